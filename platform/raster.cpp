@@ -1,0 +1,110 @@
+#include "platform/raster.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+namespace platform {
+
+Raster::Raster(QSize size, BgrColour colour)
+    : image_(size.expandedTo(QSize(0, 0)), QImage::Format_RGB32) {
+    fill(colour);
+}
+
+Raster::Raster(const QImage& image) : image_(image.convertToFormat(QImage::Format_RGB32)) {}
+
+BgrColour Raster::pixel(int x, int y) const {
+    if (!image_.rect().contains(x, y)) {
+        return 0;
+    }
+    return fromRgb(reinterpret_cast<const QRgb*>(image_.constScanLine(y))[x]);
+}
+
+void Raster::fill(BgrColour colour) {
+    if (!image_.isNull()) {
+        image_.fill(toRgb(colour));
+    }
+}
+
+void Raster::fillRect(const QRect& rect, BgrColour colour) {
+    const QRect area = rect.intersected(image_.rect());
+    const QRgb value = toRgb(colour);
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        auto* line = reinterpret_cast<QRgb*>(image_.scanLine(y));
+        std::fill(line + area.left(), line + area.right() + 1, value);
+    }
+}
+
+template <typename Combine>
+void Raster::transfer(const Raster& source, QPoint sourceTopLeft, QSize size, QPoint destTopLeft,
+                      Combine combine) {
+    if (size.width() <= 0 || size.height() <= 0 || isNull() || source.isNull()) {
+        return;
+    }
+    // Clip the source box to the source picture and the destination box to ours, together.
+    QRect from(sourceTopLeft, size);
+    const QPoint shift = destTopLeft - sourceTopLeft;
+    from = from.intersected(source.image_.rect());
+    from = from.intersected(image_.rect().translated(-shift));
+    if (from.isEmpty()) {
+        return;
+    }
+    for (int y = from.top(); y <= from.bottom(); ++y) {
+        const auto* in = reinterpret_cast<const QRgb*>(source.image_.constScanLine(y)) + from.left();
+        auto* out =
+            reinterpret_cast<QRgb*>(image_.scanLine(y + shift.y())) + from.left() + shift.x();
+        for (int x = 0; x < from.width(); ++x) {
+            out[x] = combine(out[x], in[x]);
+        }
+    }
+}
+
+void Raster::copyFrom(const Raster& source, QPoint sourceTopLeft, QSize size, QPoint destTopLeft) {
+    if (&source == this) {
+        const Raster copy = source;
+        copyFrom(copy, sourceTopLeft, size, destTopLeft);
+        return;
+    }
+    transfer(source, sourceTopLeft, size, destTopLeft, [](QRgb, QRgb in) { return in; });
+}
+
+void Raster::orFrom(const Raster& source, QPoint sourceTopLeft, QSize size, QPoint destTopLeft) {
+    if (&source == this) {
+        const Raster copy = source;
+        orFrom(copy, sourceTopLeft, size, destTopLeft);
+        return;
+    }
+    transfer(source, sourceTopLeft, size, destTopLeft,
+             [](QRgb out, QRgb in) { return out | in; });
+}
+
+void Raster::stretchOrFrom(const Raster& source, const QRect& sourceRect, int x, int y, int width,
+                           int height) {
+    const QRect from = sourceRect.intersected(source.image_.rect());
+    if (width == 0 || height == 0 || from != sourceRect || from.isEmpty() || isNull()) {
+        return;
+    }
+    const int spanX = std::abs(width);
+    const int spanY = std::abs(height);
+    const int left = width > 0 ? x : x + width;
+    const int top = height > 0 ? y : y + height;
+    // Only the destination columns and rows that lie on this picture are visited.
+    const int firstI = std::max(0, -left);
+    const int lastI = std::min(spanX, image_.width() - left);
+    const int firstJ = std::max(0, -top);
+    const int lastJ = std::min(spanY, image_.height() - top);
+    for (int j = firstJ; j < lastJ; ++j) {
+        const int k = height > 0 ? j : spanY - 1 - j;
+        const int sy =
+            from.top() + static_cast<int>((2LL * k + 1) * from.height() / (2LL * spanY));
+        const auto* in = reinterpret_cast<const QRgb*>(source.image_.constScanLine(sy));
+        auto* out = reinterpret_cast<QRgb*>(image_.scanLine(top + j)) + left;
+        for (int i = firstI; i < lastI; ++i) {
+            const int m = width > 0 ? i : spanX - 1 - i;
+            const int sx =
+                from.left() + static_cast<int>((2LL * m + 1) * from.width() / (2LL * spanX));
+            out[i] |= in[sx];
+        }
+    }
+}
+
+} // namespace platform

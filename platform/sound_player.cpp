@@ -1,0 +1,31 @@
+#include "platform/sound_player.h"
+
+#include <QSoundEffect>
+#include <QUrl>
+
+namespace platform {
+
+QtSoundPlayer::QtSoundPlayer() = default;
+
+QtSoundPlayer::~QtSoundPlayer() = default;
+
+void QtSoundPlayer::playOnce(const QString& path) { start(path, 1); }
+
+void QtSoundPlayer::playLooping(const QString& path) { start(path, QSoundEffect::Infinite); }
+
+void QtSoundPlayer::stop() {
+    if (effect_) {
+        effect_->stop();
+    }
+}
+
+void QtSoundPlayer::start(const QString& path, int loops) {
+    stop();
+    // A fresh effect per start: changing the source of a playing one may keep its old buffer.
+    effect_ = std::make_unique<QSoundEffect>();
+    effect_->setLoopCount(loops);
+    effect_->setSource(QUrl::fromLocalFile(path));
+    effect_->play(); // queued until the file is loaded
+}
+
+} // namespace platform

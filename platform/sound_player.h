@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <memory>
+
+class QSoundEffect;
+
+namespace platform {
+
+// WAV playback. Every start cuts off what is playing. Without a sound device, or with a file
+// that is missing or not a WAV, nothing is heard and nothing fails.
+class SoundPlayer {
+public:
+    virtual ~SoundPlayer() = default;
+    virtual void playOnce(const QString& path) = 0;
+    virtual void playLooping(const QString& path) = 0;
+    virtual void stop() = 0;
+};
+
+class QtSoundPlayer final : public SoundPlayer {
+public:
+    QtSoundPlayer();
+    ~QtSoundPlayer() override;
+    QtSoundPlayer(const QtSoundPlayer&) = delete;
+    QtSoundPlayer& operator=(const QtSoundPlayer&) = delete;
+
+    void playOnce(const QString& path) override;
+    void playLooping(const QString& path) override;
+    void stop() override;
+
+private:
+    void start(const QString& path, int loops);
+
+    std::unique_ptr<QSoundEffect> effect_;
+};
+
+} // namespace platform

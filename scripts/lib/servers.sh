@@ -1,0 +1,66 @@
+# Starts and stops the private X and sound servers of a run or a test run.
+# Source it; call stop_servers on exit.
+
+server_pids=()
+server_dirs=()
+
+start_xvfb() {
+  local screen=${1:-1024x768x24}
+  local fd_file
+  fd_file=$(mktemp)
+  Xvfb -displayfd 3 -screen 0 "$screen" -nolisten tcp -dpi 96 3>"$fd_file" 2>/dev/null &
+  server_pids+=($!)
+  local i
+  for ((i = 0; i < 100; i++)); do
+    [[ -s $fd_file ]] && break
+    sleep 0.1
+  done
+  export DISPLAY=:$(head -n1 "$fd_file")
+  rm -f "$fd_file"
+  [[ $DISPLAY != : ]] || { echo "Xvfb did not start" >&2; return 1; }
+}
+
+# A PulseAudio server of our own with a null sink "testsink" as the default sink, kept warm by a
+# silent stream so that recordings of its monitor start at once.
+start_pulseaudio() {
+  local dir
+  dir=$(mktemp -d)
+  server_dirs+=("$dir")
+  export PULSE_RUNTIME_PATH=$dir/run PULSE_STATE_PATH=$dir/state PULSE_CONFIG_PATH=$dir/config
+  export PULSE_SERVER=unix:$dir/run/native
+  mkdir -p "$PULSE_RUNTIME_PATH" "$PULSE_STATE_PATH" "$PULSE_CONFIG_PATH"
+  pulseaudio -n --daemonize=no --exit-idle-time=-1 --disallow-exit --use-pid-file=no \
+    --log-target=file:"$dir/pulse.log" \
+    -L "module-native-protocol-unix socket=$dir/run/native auth-anonymous=1" \
+    -L "module-null-sink sink_name=testsink rate=44100 channels=2" \
+    -L "module-always-sink" >/dev/null 2>&1 &
+  server_pids+=($!)
+  local i
+  for ((i = 0; i < 100; i++)); do
+    pactl info >/dev/null 2>&1 && break
+    sleep 0.1
+  done
+  pactl set-default-sink testsink
+  pacat --latency-msec=20 </dev/zero >/dev/null 2>&1 &
+  server_pids+=($!)
+  for ((i = 0; i < 100; i++)); do
+    pactl list sinks 2>/dev/null | grep -qE 'Latency: [0-9]{1,4} usec' && break
+    sleep 0.1
+  done
+}
+
+stop_servers() {
+  local pid
+  for pid in "${server_pids[@]}"; do
+    kill "$pid" 2>/dev/null || true
+  done
+  for pid in "${server_pids[@]}"; do
+    wait "$pid" 2>/dev/null || true
+  done
+  server_pids=()
+  local d
+  for d in "${server_dirs[@]}"; do
+    rm -rf "$d"
+  done
+  server_dirs=()
+}

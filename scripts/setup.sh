@@ -1,0 +1,41 @@
+#!/usr/bin/env bash
+# Installs the Debian packages that are missing, then configures and builds into build/.
+#   scripts/setup.sh          what the programs need to build and run
+#   scripts/setup.sh --tests  that, plus what the tests need
+set -euo pipefail
+top=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+
+packages=(
+  cmake ninja-build g++ pkg-config
+  qt6-base-dev qt6-multimedia-dev libgl-dev qt6-qpa-plugins libqt6multimedia6
+  gstreamer1.0-plugins-base gstreamer1.0-plugins-good
+  fonts-ipafont-gothic fonts-liberation2
+  xvfb xauth x11-apps imagemagick
+)
+if [[ ${1:-} == --tests ]]; then
+  packages+=(
+    libgtest-dev googletest libbenchmark-dev
+    pulseaudio pulseaudio-utils sox libfaketime faketime xdotool x11-utils wmctrl openbox
+  )
+fi
+
+missing=()
+for p in "${packages[@]}"; do
+  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then
+    missing+=("$p")
+  fi
+done
+if ((${#missing[@]})); then
+  echo "Installing: ${missing[*]}"
+  sudo=()
+  [[ $(id -u) -eq 0 ]] || sudo=(sudo)
+  "${sudo[@]}" apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq --no-install-recommends \
+    "${missing[@]}" >/dev/null
+fi
+
+build_type=${BUILD_TYPE:-RelWithDebInfo}
+if [[ ! -f $top/build/CMakeCache.txt ]]; then
+  cmake -S "$top" -B "$top/build" -G Ninja -DCMAKE_BUILD_TYPE="$build_type" >/dev/null
+fi
+cmake --build "$top/build" --parallel

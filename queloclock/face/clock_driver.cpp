@@ -1,0 +1,93 @@
+#include "queloclock/face/clock_driver.h"
+
+#include "platform/random_source.h"
+
+#include <cmath>
+
+namespace quelo {
+
+ClockDriver::ClockDriver(const ClockSettings& settings, HandRadii radii,
+                         platform::RandomSource& random, ClockDriverHost& host)
+    : settings_(settings), radii_(radii), random_(random), host_(host) {}
+
+QPoint ClockDriver::handOffset(double angle, float radius) const {
+    return PolarOffset(angle, static_cast<double>(radius));
+}
+
+void ClockDriver::tick(QTime now) {
+    if (FirstTick) {
+        LastHour = LastMinute = LastSecond = 99;
+        FirstTick = false;
+    }
+    if (now.second() == LastSecond) {
+        return;
+    }
+    LastSecond = now.second();
+    const bool minuteChanged = now.minute() != LastMinute;
+    LastMinute = now.minute();
+    const bool hourChanged = now.hour() != LastHour;
+    LastHour = now.hour();
+
+    const int h = LastHour;
+    const int m = LastMinute;
+    const int s = LastSecond;
+    const HandAngles angles = HandAnglesAt(h, m, s);
+    const int twelveHour = h > 12 ? h - 12 : h;
+    const int hourDialPos = twelveHour * 5;
+
+    if (spinningKind_ != kHourBall) {
+        host_.placeHand(kHourBall, handOffset(angles.hour, radii_.hour), QString::number(h));
+    }
+    if (spinningKind_ != kMinuteBall) {
+        host_.placeHand(kMinuteBall, handOffset(angles.minute, radii_.minute), QString::number(m));
+    }
+    if (!settings_.Cut[4]) {
+        host_.placeHand(kSecondBall, handOffset(angles.second, radii_.second),
+                        s == 0 ? QString() : QString::number(s));
+    }
+    if (spinningKind_ != 0) {
+        return; // a spin is running further up the stack; it owns the events of its second
+    }
+
+    if (!settings_.Cut[2] && minuteChanged && s == 0) {
+        spin(kMinuteBall, m, radii_.minute);
+    }
+    if (!(hourChanged && m == 0 && s == 0)) {
+        return;
+    }
+    ShowHour = twelveHour == 0 ? 12 : twelveHour;
+    host_.playChime(ShowHour);
+    if (!settings_.Cut[3]) {
+        spin(kHourBall, hourDialPos, radii_.hour);
+    }
+    if (!settings_.Cut[1]) {
+        host_.openShow(ShowHour);
+    }
+}
+
+void ClockDriver::spin(int kind, int startPos, float radius) {
+    random_.randomize();
+    const bool clockwise = static_cast<int>(std::floor(2 * random_.rnd())) != 0;
+    spinningKind_ = kind;
+    const auto step = [&](int pos) { host_.spinStep(kind, handOffset(DialAngle(pos), radius)); };
+    for (int round = 0; round < 2; ++round) {
+        if (clockwise) {
+            for (int pos = startPos; pos <= 60; ++pos) {
+                step(pos);
+            }
+            for (int pos = 1; pos <= startPos; ++pos) {
+                step(pos);
+            }
+        } else {
+            for (int pos = startPos; pos >= 0; --pos) {
+                step(pos);
+            }
+            for (int pos = 59; pos >= startPos; --pos) {
+                step(pos);
+            }
+        }
+    }
+    spinningKind_ = 0;
+}
+
+} // namespace quelo

@@ -1,0 +1,62 @@
+#pragma once
+
+#include "queloclock/clock_settings.h"
+#include "queloclock/face/ring_geometry.h"
+
+#include <QString>
+#include <QTime>
+
+namespace platform {
+class RandomSource;
+}
+
+namespace quelo {
+
+// What the clock driver asks of the face and the program.
+class ClockDriverHost {
+public:
+    virtual ~ClockDriverHost() = default;
+    // Clears the hand ball of the kind, prints the text on it (when its Moji flag is set) and
+    // moves its centre to the given offset from the clock centre, in twips.
+    virtual void placeHand(int kind, QPoint offsetTwips, const QString& text) = 0;
+    // One spin step: moves the hand ball only, then lets pending events run.
+    virtual void spinStep(int kind, QPoint offsetTwips) = 0;
+    virtual void playChime(int showHour) = 0;
+    virtual void openShow(int showHour) = 0;
+};
+
+// The clock's only timed source: once per change of the second it places the hands, spins the
+// minute ball at a new minute and, at the full hour, sets ShowHour, plays the chime, spins the
+// hour ball and opens the show, each unless its cut flag says otherwise.
+class ClockDriver {
+public:
+    ClockDriver(const ClockSettings& settings, HandRadii radii, platform::RandomSource& random,
+                ClockDriverHost& host);
+
+    // The face has been built: the next tick sees every value as changed.
+    void start() { FirstTick = true; }
+
+    // Looks at the time; does the work of a new second. A tick that comes while a spin lets events
+    // run does its work too, but leaves the spinning ball to the spin.
+    void tick(QTime now);
+
+    int showHour() const { return ShowHour; }
+
+private:
+    void spin(int kind, int startPos, float radius);
+    QPoint handOffset(double angle, float radius) const;
+
+    const ClockSettings& settings_;
+    HandRadii radii_;
+    platform::RandomSource& random_;
+    ClockDriverHost& host_;
+
+    bool FirstTick = false;
+    int LastHour = 99;
+    int LastMinute = 99;
+    int LastSecond = 99;
+    int ShowHour = 12;
+    int spinningKind_ = 0;
+};
+
+} // namespace quelo

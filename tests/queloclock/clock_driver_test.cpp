@@ -1,0 +1,213 @@
+#include "queloclock/face/clock_driver.h"
+
+#include "platform/random_source.h"
+
+#include <algorithm>
+#include <gtest/gtest.h>
+#include <iterator>
+#include <string>
+#include <vector>
+
+namespace {
+
+using quelo::ClockDriver;
+using quelo::ClockSettings;
+
+// Writes down what the driver asks for, one short line each.
+class RecordingHost final : public quelo::ClockDriverHost {
+public:
+    void placeHand(int kind, QPoint offset, const QString& text) override {
+        log.push_back("place " + std::to_string(kind) + " " + std::to_string(offset.x()) + "," +
+                      std::to_string(offset.y()) + " '" + text.toStdString() + "'");
+    }
+    void spinStep(int kind, QPoint offset) override {
+        const std::string spin = "spin " + std::to_string(kind);
+        if (log.empty() || log.back() != spin) {
+            log.push_back(spin);
+        }
+        ++spinSteps[static_cast<std::size_t>(kind)];
+        spinOffsets.push_back(offset);
+    }
+    void playChime(int showHour) override { log.push_back("chime " + std::to_string(showHour)); }
+    void openShow(int showHour) override { log.push_back("show " + std::to_string(showHour)); }
+
+    // Everything but the hand placements.
+    std::vector<std::string> events() const {
+        std::vector<std::string> out;
+        std::copy_if(log.begin(), log.end(), std::back_inserter(out),
+                     [](const std::string& line) { return line.rfind("place", 0) != 0; });
+        return out;
+    }
+
+    std::vector<std::string> log;
+    std::array<int, 5> spinSteps{};
+    std::vector<QPoint> spinOffsets;
+};
+
+ClockSettings defaults() {
+    ClockSettings s;
+    s.FormX = 7680;
+    s.FormY = 5760;
+    s.Hankei = 800;
+    s.Ball_Size = 25;
+    s.Moji = {false, true, true, true, true};
+    s.Cut = {false, false, true, true, false};
+    s.M_Loop = 10;
+    return s;
+}
+
+struct Fixture {
+    explicit Fixture(ClockSettings s, std::vector<double> rnd = {0.7})
+        : settings(s), random(std::move(rnd)),
+          driver(settings, quelo::HandRadiiOf(settings, 15, 15), random, host) {
+        driver.start();
+    }
+    ClockSettings settings;
+    platform::ScriptedRandom random;
+    RecordingHost host;
+    ClockDriver driver;
+};
+
+TEST(ClockDriver, HandRadiiAndPlacesAtThreeOClock) {
+    const auto radii = quelo::HandRadiiOf(defaults(), 15, 15);
+    EXPECT_FLOAT_EQ(radii.hour, 425.0f);
+    EXPECT_FLOAT_EQ(radii.minute, 1175.0f);
+    EXPECT_FLOAT_EQ(radii.second, 800.0f);
+
+    Fixture f(defaults());
+    f.driver.tick(QTime(3, 0, 0));
+    ASSERT_GE(f.host.log.size(), 3u);
+    EXPECT_EQ(f.host.log[0], "place 2 425,0 '3'");
+    EXPECT_EQ(f.host.log[1], "place 3 0,-1175 '0'");
+    EXPECT_EQ(f.host.log[2], "place 4 0,-800 ''"); // second 0 shows nothing
+}
+
+TEST(ClockDriver, PlacesOncePerSecondChangeWithTheTextsOfTheHands) {
+    Fixture f(defaults());
+    f.driver.tick(QTime(14, 7, 5, 0));
+    f.driver.tick(QTime(14, 7, 5, 100));
+    f.driver.tick(QTime(14, 7, 5, 900));
+    ASSERT_EQ(f.host.log.size(), 3u);
+    EXPECT_NE(f.host.log[0].find("'14'"), std::string::npos);
+    EXPECT_NE(f.host.log[1].find("'7'"), std::string::npos);
+    EXPECT_NE(f.host.log[2].find("'5'"), std::string::npos);
+    f.driver.tick(QTime(14, 7, 6));
+    EXPECT_EQ(f.host.log.size(), 6u);
+}
+
+struct DayCase {
+    const char* name;
+    QTime start; // the first tick, right after the face was built
+    QTime next;
+    bool cut1, cut2, cut3;
+    std::vector<std::string> expected;
+};
+
+TEST(ClockDriver, EventsOverAScriptedDay) {
+    const DayCase cases[] = {
+        {"start at a full hour gives the full-hour sequence", QTime(10, 0, 0), QTime(10, 0, 1),
+         false, true, true, {"chime 10", "show 10"}},
+        {"start at second 0 of a minute only spins", QTime(10, 20, 0), QTime(10, 20, 1), false,
+         false, true, {"spin 3"}},
+        {"midnight is hour 12", QTime(23, 59, 59), QTime(0, 0, 0), false, true, true,
+         {"chime 12", "show 12"}},
+        {"noon is hour 12", QTime(11, 59, 59), QTime(12, 0, 0), false, true, true,
+         {"chime 12", "show 12"}},
+        {"afternoon hours serve the morning entries", QTime(14, 59, 59), QTime(15, 0, 0), false,
+         true, true, {"chime 3", "show 3"}},
+        {"nothing cut: minute spin, chime, hour spin, show", QTime(8, 59, 59), QTime(9, 0, 0),
+         false, false, false, {"spin 3", "chime 9", "spin 2", "show 9"}},
+        {"cut show still chimes and spins the hour", QTime(8, 59, 59), QTime(9, 0, 0), true, true,
+         false, {"chime 9", "spin 2"}},
+        {"a new minute at second 1 does not spin", QTime(8, 58, 59), QTime(8, 59, 1), false,
+         false, true, {}},
+        {"a full hour not seen at second 0 passes", QTime(8, 59, 59), QTime(9, 0, 1), false,
+         false, false, {}},
+    };
+    for (const auto& c : cases) {
+        ClockSettings s = defaults();
+        s.Cut[1] = c.cut1;
+        s.Cut[2] = c.cut2;
+        s.Cut[3] = c.cut3;
+        Fixture f(s);
+        f.driver.tick(c.start);
+        f.driver.tick(c.next);
+        EXPECT_EQ(f.host.events(), c.expected) << c.name;
+        for (const int kind : {quelo::kHourBall, quelo::kMinuteBall}) {
+            const bool spun = std::find(c.expected.begin(), c.expected.end(),
+                                        "spin " + std::to_string(kind)) != c.expected.end();
+            EXPECT_EQ(f.host.spinSteps[static_cast<std::size_t>(kind)], spun ? 122 : 0) << c.name;
+        }
+    }
+}
+
+TEST(ClockDriver, SpinRunsTwoRoundsOf61StepsInTheDrawnDirection) {
+    ClockSettings s = defaults();
+    s.Cut[2] = false;
+    const double radius = 1175;
+    {
+        Fixture clockwise(s, {0.7}); // floor(2 * 0.7) = 1: clockwise
+        clockwise.driver.tick(QTime(6, 15, 0));
+        const auto& offsets = clockwise.host.spinOffsets;
+        ASSERT_EQ(offsets.size(), 122u);
+        EXPECT_EQ(offsets[0], quelo::PolarOffset(quelo::DialAngle(15), radius));
+        EXPECT_EQ(offsets[1], quelo::PolarOffset(quelo::DialAngle(16), radius));
+        EXPECT_EQ(offsets[45], quelo::PolarOffset(quelo::DialAngle(60), radius));
+        EXPECT_EQ(offsets[46], quelo::PolarOffset(quelo::DialAngle(1), radius));
+        EXPECT_EQ(offsets[60], offsets[61]); // one round ends where the next begins
+        EXPECT_EQ(offsets[121], offsets[0]);
+    }
+    {
+        Fixture anticlockwise(s, {0.2});
+        anticlockwise.driver.tick(QTime(6, 0, 0));
+        const auto& offsets = anticlockwise.host.spinOffsets;
+        ASSERT_EQ(offsets.size(), 122u);
+        EXPECT_EQ(offsets[0], quelo::PolarOffset(quelo::DialAngle(0), radius));
+        EXPECT_EQ(offsets[1], quelo::PolarOffset(quelo::DialAngle(59), radius));
+        EXPECT_EQ(offsets[60], quelo::PolarOffset(quelo::DialAngle(0), radius));
+    }
+}
+
+TEST(ClockDriver, CutSecondBallIsNeverPlaced) {
+    ClockSettings s = defaults();
+    s.Cut[4] = true;
+    Fixture f(s);
+    f.driver.tick(QTime(1, 2, 3));
+    f.driver.tick(QTime(1, 2, 4));
+    for (const auto& line : f.host.log) {
+        EXPECT_EQ(line.rfind("place 4", 0), std::string::npos) << line;
+    }
+}
+
+// A host whose spin steps let a later second's tick run, as the event loop does during a spin.
+class ReentrantHost final : public quelo::ClockDriverHost {
+public:
+    void placeHand(int kind, QPoint, const QString&) override { ++placed[static_cast<std::size_t>(kind)]; }
+    void spinStep(int, QPoint) override {
+        if (++steps == 60 && driver) {
+            driver->tick(QTime(6, 15, 1));
+        }
+    }
+    void playChime(int) override {}
+    void openShow(int) override {}
+    ClockDriver* driver = nullptr;
+    int steps = 0;
+    std::array<int, 5> placed{};
+};
+
+TEST(ClockDriver, TickDuringASpinLeavesTheSpinningBallAlone) {
+    ClockSettings s = defaults();
+    s.Cut[2] = false;
+    platform::ScriptedRandom random({0.7});
+    ReentrantHost host;
+    ClockDriver driver(s, quelo::HandRadiiOf(s, 15, 15), random, host);
+    host.driver = &driver;
+    driver.start();
+    driver.tick(QTime(6, 15, 0));
+    EXPECT_EQ(host.steps, 122);
+    EXPECT_EQ(host.placed[quelo::kMinuteBall], 1);
+    EXPECT_EQ(host.placed[quelo::kHourBall], 2);
+    EXPECT_EQ(host.placed[quelo::kSecondBall], 2);
+}
+
+} // namespace

@@ -1,0 +1,115 @@
+#include "queloclock/clock_settings.h"
+
+#include "platform/screen.h"
+#include "platform/settings_store.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+using quelo::ClockSettings;
+
+class SettingsFile {
+public:
+    // Writes the [Setting] group of the ball clock as it would stand on disk.
+    explicit SettingsFile(const char* iniBody) {
+        QDir().mkpath(home_.path() + "/Quelo_Clock");
+        QFile ini(home_.path() + "/Quelo_Clock/Quelo_Clock.ini");
+        if (ini.open(QIODevice::WriteOnly)) {
+            ini.write("[Setting]\n");
+            ini.write(iniBody);
+        }
+    }
+    ClockSettings read() {
+        platform::IniSettingsStore store(home_.path());
+        return quelo::ReadClockSettings(store, screen_);
+    }
+    QByteArray contents() const {
+        QFile ini(home_.path() + "/Quelo_Clock/Quelo_Clock.ini");
+        return ini.open(QIODevice::ReadOnly) ? ini.readAll() : QByteArray();
+    }
+    QString home() const { return home_.path(); }
+
+private:
+    QTemporaryDir home_;
+    platform::FixedScreenInfo screen_{QSize(1024, 768), 15};
+};
+
+TEST(ClockSettings, DefaultsWithNothingStored) {
+    SettingsFile file("");
+    const ClockSettings s = file.read();
+    EXPECT_EQ(s.FormX, 7680);
+    EXPECT_EQ(s.FormY, 5760);
+    EXPECT_EQ(s.Hankei, 800);
+    EXPECT_EQ(s.Ball_Size, 25);
+    EXPECT_EQ(s.M_Color[1], 0x800000u);
+    EXPECT_EQ(s.M_Color[2], 0x808000u);
+    EXPECT_EQ(s.M_Color[3], 0x000080u);
+    EXPECT_EQ(s.M_Color[4], 0x800080u);
+    EXPECT_EQ(s.M_Color_J[1], 0xFFFFFFu);
+    for (int i = 2; i <= 4; ++i) {
+        EXPECT_EQ(s.M_Color_J[static_cast<std::size_t>(i)], 0u);
+    }
+    EXPECT_EQ(s.Moji, (std::array<bool, 5>{false, true, true, true, true}));
+    EXPECT_EQ(s.Cut, (std::array<bool, 5>{false, false, true, true, false}));
+    EXPECT_EQ(s.M_Color_B, 0u);
+    EXPECT_EQ(s.M_Loop, 10);
+    EXPECT_FALSE(s.TopMost);
+}
+
+TEST(ClockSettings, StoredTextsAndTheirFallbacks) {
+    SettingsFile file("FormX=\" 40000\"\n"     // wider than 16 bits: kept
+                      "FormY=garbage\n"        // does not convert: stays 0
+                      "Hankei=600.5\n"         // rounds to the even neighbour
+                      "M_Color2=\n"            // empty colour: the default
+                      "M_Color3=\" 255\"\n"    // red
+                      "M_Color_J1=blue\n"      // does not convert: black
+                      "Moji3=\" 0\"\n"
+                      "Cut2=-1\n"
+                      "Cut3=false\n"
+                      "M_Loop=99999\n"         // outside 16 bits: stays 0
+                      "TopMost=True\n");
+    const ClockSettings s = file.read();
+    EXPECT_EQ(s.FormX, 40000);
+    EXPECT_EQ(s.FormY, 0);
+    EXPECT_EQ(s.Hankei, 600);
+    EXPECT_EQ(s.M_Color[2], 0x808000u);
+    EXPECT_EQ(s.M_Color[3], 0x0000FFu);
+    EXPECT_EQ(s.M_Color_J[1], 0u);
+    EXPECT_FALSE(s.Moji[3]);
+    EXPECT_TRUE(s.Cut[2]);
+    EXPECT_FALSE(s.Cut[3]);
+    EXPECT_EQ(s.M_Loop, 0);
+    EXPECT_TRUE(s.TopMost);
+}
+
+TEST(ClockSettings, BallSizeIsKeptWithinWhatAScreenCanShow) {
+    EXPECT_EQ(SettingsFile("Ball_Size=32767\n").read().Ball_Size, quelo::kMaxBallSize);
+    EXPECT_EQ(SettingsFile("Ball_Size=-4\n").read().Ball_Size, quelo::kMinBallSize);
+    EXPECT_EQ(SettingsFile("Ball_Size=x\n").read().Ball_Size, quelo::kMinBallSize);
+}
+
+TEST(ClockSettings, ReadingWritesNothingAndQuitWritesThreeKeys) {
+    SettingsFile file("Hankei=junk\n");
+    const QByteArray before = file.contents();
+    ClockSettings s = file.read();
+    EXPECT_EQ(file.contents(), before);
+
+    s.FormX = 7980;
+    s.FormY = -1;
+    s.TopMost = false;
+    {
+        platform::IniSettingsStore store(file.home());
+        quelo::WritePositionAndTopMost(store, s);
+    }
+    platform::IniSettingsStore store(file.home());
+    EXPECT_EQ(store.readText(quelo::kSettingsApp, quelo::kSettingsSection, "FormX", ""), " 7980");
+    EXPECT_EQ(store.readText(quelo::kSettingsApp, quelo::kSettingsSection, "FormY", ""), "-1");
+    EXPECT_EQ(store.readText(quelo::kSettingsApp, quelo::kSettingsSection, "TopMost", ""), " 0");
+    EXPECT_EQ(store.readText(quelo::kSettingsApp, quelo::kSettingsSection, "Hankei", ""), "junk");
+}
+
+} // namespace

@@ -1,0 +1,68 @@
+#include "queloclock/face/ball_picture.h"
+#include "queloclock/face/ring_geometry.h"
+
+#include <QFont>
+#include <gtest/gtest.h>
+
+namespace {
+
+quelo::ClockSettings clockAt(int x, int y) {
+    quelo::ClockSettings s;
+    s.FormX = x;
+    s.FormY = y;
+    s.Hankei = 800;
+    s.Ball_Size = 25;
+    return s;
+}
+
+TEST(RingGeometry, NumeralPlacesRoundHalvesToEven) {
+    const auto s = clockAt(7680, 5760);
+    struct Case {
+        int k;
+        QPoint topLeft;
+    };
+    const Case cases[] = {
+        {3, {8292, 5572}}, {9, {6692, 5572}}, {12, {7492, 4772}}, {6, {7492, 6372}}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(quelo::NumeralTopLeftTwips(s, c.k, 15, 15), c.topLeft) << "numeral " << c.k;
+    }
+    // dx(12) is -1: the full-turn constant is a hair short and the offset is rounded down.
+    EXPECT_EQ(quelo::PolarOffset(quelo::kFullTurn * 60 / 60 - quelo::kQuarterTurn, 800).x(), -1);
+}
+
+TEST(RingGeometry, CentreBeyond16BitsStillPlacesTheRing) {
+    const auto s = clockAt(40000, 5760);
+    EXPECT_EQ(quelo::NumeralTopLeftTwips(s, 3, 15, 15).x(), 40612);
+}
+
+TEST(PaintBall, DiscCountsAndClamping) {
+    struct Case {
+        int size;
+        int discs;
+    };
+    for (const auto& c : {Case{20, 11}, Case{25, 13}, Case{30, 16}}) {
+        platform::Raster picture(QSize(c.size, c.size));
+        EXPECT_EQ(quelo::PaintBall(picture, 0x80, 0, 0), c.discs) << "size " << c.size;
+    }
+    platform::Raster picture(QSize(25, 25), 0x123456);
+    quelo::PaintBall(picture, 0xF0, 0xF0, 0xF0);
+    EXPECT_EQ(picture.pixel(12, 1), 0xF0F0F0u);  // the rim: the base colour
+    EXPECT_EQ(picture.pixel(12, 12), 0xFFFFFFu); // every inner disc clamped to white
+    EXPECT_EQ(picture.pixel(12, 4), 0xFFFFFFu);
+    EXPECT_EQ(picture.pixel(0, 0), 0x123456u);   // the corner keeps the back colour
+}
+
+TEST(PaintBall, LighterAtTheCentreThanAtTheRim) {
+    auto s = clockAt(0, 0);
+    s.M_Color = {0, 0x800000, 0x808000, 0x000080, 0x800080};
+    s.M_Color_J = {0, 0xFFFFFF, 0, 0, 0};
+    const platform::Raster ball = quelo::PlainBall(s, quelo::kNumerals);
+    EXPECT_EQ(ball.pixel(12, 1), 0x800000u);
+    // Near the centre, eleven or more discs in, every channel has gained at least 16 * 11.
+    const platform::BgrColour centre = ball.pixel(12, 12);
+    EXPECT_GE(platform::redOf(centre), 176);
+    EXPECT_GE(platform::greenOf(centre), 176);
+    EXPECT_EQ(platform::blueOf(centre), 255);
+}
+
+} // namespace

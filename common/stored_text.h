@@ -12,7 +12,9 @@ namespace common {
 // The settings store keeps numbers, colours and flags as decimal text with a sign position:
 // a blank before zero and positive values, a minus sign before negative ones.
 QString StoredText(std::int64_t value);
-inline QString StoredFlag(bool flag) { return StoredText(flag ? -1 : 0); }
+inline QString StoredFlag(bool flag) {
+    return StoredText(flag ? -1 : 0);
+}
 inline QString StoredColour(platform::BgrColour colour) {
     return StoredText(static_cast<std::int32_t>(colour));
 }
@@ -22,8 +24,7 @@ inline QString StoredColour(platform::BgrColour colour) {
 std::optional<double> ReadRoundedNumber(const QString& text);
 
 // A whole number that must fit the range of T; nothing when it does not convert or fit.
-template <typename T>
-std::optional<T> ReadWhole(const QString& text) {
+template <typename T> std::optional<T> ReadWhole(const QString& text) {
     const std::optional<double> value = ReadRoundedNumber(text);
     if (!value || *value < static_cast<double>(std::numeric_limits<T>::min()) ||
         *value > static_cast<double>(std::numeric_limits<T>::max())) {

@@ -4,6 +4,8 @@
 
 namespace common {
 
-void ApplyTopMost(QWidget& window, bool topMost) { platform::setTopMostBand(window, topMost); }
+void ApplyTopMost(QWidget& window, bool topMost) {
+    platform::setTopMostBand(window, topMost);
+}
 
 } // namespace common

@@ -5,7 +5,7 @@
 namespace platform {
 
 class Clipboard {
-public:
+  public:
     virtual ~Clipboard() = default;
     virtual void setImage(const QImage& image) = 0;
     // A null image when the clipboard holds no picture or cannot be read.
@@ -14,7 +14,7 @@ public:
 };
 
 class QtClipboard final : public Clipboard {
-public:
+  public:
     void setImage(const QImage& image) override;
     QImage image() const override;
     void clear() override;
@@ -22,12 +22,12 @@ public:
 
 // A clipboard kept in memory, for headless code.
 class MemoryClipboard final : public Clipboard {
-public:
+  public:
     void setImage(const QImage& image) override { image_ = image; }
     QImage image() const override { return image_; }
     void clear() override { image_ = QImage(); }
 
-private:
+  private:
     QImage image_;
 };
 

@@ -6,7 +6,9 @@
 
 namespace platform {
 
-void QtEventPump::processPending() { QCoreApplication::processEvents(QEventLoop::AllEvents); }
+void QtEventPump::processPending() {
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+}
 
 void QtEventPump::processFor(int milliseconds) {
     if (milliseconds <= 0) {

@@ -4,7 +4,7 @@ namespace platform {
 
 // Lets pending window events run from inside a long handler.
 class EventPump {
-public:
+  public:
     virtual ~EventPump() = default;
     virtual void processPending() = 0;
     // Lets events run, sleeping while none come, for at least the given time.
@@ -12,14 +12,14 @@ public:
 };
 
 class QtEventPump final : public EventPump {
-public:
+  public:
     void processPending() override;
     void processFor(int milliseconds) override;
 };
 
 // For headless runs: nothing is pending, and waiting returns at once.
 class NullEventPump final : public EventPump {
-public:
+  public:
     void processPending() override {}
     void processFor(int) override {}
 };

@@ -4,7 +4,9 @@
 
 namespace platform {
 
-SystemRandom::SystemRandom() { randomize(); }
+SystemRandom::SystemRandom() {
+    randomize();
+}
 
 double SystemRandom::rnd() {
     const double r = uniform_(engine_);
@@ -22,6 +24,8 @@ ScriptedRandom::ScriptedRandom(std::vector<double> values) : values_(std::move(v
     }
 }
 
-double ScriptedRandom::rnd() { return values_[drawn_++ % values_.size()]; }
+double ScriptedRandom::rnd() {
+    return values_[drawn_++ % values_.size()];
+}
 
 } // namespace platform

@@ -7,7 +7,7 @@
 namespace platform {
 
 class RandomSource {
-public:
+  public:
     virtual ~RandomSource() = default;
     // Uniform in [0, 1).
     virtual double rnd() = 0;
@@ -16,25 +16,25 @@ public:
 };
 
 class SystemRandom final : public RandomSource {
-public:
+  public:
     SystemRandom();
     double rnd() override;
     void randomize() override;
 
-private:
+  private:
     std::mt19937_64 engine_;
     std::uniform_real_distribution<double> uniform_{0.0, 1.0};
 };
 
 // Returns the given values in turn, cycled; reseeding does nothing.
 class ScriptedRandom final : public RandomSource {
-public:
+  public:
     explicit ScriptedRandom(std::vector<double> values);
     double rnd() override;
     void randomize() override {}
     std::size_t drawn() const { return drawn_; }
 
-private:
+  private:
     std::vector<double> values_;
     std::size_t drawn_ = 0;
 };

@@ -49,7 +49,8 @@ void Raster::transfer(const Raster& source, QPoint sourceTopLeft, QSize size, QP
         return;
     }
     for (int y = from.top(); y <= from.bottom(); ++y) {
-        const auto* in = reinterpret_cast<const QRgb*>(source.image_.constScanLine(y)) + from.left();
+        const auto* in =
+            reinterpret_cast<const QRgb*>(source.image_.constScanLine(y)) + from.left();
         auto* out =
             reinterpret_cast<QRgb*>(image_.scanLine(y + shift.y())) + from.left() + shift.x();
         for (int x = 0; x < from.width(); ++x) {
@@ -73,8 +74,7 @@ void Raster::orFrom(const Raster& source, QPoint sourceTopLeft, QSize size, QPoi
         orFrom(copy, sourceTopLeft, size, destTopLeft);
         return;
     }
-    transfer(source, sourceTopLeft, size, destTopLeft,
-             [](QRgb out, QRgb in) { return out | in; });
+    transfer(source, sourceTopLeft, size, destTopLeft, [](QRgb out, QRgb in) { return out | in; });
 }
 
 void Raster::stretchOrFrom(const Raster& source, const QRect& sourceRect, int x, int y, int width,
@@ -94,8 +94,7 @@ void Raster::stretchOrFrom(const Raster& source, const QRect& sourceRect, int x,
     const int lastJ = std::min(spanY, image_.height() - top);
     for (int j = firstJ; j < lastJ; ++j) {
         const int k = height > 0 ? j : spanY - 1 - j;
-        const int sy =
-            from.top() + static_cast<int>((2LL * k + 1) * from.height() / (2LL * spanY));
+        const int sy = from.top() + static_cast<int>((2LL * k + 1) * from.height() / (2LL * spanY));
         const auto* in = reinterpret_cast<const QRgb*>(source.image_.constScanLine(sy));
         auto* out = reinterpret_cast<QRgb*>(image_.scanLine(top + j)) + left;
         for (int i = firstI; i < lastI; ++i) {

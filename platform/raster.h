@@ -13,7 +13,7 @@ namespace platform {
 // blending), and a nearest-pixel stretched OR that mirrors for negative sizes. Everything is
 // clipped to both pictures. Circles and text are drawn with a QPainter on image().
 class Raster {
-public:
+  public:
     Raster() = default;
     explicit Raster(QSize size, BgrColour colour = 0);
     explicit Raster(const QImage& image);
@@ -38,7 +38,7 @@ public:
     void stretchOrFrom(const Raster& source, const QRect& sourceRect, int x, int y, int width,
                        int height);
 
-private:
+  private:
     template <typename Combine>
     void transfer(const Raster& source, QPoint sourceTopLeft, QSize size, QPoint destTopLeft,
                   Combine combine);

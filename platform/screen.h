@@ -8,7 +8,7 @@ namespace platform {
 
 // The primary screen: its size, its twips per pixel, and a photograph of part of it.
 class ScreenInfo {
-public:
+  public:
     virtual ~ScreenInfo() = default;
     virtual QSize sizePx() const = 0;
     virtual int twipsPerPixelX() const = 0;
@@ -21,7 +21,7 @@ public:
 };
 
 class QtScreenInfo final : public ScreenInfo {
-public:
+  public:
     QSize sizePx() const override;
     int twipsPerPixelX() const override;
     int twipsPerPixelY() const override;
@@ -30,7 +30,7 @@ public:
 
 // A screen of a given size for headless code; its photograph is plain white.
 class FixedScreenInfo final : public ScreenInfo {
-public:
+  public:
     explicit FixedScreenInfo(QSize sizePx, int twipsPerPixel = 15)
         : size_(sizePx), twipsPerPixel_(twipsPerPixel) {}
     QSize sizePx() const override { return size_; }
@@ -38,7 +38,7 @@ public:
     int twipsPerPixelY() const override { return twipsPerPixel_; }
     QImage snapshot(const QRect& rect) const override;
 
-private:
+  private:
     QSize size_;
     int twipsPerPixel_;
 };

@@ -23,12 +23,12 @@ struct Services {
 
 // The real facilities, for a running program (needs a QApplication).
 class DesktopServices {
-public:
+  public:
     Services services() {
         return {settings_, time_, random_, sound_, screen_, clipboard_, events_};
     }
 
-private:
+  private:
     IniSettingsStore settings_;
     SystemTimeSource time_;
     SystemRandom random_;

@@ -9,7 +9,9 @@ namespace platform {
 
 IniSettingsStore::IniSettingsStore(QString configHome) : configHome_(std::move(configHome)) {}
 
-IniSettingsStore::~IniSettingsStore() { flush(); }
+IniSettingsStore::~IniSettingsStore() {
+    flush();
+}
 
 QString IniSettingsStore::defaultConfigHome() {
     return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);

@@ -10,7 +10,7 @@ namespace platform {
 
 // A per-user key-value store: texts by application, section and key.
 class SettingsStore {
-public:
+  public:
     virtual ~SettingsStore() = default;
     virtual QString readText(const QString& app, const QString& section, const QString& key,
                              const QString& defaultText) = 0;
@@ -22,7 +22,7 @@ public:
 
 // One INI file per application, <configHome>/<app>/<app>.ini, the section as an INI group.
 class IniSettingsStore final : public SettingsStore {
-public:
+  public:
     // configHome defaults to the XDG config home ($XDG_CONFIG_HOME or ~/.config).
     explicit IniSettingsStore(QString configHome = defaultConfigHome());
     ~IniSettingsStore() override;
@@ -38,7 +38,7 @@ public:
     QString iniPath(const QString& app) const;
     static QString defaultConfigHome();
 
-private:
+  private:
     QSettings& fileOf(const QString& app);
 
     QString configHome_;

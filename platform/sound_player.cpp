@@ -9,9 +9,13 @@ QtSoundPlayer::QtSoundPlayer() = default;
 
 QtSoundPlayer::~QtSoundPlayer() = default;
 
-void QtSoundPlayer::playOnce(const QString& path) { start(path, 1); }
+void QtSoundPlayer::playOnce(const QString& path) {
+    start(path, 1);
+}
 
-void QtSoundPlayer::playLooping(const QString& path) { start(path, QSoundEffect::Infinite); }
+void QtSoundPlayer::playLooping(const QString& path) {
+    start(path, QSoundEffect::Infinite);
+}
 
 void QtSoundPlayer::stop() {
     if (effect_) {

@@ -11,7 +11,7 @@ namespace platform {
 // WAV playback. Every start cuts off what is playing. Without a sound device, or with a file
 // that is missing or not a WAV, nothing is heard and nothing fails.
 class SoundPlayer {
-public:
+  public:
     virtual ~SoundPlayer() = default;
     virtual void playOnce(const QString& path) = 0;
     virtual void playLooping(const QString& path) = 0;
@@ -19,7 +19,7 @@ public:
 };
 
 class QtSoundPlayer final : public SoundPlayer {
-public:
+  public:
     QtSoundPlayer();
     ~QtSoundPlayer() override;
     QtSoundPlayer(const QtSoundPlayer&) = delete;
@@ -29,7 +29,7 @@ public:
     void playLooping(const QString& path) override;
     void stop() override;
 
-private:
+  private:
     void start(const QString& path, int loops);
 
     std::unique_ptr<QSoundEffect> effect_;

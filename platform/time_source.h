@@ -7,7 +7,7 @@ namespace platform {
 
 // The time of day, local time.
 class TimeSource {
-public:
+  public:
     virtual ~TimeSource() = default;
     virtual QTime now() const = 0;
     // "HH:MM:SS", the text the programs compare to notice a new second.
@@ -15,19 +15,19 @@ public:
 };
 
 class SystemTimeSource final : public TimeSource {
-public:
+  public:
     QTime now() const override { return QTime::currentTime(); }
 };
 
 // A clock that shows what the test sets.
 class ScriptedTimeSource final : public TimeSource {
-public:
+  public:
     explicit ScriptedTimeSource(QTime start = QTime(0, 0)) : now_(start) {}
     QTime now() const override { return now_; }
     void set(QTime t) { now_ = t; }
     void advanceMs(int ms) { now_ = now_.addMSecs(ms); }
 
-private:
+  private:
     QTime now_;
 };
 

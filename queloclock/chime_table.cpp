@@ -12,7 +12,9 @@ namespace quelo {
 namespace {
 constexpr std::size_t kPathsStart = 26;
 
-std::size_t flagOffset(int entry) { return 2 * static_cast<std::size_t>(entry); }
+std::size_t flagOffset(int entry) {
+    return 2 * static_cast<std::size_t>(entry);
+}
 std::size_t pathOffset(int entry) {
     return kPathsStart + ChimeRecord::kPathBytes * static_cast<std::size_t>(entry);
 }
@@ -102,9 +104,8 @@ bool ChimeStore::save(const ChimeTable& table) {
     }
     QDir().mkpath(QFileInfo(filePath_).absolutePath());
     QSaveFile out(filePath_);
-    if (!out.open(QIODevice::WriteOnly) || out.write(updated.toBytes()) !=
-                                               static_cast<qint64>(ChimeRecord::kSize) ||
-        !out.commit()) {
+    if (!out.open(QIODevice::WriteOnly) ||
+        out.write(updated.toBytes()) != static_cast<qint64>(ChimeRecord::kSize) || !out.commit()) {
         return false;
     }
     record_ = updated;

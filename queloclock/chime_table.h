@@ -13,7 +13,7 @@ namespace quelo {
 // 2 * i, then thirteen 255-byte blank-padded paths at 26 + 255 * i. Entry 0 is never used but kept
 // as it was read.
 class ChimeRecord {
-public:
+  public:
     static constexpr std::size_t kSize = 3341;
     static constexpr std::size_t kPathBytes = 255;
     static constexpr int kEntries = 12;
@@ -30,7 +30,7 @@ public:
     // False, changing nothing, when the path does not fit 255 bytes.
     bool setEntry(int entry, std::int16_t flag, const QByteArray& path);
 
-private:
+  private:
     std::array<char, kSize> bytes_;
 };
 
@@ -45,7 +45,7 @@ ChimeTable ChimeTableOf(const ChimeRecord& record);
 
 // The record in memory and its file.
 class ChimeStore {
-public:
+  public:
     explicit ChimeStore(QString filePath);
 
     // Reads the file: a missing one is created empty, one of any other length than a record is
@@ -61,7 +61,7 @@ public:
 
     static QString defaultFilePath(const QString& configHome);
 
-private:
+  private:
     QString filePath_;
     ChimeRecord record_;
     ChimeTable table_;

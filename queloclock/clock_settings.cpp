@@ -11,15 +11,14 @@ namespace quelo {
 namespace {
 
 class SettingsReader {
-public:
+  public:
     explicit SettingsReader(platform::SettingsStore& store) : store_(store) {}
 
     QString text(const QString& key, const QString& defaultText) {
         return store_.readText(kSettingsApp, kSettingsSection, key, defaultText);
     }
 
-    template <typename T>
-    void whole(const QString& key, const QString& defaultText, T& field) {
+    template <typename T> void whole(const QString& key, const QString& defaultText, T& field) {
         if (const auto value = common::ReadWhole<T>(text(key, defaultText))) {
             field = *value;
         }
@@ -41,15 +40,18 @@ public:
         }
     }
 
-private:
+  private:
     platform::SettingsStore& store_;
 };
 
-QString keyOf(const char* base, int kind) { return QString::fromLatin1(base) + QString::number(kind); }
+QString keyOf(const char* base, int kind) {
+    return QString::fromLatin1(base) + QString::number(kind);
+}
 
 } // namespace
 
-ClockSettings ReadClockSettings(platform::SettingsStore& store, const platform::ScreenInfo& screen) {
+ClockSettings ReadClockSettings(platform::SettingsStore& store,
+                                const platform::ScreenInfo& screen) {
     ClockSettings s;
     SettingsReader read(store);
     // Single-precision halves of the screen in twips, as plain text ("7680", "7680.5").
@@ -64,12 +66,13 @@ ClockSettings ReadClockSettings(platform::SettingsStore& store, const platform::
     s.Ball_Size = std::clamp<std::int16_t>(s.Ball_Size, kMinBallSize, kMaxBallSize);
     for (int i = 1; i <= 4; ++i) {
         const auto at = static_cast<std::size_t>(i);
-        read.colour(keyOf("M_Color", i), platform::paletteColour(i == 1 ? 1 : i + 1), s.M_Color[at]);
+        read.colour(keyOf("M_Color", i), platform::paletteColour(i == 1 ? 1 : i + 1),
+                    s.M_Color[at]);
         read.colour(keyOf("M_Color_J", i), platform::paletteColour(i == 1 ? 15 : 0),
                     s.M_Color_J[at]);
         read.flag(keyOf("Moji", i), QStringLiteral("True"), s.Moji[at]);
-        read.flag(keyOf("Cut", i), (i == 1 || i == 4) ? QStringLiteral("False") : QStringLiteral("True"),
-                  s.Cut[at]);
+        read.flag(keyOf("Cut", i),
+                  (i == 1 || i == 4) ? QStringLiteral("False") : QStringLiteral("True"), s.Cut[at]);
     }
     read.colour(QStringLiteral("M_Color_B"), platform::paletteColour(0), s.M_Color_B);
     read.whole(QStringLiteral("M_Loop"), QStringLiteral("10"), s.M_Loop);

@@ -14,7 +14,7 @@ namespace quelo {
 
 // What the clock driver asks of the face and the program.
 class ClockDriverHost {
-public:
+  public:
     virtual ~ClockDriverHost() = default;
     // Clears the hand ball of the kind, prints the text on it (when its Moji flag is set) and
     // moves its centre to the given offset from the clock centre, in twips.
@@ -29,7 +29,7 @@ public:
 // minute ball at a new minute and, at the full hour, sets ShowHour, plays the chime, spins the
 // hour ball and opens the show, each unless its cut flag says otherwise.
 class ClockDriver {
-public:
+  public:
     ClockDriver(const ClockSettings& settings, HandRadii radii, platform::RandomSource& random,
                 ClockDriverHost& host);
 
@@ -42,7 +42,7 @@ public:
 
     int showHour() const { return ShowHour; }
 
-private:
+  private:
     void spin(int kind, int startPos, float radius);
     QPoint handOffset(double angle, float radius) const;
 

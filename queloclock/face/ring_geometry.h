@@ -13,10 +13,14 @@ inline constexpr double kFullTurn = 6.28318530717958;
 inline constexpr double kQuarterTurn = 1.570796326794895;
 
 // The angle of position d on the 60-step dial: 0 is straight up, angles grow clockwise.
-inline double DialAngle(double position) { return kFullTurn * position / 60 - kQuarterTurn; }
+inline double DialAngle(double position) {
+    return kFullTurn * position / 60 - kQuarterTurn;
+}
 
 // Nearest whole number, halves to the even neighbour.
-inline int RoundHalfEven(double value) { return static_cast<int>(std::nearbyint(value)); }
+inline int RoundHalfEven(double value) {
+    return static_cast<int>(std::nearbyint(value));
+}
 
 // floor(cos(angle) * r), floor(sin(angle) * r).
 inline QPoint PolarOffset(double angle, double radius) {
@@ -25,7 +29,9 @@ inline QPoint PolarOffset(double angle, double radius) {
 }
 
 // A ball's size in twips on a screen of the given twips per pixel.
-inline int BallTwips(const ClockSettings& s, int twipsPerPixel) { return s.Ball_Size * twipsPerPixel; }
+inline int BallTwips(const ClockSettings& s, int twipsPerPixel) {
+    return s.Ball_Size * twipsPerPixel;
+}
 
 // The top-left corner, in twips, of a ball whose centre lies at the given offset from the clock
 // centre.

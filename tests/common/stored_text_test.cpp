@@ -25,12 +25,26 @@ struct WholeCase {
 
 TEST(StoredText, Reads16BitNumbersTrimmedRoundedAndRangeChecked) {
     const WholeCase cases[] = {
-        {" 800", 800},   {"800  ", 800},   {"-5", -5},         {"2.5", 2},
-        {"3.5", 4},      {"-2.5", -2},     {"7680.5", 7680},   {"32767", 32767},
-        {"-32768", -32768}, {"32768", std::nullopt}, {"-32769", std::nullopt},
-        {"32767.4", 32767}, {"", std::nullopt}, {"  ", std::nullopt}, {"abc", std::nullopt},
-        {"12abc", std::nullopt}, {"1e9", std::nullopt}, {"inf", std::nullopt},
-        {"nan", std::nullopt}, {"1,5", std::nullopt},
+        {" 800", 800},
+        {"800  ", 800},
+        {"-5", -5},
+        {"2.5", 2},
+        {"3.5", 4},
+        {"-2.5", -2},
+        {"7680.5", 7680},
+        {"32767", 32767},
+        {"-32768", -32768},
+        {"32768", std::nullopt},
+        {"-32769", std::nullopt},
+        {"32767.4", 32767},
+        {"", std::nullopt},
+        {"  ", std::nullopt},
+        {"abc", std::nullopt},
+        {"12abc", std::nullopt},
+        {"1e9", std::nullopt},
+        {"inf", std::nullopt},
+        {"nan", std::nullopt},
+        {"1,5", std::nullopt},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(ReadWhole<std::int16_t>(QString::fromLatin1(c.text)), c.expected)
@@ -50,9 +64,9 @@ struct FlagCase {
 
 TEST(StoredText, ReadsFlagsFromWordsOrNumbers) {
     const FlagCase cases[] = {
-        {"True", true},  {"true", true},   {"TRUE", true},   {"False", false},
-        {"fAlSe", false}, {"-1", true},    {" 0", false},    {"1", true},
-        {"0.4", true},   {" True ", true}, {"yes", std::nullopt}, {"", std::nullopt},
+        {"True", true},   {"true", true},   {"TRUE", true},        {"False", false},
+        {"fAlSe", false}, {"-1", true},     {" 0", false},         {"1", true},
+        {"0.4", true},    {" True ", true}, {"yes", std::nullopt}, {"", std::nullopt},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(ReadFlag(QString::fromLatin1(c.text)), c.expected) << "text '" << c.text << "'";

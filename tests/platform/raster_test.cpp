@@ -19,8 +19,8 @@ Raster fromRows(std::initializer_list<std::string> rows) {
         for (int x = 0; x < w; ++x) {
             const char c = row[static_cast<std::size_t>(x)];
             const int level = c == '.' ? 0 : (c <= '9' ? c - '0' : c - 'A' + 10);
-            r.image().setPixel(x, y, platform::toRgb(platform::bgr(level * 0x11, level * 0x11,
-                                                                  level * 0x11)));
+            r.image().setPixel(
+                x, y, platform::toRgb(platform::bgr(level * 0x11, level * 0x11, level * 0x11)));
         }
         ++y;
     }
@@ -67,10 +67,8 @@ TEST(Raster, StretchPicksNearestPixelsAndMirrorsForNegativeSizes) {
         {0, 8, "11223344"},  // doubled
         {0, 2, "24......"},  // halved: centres of the halves
         {8, -8, "44332211"}, // mirrored to the left of x
-        {4, -4, "4321...."},
-        {2, 4, "..1234.."},
-        {-2, 4, "34......"}, // partly off the left edge
-        {3, 0, "........"},  // zero size draws nothing
+        {4, -4, "4321...."}, {2, 4, "..1234.."}, {-2, 4, "34......"}, // partly off the left edge
+        {3, 0, "........"},                                           // zero size draws nothing
     };
     for (const auto& c : cases) {
         Raster stage(QSize(8, 1));

@@ -20,7 +20,7 @@ QByteArray recordWithHour3(const QByteArray& path) {
 }
 
 class ChimeFile {
-public:
+  public:
     explicit ChimeFile(const QByteArray* contents) {
         if (contents) {
             QFile out(path());
@@ -35,7 +35,7 @@ public:
         return in.open(QIODevice::ReadOnly) ? in.readAll() : QByteArray("<none>");
     }
 
-private:
+  private:
     QTemporaryDir dir_;
 };
 

@@ -15,7 +15,7 @@ using quelo::ClockSettings;
 
 // Writes down what the driver asks for, one short line each.
 class RecordingHost final : public quelo::ClockDriverHost {
-public:
+  public:
     void placeHand(int kind, QPoint offset, const QString& text) override {
         log.push_back("place " + std::to_string(kind) + " " + std::to_string(offset.x()) + "," +
                       std::to_string(offset.y()) + " '" + text.toStdString() + "'");
@@ -105,24 +105,69 @@ struct DayCase {
 
 TEST(ClockDriver, EventsOverAScriptedDay) {
     const DayCase cases[] = {
-        {"start at a full hour gives the full-hour sequence", QTime(10, 0, 0), QTime(10, 0, 1),
-         false, true, true, {"chime 10", "show 10"}},
-        {"start at second 0 of a minute only spins", QTime(10, 20, 0), QTime(10, 20, 1), false,
-         false, true, {"spin 3"}},
-        {"midnight is hour 12", QTime(23, 59, 59), QTime(0, 0, 0), false, true, true,
+        {"start at a full hour gives the full-hour sequence",
+         QTime(10, 0, 0),
+         QTime(10, 0, 1),
+         false,
+         true,
+         true,
+         {"chime 10", "show 10"}},
+        {"start at second 0 of a minute only spins",
+         QTime(10, 20, 0),
+         QTime(10, 20, 1),
+         false,
+         false,
+         true,
+         {"spin 3"}},
+        {"midnight is hour 12",
+         QTime(23, 59, 59),
+         QTime(0, 0, 0),
+         false,
+         true,
+         true,
          {"chime 12", "show 12"}},
-        {"noon is hour 12", QTime(11, 59, 59), QTime(12, 0, 0), false, true, true,
+        {"noon is hour 12",
+         QTime(11, 59, 59),
+         QTime(12, 0, 0),
+         false,
+         true,
+         true,
          {"chime 12", "show 12"}},
-        {"afternoon hours serve the morning entries", QTime(14, 59, 59), QTime(15, 0, 0), false,
-         true, true, {"chime 3", "show 3"}},
-        {"nothing cut: minute spin, chime, hour spin, show", QTime(8, 59, 59), QTime(9, 0, 0),
-         false, false, false, {"spin 3", "chime 9", "spin 2", "show 9"}},
-        {"cut show still chimes and spins the hour", QTime(8, 59, 59), QTime(9, 0, 0), true, true,
-         false, {"chime 9", "spin 2"}},
-        {"a new minute at second 1 does not spin", QTime(8, 58, 59), QTime(8, 59, 1), false,
-         false, true, {}},
-        {"a full hour not seen at second 0 passes", QTime(8, 59, 59), QTime(9, 0, 1), false,
-         false, false, {}},
+        {"afternoon hours serve the morning entries",
+         QTime(14, 59, 59),
+         QTime(15, 0, 0),
+         false,
+         true,
+         true,
+         {"chime 3", "show 3"}},
+        {"nothing cut: minute spin, chime, hour spin, show",
+         QTime(8, 59, 59),
+         QTime(9, 0, 0),
+         false,
+         false,
+         false,
+         {"spin 3", "chime 9", "spin 2", "show 9"}},
+        {"cut show still chimes and spins the hour",
+         QTime(8, 59, 59),
+         QTime(9, 0, 0),
+         true,
+         true,
+         false,
+         {"chime 9", "spin 2"}},
+        {"a new minute at second 1 does not spin",
+         QTime(8, 58, 59),
+         QTime(8, 59, 1),
+         false,
+         false,
+         true,
+         {}},
+        {"a full hour not seen at second 0 passes",
+         QTime(8, 59, 59),
+         QTime(9, 0, 1),
+         false,
+         false,
+         false,
+         {}},
     };
     for (const auto& c : cases) {
         ClockSettings s = defaults();
@@ -181,8 +226,10 @@ TEST(ClockDriver, CutSecondBallIsNeverPlaced) {
 
 // A host whose spin steps let a later second's tick run, as the event loop does during a spin.
 class ReentrantHost final : public quelo::ClockDriverHost {
-public:
-    void placeHand(int kind, QPoint, const QString&) override { ++placed[static_cast<std::size_t>(kind)]; }
+  public:
+    void placeHand(int kind, QPoint, const QString&) override {
+        ++placed[static_cast<std::size_t>(kind)];
+    }
     void spinStep(int, QPoint) override {
         if (++steps == 60 && driver) {
             driver->tick(QTime(6, 15, 1));

@@ -13,7 +13,7 @@ namespace {
 using quelo::ClockSettings;
 
 class SettingsFile {
-public:
+  public:
     // Writes the [Setting] group of the ball clock as it would stand on disk.
     explicit SettingsFile(const char* iniBody) {
         QDir().mkpath(home_.path() + "/Quelo_Clock");
@@ -33,7 +33,7 @@ public:
     }
     QString home() const { return home_.path(); }
 
-private:
+  private:
     QTemporaryDir home_;
     platform::FixedScreenInfo screen_{QSize(1024, 768), 15};
 };
@@ -61,16 +61,16 @@ TEST(ClockSettings, DefaultsWithNothingStored) {
 }
 
 TEST(ClockSettings, StoredTextsAndTheirFallbacks) {
-    SettingsFile file("FormX=\" 40000\"\n"     // wider than 16 bits: kept
-                      "FormY=garbage\n"        // does not convert: stays 0
-                      "Hankei=600.5\n"         // rounds to the even neighbour
-                      "M_Color2=\n"            // empty colour: the default
-                      "M_Color3=\" 255\"\n"    // red
-                      "M_Color_J1=blue\n"      // does not convert: black
+    SettingsFile file("FormX=\" 40000\"\n"  // wider than 16 bits: kept
+                      "FormY=garbage\n"     // does not convert: stays 0
+                      "Hankei=600.5\n"      // rounds to the even neighbour
+                      "M_Color2=\n"         // empty colour: the default
+                      "M_Color3=\" 255\"\n" // red
+                      "M_Color_J1=blue\n"   // does not convert: black
                       "Moji3=\" 0\"\n"
                       "Cut2=-1\n"
                       "Cut3=false\n"
-                      "M_Loop=99999\n"         // outside 16 bits: stays 0
+                      "M_Loop=99999\n" // outside 16 bits: stays 0
                       "TopMost=True\n");
     const ClockSettings s = file.read();
     EXPECT_EQ(s.FormX, 40000);

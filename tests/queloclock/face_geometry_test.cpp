@@ -49,7 +49,7 @@ TEST(PaintBall, DiscCountsAndClamping) {
     EXPECT_EQ(picture.pixel(12, 1), 0xF0F0F0u);  // the rim: the base colour
     EXPECT_EQ(picture.pixel(12, 12), 0xFFFFFFu); // every inner disc clamped to white
     EXPECT_EQ(picture.pixel(12, 4), 0xFFFFFFu);
-    EXPECT_EQ(picture.pixel(0, 0), 0x123456u);   // the corner keeps the back colour
+    EXPECT_EQ(picture.pixel(0, 0), 0x123456u); // the corner keeps the back colour
 }
 
 TEST(PaintBall, LighterAtTheCentreThanAtTheRim) {

@@ -7,7 +7,7 @@ namespace tests {
 
 // Points HOME and XDG_CONFIG_HOME at a fresh temporary folder for as long as it lives.
 class TempHome {
-public:
+  public:
     TempHome();
     ~TempHome();
     TempHome(const TempHome&) = delete;
@@ -16,7 +16,7 @@ public:
     QString path() const { return dir_.path(); }
     QString configHome() const { return dir_.path() + QStringLiteral("/.config"); }
 
-private:
+  private:
     QTemporaryDir dir_;
     QByteArray oldHome_;
     QByteArray oldConfig_;

@@ -1,0 +1,64 @@
+#include "queloclock/face/ball_window.h"
+
+#include "platform/window_helpers.h"
+#include "queloclock/face/ring_geometry.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+
+namespace quelo {
+
+BallWindow::BallWindow(int ballNumber, int twipsPerPixelX, int twipsPerPixelY)
+    : ballNumber_(ballNumber), twipsPerPixelX_(std::max(1, twipsPerPixelX)),
+      twipsPerPixelY_(std::max(1, twipsPerPixelY)) {
+    platform::makeDesktopGadget(*this);
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setAttribute(Qt::WA_NoSystemBackground);
+    setObjectName(QStringLiteral("ball%1").arg(ballNumber));
+}
+
+void BallWindow::setBackgroundPicture(const platform::Raster& picture) {
+    background_ = picture;
+    picture_ = picture;
+    setFixedSize(picture.size());
+    platform::setEllipticShape(*this, picture.size());
+    update();
+}
+
+void BallWindow::clearToBackground() {
+    picture_ = background_;
+    update();
+}
+
+QSize BallWindow::sizeTwips() const {
+    return {width() * twipsPerPixelX_, height() * twipsPerPixelY_};
+}
+
+void BallWindow::moveToTwips(QPoint topLeft) {
+    topLeftTwips_ = topLeft;
+    move(RoundHalfEven(static_cast<double>(topLeft.x()) / twipsPerPixelX_),
+         RoundHalfEven(static_cast<double>(topLeft.y()) / twipsPerPixelY_));
+}
+
+void BallWindow::adoptScreenPosition() {
+    topLeftTwips_ = {x() * twipsPerPixelX_, y() * twipsPerPixelY_};
+}
+
+void BallWindow::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.drawImage(0, 0, picture_.image());
+}
+
+void BallWindow::mousePressEvent(QMouseEvent* event) {
+    emit pressed(ballNumber_, event->button(), event->globalPosition().toPoint());
+}
+
+void BallWindow::mouseMoveEvent(QMouseEvent* event) {
+    emit moved(ballNumber_, event->globalPosition().toPoint());
+}
+
+void BallWindow::mouseReleaseEvent(QMouseEvent* event) {
+    emit released(ballNumber_, event->button(), event->globalPosition().toPoint());
+}
+
+} // namespace quelo

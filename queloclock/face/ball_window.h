@@ -1,0 +1,56 @@
+#pragma once
+
+#include "platform/raster.h"
+
+#include <QPoint>
+#include <QWidget>
+
+namespace quelo {
+
+// One round, frameless ball of the clock. It shows its picture; clearing brings back the
+// background picture (the shaded ball, with its numeral on a numeral ball). Its place is kept
+// in twips, as the clock computes it, and shown at the nearest pixel.
+class BallWindow final : public QWidget {
+    Q_OBJECT
+
+  public:
+    BallWindow(int ballNumber, int twipsPerPixelX, int twipsPerPixelY);
+
+    int ballNumber() const { return ballNumber_; }
+
+    // Sizes the window to the picture, gives it the inscribed elliptic shape and makes the
+    // picture its background.
+    void setBackgroundPicture(const platform::Raster& picture);
+    void clearToBackground();
+    // The picture the window shows now.
+    const platform::Raster& picture() const { return picture_; }
+    platform::Raster& drawing() { return picture_; }
+    void pictureChanged() { update(); }
+
+    QPoint topLeftTwips() const { return topLeftTwips_; }
+    QSize sizeTwips() const;
+    void moveToTwips(QPoint topLeft);
+    // Takes the window's place in twips from where it stands on the screen now (after a drag).
+    void adoptScreenPosition();
+
+  signals:
+    void pressed(int ballNumber, Qt::MouseButton button, QPoint globalPos);
+    void moved(int ballNumber, QPoint globalPos);
+    void released(int ballNumber, Qt::MouseButton button, QPoint globalPos);
+
+  protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+
+  private:
+    int ballNumber_;
+    int twipsPerPixelX_;
+    int twipsPerPixelY_;
+    platform::Raster background_;
+    platform::Raster picture_;
+    QPoint topLeftTwips_;
+};
+
+} // namespace quelo

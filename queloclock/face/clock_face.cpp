@@ -1,0 +1,106 @@
+#include "queloclock/face/clock_face.h"
+
+#include "common/topmost.h"
+#include "platform/services.h"
+#include "platform/window_helpers.h"
+#include "queloclock/face/ball_picture.h"
+
+#include <QApplication>
+
+namespace quelo {
+
+namespace {
+// The clock timer fires this long after each second boundary, so that the new second is seen.
+constexpr int kAfterSecondMs = 3;
+
+int ballNumberOfKind(int kind) {
+    return kHourBallNumber + kind - kHourBall;
+}
+} // namespace
+
+ClockFace::ClockFace(ClockSettings& settings, platform::Services& services, ClockFaceHost& host)
+    : settings_(settings), services_(services), host_(host),
+      driver_(
+          settings,
+          HandRadiiOf(settings, services.screen.twipsPerPixelX(), services.screen.twipsPerPixelY()),
+          services.random, *this),
+      font_(QApplication::font()) {
+    clock_.setSingleShot(true);
+    clock_.setTimerType(Qt::PreciseTimer);
+    connect(&clock_, &QTimer::timeout, this, &ClockFace::tickNow);
+    for (int number = 1; number <= 15; ++number) {
+        balls_[static_cast<std::size_t>(number)] = std::make_unique<BallWindow>(
+            number, services.screen.twipsPerPixelX(), services.screen.twipsPerPixelY());
+    }
+}
+
+ClockFace::~ClockFace() = default;
+
+void ClockFace::build() {
+    setUpNumeralBall(12);
+    platform::showWithoutActivating(ball(12));
+    for (int k = 1; k <= 11; ++k) {
+        setUpNumeralBall(k);
+        platform::showWithoutActivating(ball(k));
+    }
+    ball(12).raise();
+    for (int kind : {kHourBall, kMinuteBall, kSecondBall}) {
+        setUpHandBall(kind);
+        platform::showWithoutActivating(ball(ballNumberOfKind(kind)));
+    }
+    driver_.start();
+    armClock();
+}
+
+void ClockFace::setUpNumeralBall(int k) {
+    BallWindow& window = ball(k);
+    window.setBackgroundPicture(NumeralBallPicture(settings_, k, font_));
+    window.moveToTwips(NumeralTopLeftTwips(settings_, k, services_.screen.twipsPerPixelX(),
+                                           services_.screen.twipsPerPixelY()));
+    common::ApplyTopMost(window, settings_.TopMost);
+}
+
+void ClockFace::setUpHandBall(int kind) {
+    BallWindow& window = ball(ballNumberOfKind(kind));
+    window.setBackgroundPicture(PlainBall(settings_, kind));
+    window.moveToTwips({services_.screen.widthTwips(), services_.screen.heightTwips()});
+    common::ApplyTopMost(window, settings_.TopMost);
+}
+
+void ClockFace::applyTopMost() {
+    for (int number = 1; number <= 15; ++number) {
+        common::ApplyTopMost(ball(number), settings_.TopMost);
+    }
+}
+
+void ClockFace::armClock() {
+    const int msec = services_.time.now().msec();
+    clock_.start(std::clamp(1000 - msec + kAfterSecondMs, 1, 1000));
+}
+
+void ClockFace::tickNow() {
+    // Armed first: a spin or a show inside this tick lets the next ticks run.
+    armClock();
+    driver_.tick(services_.time.now());
+}
+
+void ClockFace::placeHand(int kind, QPoint offsetTwips, const QString& text) {
+    BallWindow& window = ball(ballNumberOfKind(kind));
+    window.clearToBackground();
+    const auto at = static_cast<std::size_t>(kind);
+    if (settings_.Moji[at]) {
+        PrintCentred(window.drawing(), text, settings_.M_Color_J[at], font_);
+        window.pictureChanged();
+    }
+    const QSize size = window.sizeTwips();
+    window.moveToTwips(BallTopLeftTwips(settings_, offsetTwips, size.width(), size.height()));
+}
+
+void ClockFace::spinStep(int kind, QPoint offsetTwips) {
+    BallWindow& window = ball(ballNumberOfKind(kind));
+    const QSize size = window.sizeTwips();
+    window.moveToTwips(BallTopLeftTwips(settings_, offsetTwips, size.width(), size.height()));
+    services_.events.processFor(kSpinStepMs);
+}
+
+} // namespace quelo

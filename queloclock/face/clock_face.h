@@ -1,0 +1,76 @@
+#pragma once
+
+#include "queloclock/clock_settings.h"
+#include "queloclock/face/ball_window.h"
+#include "queloclock/face/clock_driver.h"
+
+#include <QFont>
+#include <QObject>
+#include <QTimer>
+#include <array>
+#include <memory>
+
+namespace platform {
+struct Services;
+}
+
+namespace quelo {
+
+// Ball numbers: 1 to 12 the numerals, then the three hands.
+inline constexpr int kHourBallNumber = 13;
+inline constexpr int kMinuteBallNumber = 14;
+inline constexpr int kSecondBallNumber = 15;
+
+// What the face hands on to the program.
+class ClockFaceHost {
+  public:
+    virtual ~ClockFaceHost() = default;
+    virtual void playChime(int showHour) = 0;
+    virtual void openShow(int showHour) = 0;
+};
+
+// The fifteen ball windows and the clock driver that moves the hands. Building it places the
+// numerals on the ring round (FormX, FormY), puts the hands out of sight at the bottom-right
+// corner of the screen until the first second change, and starts the clock.
+class ClockFace final : public QObject, private ClockDriverHost {
+    Q_OBJECT
+
+  public:
+    ClockFace(ClockSettings& settings, platform::Services& services, ClockFaceHost& host);
+    ~ClockFace() override;
+
+    void build();
+
+    BallWindow& ball(int number) { return *balls_.at(static_cast<std::size_t>(number)); }
+    const BallWindow& ball(int number) const {
+        return *balls_.at(static_cast<std::size_t>(number));
+    }
+    const ClockDriver& driver() const { return driver_; }
+    void applyTopMost();
+
+    // One pixel-rounded tick now, as the clock timer does.
+    void tickNow();
+
+  private:
+    void setUpNumeralBall(int k);
+    void setUpHandBall(int kind);
+    void armClock();
+
+    void placeHand(int kind, QPoint offsetTwips, const QString& text) override;
+    void spinStep(int kind, QPoint offsetTwips) override;
+    void playChime(int showHour) override { host_.playChime(showHour); }
+    void openShow(int showHour) override { host_.openShow(showHour); }
+
+    ClockSettings& settings_;
+    platform::Services& services_;
+    ClockFaceHost& host_;
+    ClockDriver driver_;
+    QFont font_;
+    std::array<std::unique_ptr<BallWindow>, 16> balls_;
+    QTimer clock_;
+};
+
+// How long each of a spin's 122 steps is held, so that a spin takes about one and a half seconds.
+inline constexpr int kSpinStepMs = 12;
+
+} // namespace quelo

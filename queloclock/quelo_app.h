@@ -1,0 +1,39 @@
+#pragma once
+
+#include "platform/services.h"
+#include "queloclock/chime_table.h"
+#include "queloclock/clock_settings.h"
+#include "queloclock/face/clock_face.h"
+
+#include <QString>
+#include <memory>
+
+namespace quelo {
+
+// The ball clock program: owns the desktop services, the settings, the chime table and the face.
+class QueloApp final : public ClockFaceHost {
+  public:
+    explicit QueloApp(platform::Services services);
+    ~QueloApp() override;
+
+    // Reads the settings and the chime table, then builds the face and starts the clock.
+    void start();
+
+    ClockSettings& settings() { return settings_; }
+    ChimeStore& chimes() { return chimes_; }
+    ClockFace& face() { return *face_; }
+    QString& lastWavFolder() { return LastWavFolder; }
+
+    // Plays the chime of the hour when one is set and its file is there.
+    void playChime(int showHour) override;
+    void openShow(int showHour) override;
+
+  private:
+    platform::Services services_;
+    ClockSettings settings_;
+    ChimeStore chimes_;
+    QString LastWavFolder;
+    std::unique_ptr<ClockFace> face_;
+};
+
+} // namespace quelo

@@ -20,6 +20,12 @@ void QueloApp::start() {
     face_->build();
 }
 
+void QueloApp::rebuildFace() {
+    face_.reset();
+    face_ = std::make_unique<ClockFace>(settings_, services_, *this);
+    face_->build();
+}
+
 void QueloApp::playChime(int showHour) {
     if (showHour < 1 || showHour > ChimeRecord::kEntries) {
         return;

@@ -24,6 +24,10 @@ class QueloApp final : public ClockFaceHost {
     ClockFace& face() { return *face_; }
     QString& lastWavFolder() { return LastWavFolder; }
 
+    // Takes the face down and builds it again from the current settings, as after the settings
+    // dialog's OK: the numerals come back round (FormX, FormY), the hands at the next second.
+    void rebuildFace();
+
     // Plays the chime of the hour when one is set and its file is there.
     void playChime(int showHour) override;
     void openShow(int showHour) override;

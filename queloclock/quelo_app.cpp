@@ -3,6 +3,7 @@
 #include "common/file_exists.h"
 
 #include <QCoreApplication>
+#include <QTimer>
 
 namespace quelo {
 
@@ -21,9 +22,20 @@ void QueloApp::start() {
 }
 
 void QueloApp::rebuildFace() {
-    face_.reset();
+    if (face_) {
+        face_->retire();
+        retiredFaces_.push_back(std::move(face_));
+        QTimer::singleShot(0, [this] { releaseRetiredFaces(); });
+    }
     face_ = std::make_unique<ClockFace>(settings_, services_, *this);
     face_->build();
+}
+
+void QueloApp::releaseRetiredFaces() {
+    std::erase_if(retiredFaces_, [](const auto& face) { return !face->busy(); });
+    if (!retiredFaces_.empty()) {
+        QTimer::singleShot(50, [this] { releaseRetiredFaces(); });
+    }
 }
 
 void QueloApp::playChime(int showHour) {

@@ -7,6 +7,7 @@
 
 #include <QString>
 #include <memory>
+#include <vector>
 
 namespace quelo {
 
@@ -33,11 +34,15 @@ class QueloApp final : public ClockFaceHost {
     void openShow(int showHour) override;
 
   private:
+    void releaseRetiredFaces();
+
     platform::Services services_;
     ClockSettings settings_;
     ChimeStore chimes_;
     QString LastWavFolder;
     std::unique_ptr<ClockFace> face_;
+    // Faces taken down while a tick of theirs was still running; freed once it has returned.
+    std::vector<std::unique_ptr<ClockFace>> retiredFaces_;
 };
 
 } // namespace quelo

@@ -79,9 +79,22 @@ void ClockFace::armClock() {
 }
 
 void ClockFace::tickNow() {
+    if (retired_) {
+        return;
+    }
     // Armed first: a spin or a show inside this tick lets the next ticks run.
     armClock();
+    ++tickDepth_;
     driver_.tick(services_.time.now());
+    --tickDepth_;
+}
+
+void ClockFace::retire() {
+    retired_ = true;
+    clock_.stop();
+    for (int number = 1; number <= 15; ++number) {
+        ball(number).hide();
+    }
 }
 
 void ClockFace::placeHand(int kind, QPoint offsetTwips, const QString& text) {

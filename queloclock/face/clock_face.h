@@ -48,8 +48,13 @@ class ClockFace final : public QObject, private ClockDriverHost {
     const ClockDriver& driver() const { return driver_; }
     void applyTopMost();
 
-    // One pixel-rounded tick now, as the clock timer does.
+    // A tick now, as the clock timer does.
     void tickNow();
+
+    // Stops the clock and hides the balls; a spin still running finishes unseen.
+    void retire();
+    // True while a tick (and a spin or show inside it) is running on the stack.
+    bool busy() const { return tickDepth_ > 0; }
 
   private:
     void setUpNumeralBall(int k);
@@ -68,6 +73,8 @@ class ClockFace final : public QObject, private ClockDriverHost {
     QFont font_;
     std::array<std::unique_ptr<BallWindow>, 16> balls_;
     QTimer clock_;
+    int tickDepth_ = 0;
+    bool retired_ = false;
 };
 
 // How long each of a spin's 122 steps is held, so that a spin takes about one and a half seconds.

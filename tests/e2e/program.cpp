@@ -1,0 +1,79 @@
+#include "tests/e2e/program.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QThread>
+
+namespace e2e {
+
+QString executableBeside(const QString& name) {
+    return QCoreApplication::applicationDirPath() + u'/' + name;
+}
+
+Program::Program(QString name) : executable_(executableBeside(name)) {
+    QDir().mkpath(configHome());
+}
+
+Program::~Program() {
+    stop();
+}
+
+void Program::writeConfigFile(const QString& relativePath, const QByteArray& contents) const {
+    const QString path = configHome() + u'/' + relativePath;
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile out(path);
+    if (out.open(QIODevice::WriteOnly)) {
+        out.write(contents);
+    }
+}
+
+QByteArray Program::readConfigFile(const QString& relativePath) const {
+    QFile in(configHome() + u'/' + relativePath);
+    return in.open(QIODevice::ReadOnly) ? in.readAll() : QByteArray();
+}
+
+void Program::start(const QString& fakeTime) {
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("HOME"), home_.path());
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), configHome());
+    env.remove(QStringLiteral("QT_QPA_PLATFORM"));
+    if (!fakeTime.isEmpty()) {
+        env.insert(QStringLiteral("LD_PRELOAD"),
+                   QStringLiteral("/usr/lib/x86_64-linux-gnu/faketime/libfaketime.so.1"));
+        env.insert(QStringLiteral("FAKETIME"), u'@' + fakeTime);
+        // Timers run on the monotonic clock; only the time of day is moved.
+        env.insert(QStringLiteral("FAKETIME_DONT_FAKE_MONOTONIC"), QStringLiteral("1"));
+    }
+    process_.setProcessEnvironment(env);
+    process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    process_.setStandardOutputFile(QProcess::nullDevice());
+    process_.start(executable_, {});
+    process_.waitForStarted(5000);
+}
+
+void Program::stop() {
+    if (process_.state() == QProcess::NotRunning) {
+        return;
+    }
+    process_.terminate();
+    if (!process_.waitForFinished(3000)) {
+        process_.kill();
+        process_.waitForFinished(3000);
+    }
+}
+
+bool waitUntil(const std::function<bool()>& condition, std::chrono::milliseconds limit) {
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() > deadline) {
+            return false;
+        }
+        QCoreApplication::processEvents();
+        QThread::msleep(20);
+    }
+    return true;
+}
+
+} // namespace e2e

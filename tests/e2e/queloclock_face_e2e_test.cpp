@@ -1,0 +1,119 @@
+#include "queloclock/face/ring_geometry.h"
+#include "tests/e2e/program.h"
+#include "tests/e2e/sink_recorder.h"
+#include "tests/e2e/x_display.h"
+
+#include <QDateTime>
+#include <QFile>
+#include <algorithm>
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace std::chrono_literals;
+
+// The pixel place of a window placed at the given twips, at 15 twips per pixel.
+QPoint pixelsOf(QPoint twips) {
+    return {quelo::RoundHalfEven(twips.x() / 15.0), quelo::RoundHalfEven(twips.y() / 15.0)};
+}
+
+quelo::ClockSettings defaultClock(QSize screen) {
+    quelo::ClockSettings s;
+    s.FormX = screen.width() * 15 / 2;
+    s.FormY = screen.height() * 15 / 2;
+    s.Hankei = 800;
+    s.Ball_Size = 25;
+    return s;
+}
+
+int brightness(QRgb p) {
+    return qRed(p) + qGreen(p) + qBlue(p);
+}
+
+TEST(QueloclockOnScreen, FifteenRoundBallsOnTheRingWithTheHandsPlacedWithinASecond) {
+    e2e::XDisplay x;
+    ASSERT_TRUE(x.isOpen()) << "needs the tests' X server";
+    e2e::Program clock(QStringLiteral("queloclock"));
+    clock.start();
+
+    std::vector<e2e::TopWindow> windows;
+    ASSERT_TRUE(e2e::waitUntil(
+        [&] {
+            windows = x.windowsOf(clock.pid());
+            return windows.size() == 15;
+        },
+        5s))
+        << "windows seen: " << windows.size();
+
+    const QSize screen = x.screenSize();
+    const quelo::ClockSettings s = defaultClock(screen);
+    for (int k = 1; k <= 12; ++k) {
+        const QPoint expected = pixelsOf(quelo::NumeralTopLeftTwips(s, k, 15, 15));
+        const auto at = std::find_if(windows.begin(), windows.end(), [&](const auto& w) {
+            return w.geometry.topLeft() == expected;
+        });
+        ASSERT_NE(at, windows.end())
+            << "numeral " << k << " expected at " << expected.x() << "," << expected.y();
+        EXPECT_EQ(at->geometry.size(), QSize(25, 25));
+        EXPECT_TRUE(x.shapeContains(at->id, {12, 12}));
+        EXPECT_TRUE(x.shapeContains(at->id, {12, 0}));
+        EXPECT_FALSE(x.shapeContains(at->id, {0, 0})) << "the window is an ellipse";
+        EXPECT_FALSE(x.shapeContains(at->id, {24, 24}));
+    }
+
+    // Within a second all three hands have left the bottom-right corner for the ring round the
+    // centre, at most Hankei + a ball away.
+    const QPoint centre(screen.width() / 2, screen.height() / 2);
+    ASSERT_TRUE(e2e::waitUntil(
+        [&] {
+            windows = x.windowsOf(clock.pid());
+            return std::all_of(windows.begin(), windows.end(), [&](const auto& w) {
+                return (w.geometry.center() - centre).manhattanLength() < 2 * (53 + 25) + 10;
+            });
+        },
+        1500ms));
+
+    // A numeral ball is lighter at its centre than at its rim.
+    const auto six = pixelsOf(quelo::NumeralTopLeftTwips(s, 6, 15, 15));
+    const QImage ball = x.grab(QRect(six, QSize(25, 25)));
+    EXPECT_GT(brightness(ball.pixel(6, 12)), brightness(ball.pixel(1, 12)) + 60);
+}
+
+// A chime table with one hour's entry set to the given file.
+QByteArray chimeRecordFor(int entry, const QByteArray& path) {
+    QByteArray bytes(3341, '\0');
+    bytes[2 * entry] = '\xFF';
+    bytes[2 * entry + 1] = '\xFF';
+    bytes.replace(26 + 255 * entry, 255, path.leftJustified(255, ' '));
+    return bytes;
+}
+
+double rmsAroundTheFullHour(int chimeEntry) {
+    e2e::Program clock(QStringLiteral("queloclock"));
+    const QString wav = clock.homePath() + QStringLiteral("/bell.wav");
+    if (!e2e::makeToneWav(wav, 660, 1.5)) {
+        return -2;
+    }
+    clock.writeConfigFile(QStringLiteral("Quelo_Clock/Quelo_T.pth"),
+                          chimeRecordFor(chimeEntry, QFile::encodeName(wav)));
+    // The show would cover the screen; this test listens only.
+    clock.writeConfigFile(QStringLiteral("Quelo_Clock/Quelo_Clock.ini"), "[Setting]\nCut1=-1\n");
+    e2e::SinkRecorder recorder;
+    recorder.start();
+    const QString date = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd"));
+    clock.start(date + QStringLiteral(" 14:59:57"));
+    e2e::waitUntil([] { return false; }, 5500ms);
+    recorder.stop();
+    // The hour strikes about three seconds in; the tone lasts a second and a half.
+    return recorder.rms(3.0, 2.5);
+}
+
+TEST(QueloclockChime, TheChimeOfTheHourSoundsAtTheFullHourAndAnUnsetOneDoesNot) {
+    const double set = rmsAroundTheFullHour(3); // 15 o'clock plays entry 3
+    const double unset = rmsAroundTheFullHour(4);
+    ASSERT_GE(set, 0) << "could not record the sink";
+    EXPECT_GT(set, 0.05);
+    EXPECT_LT(unset, 0.005);
+}
+
+} // namespace

@@ -1,0 +1,63 @@
+#include "tests/e2e/sink_recorder.h"
+
+#include <QRegularExpression>
+
+namespace e2e {
+
+namespace {
+const QStringList kRawFormat = {QStringLiteral("--format=s16le"), QStringLiteral("--rate=44100"),
+                                QStringLiteral("--channels=2")};
+} // namespace
+
+SinkRecorder::SinkRecorder() = default;
+
+SinkRecorder::~SinkRecorder() {
+    stop();
+}
+
+void SinkRecorder::start() {
+    // Raw samples: a killed parecord leaves a WAV header that does not match its data.
+    recorder_.setStandardOutputFile(dir_.filePath(QStringLiteral("monitor.raw")));
+    recorder_.start(QStringLiteral("parec"),
+                    QStringList{QStringLiteral("-d"), QStringLiteral("@DEFAULT_MONITOR@"),
+                                QStringLiteral("--raw"), QStringLiteral("--latency-msec=20")} +
+                        kRawFormat);
+    recorder_.waitForStarted(3000);
+}
+
+void SinkRecorder::stop() {
+    if (recorder_.state() != QProcess::NotRunning) {
+        recorder_.terminate();
+        recorder_.waitForFinished(3000);
+    }
+}
+
+double SinkRecorder::rms(double startSeconds, double lengthSeconds) const {
+    QProcess sox;
+    sox.setProcessChannelMode(QProcess::MergedChannels);
+    sox.start(QStringLiteral("sox"),
+              {QStringLiteral("-t"), QStringLiteral("raw"), QStringLiteral("-r"),
+               QStringLiteral("44100"), QStringLiteral("-e"), QStringLiteral("signed"),
+               QStringLiteral("-b"), QStringLiteral("16"), QStringLiteral("-c"),
+               QStringLiteral("2"), dir_.filePath(QStringLiteral("monitor.raw")),
+               QStringLiteral("-n"), QStringLiteral("trim"), QString::number(startSeconds),
+               QString::number(lengthSeconds), QStringLiteral("stat")});
+    sox.waitForFinished(10000);
+    const QString report = QString::fromLocal8Bit(sox.readAll());
+    const QRegularExpression line(QStringLiteral("RMS\\s+amplitude:\\s+([0-9.eE+-]+)"));
+    const QRegularExpressionMatch match = line.match(report);
+    return match.hasMatch() ? match.captured(1).toDouble() : -1.0;
+}
+
+bool makeToneWav(const QString& path, int hertz, double seconds) {
+    QProcess sox;
+    sox.start(QStringLiteral("sox"),
+              {QStringLiteral("-n"), QStringLiteral("-r"), QStringLiteral("44100"),
+               QStringLiteral("-c"), QStringLiteral("1"), QStringLiteral("-b"),
+               QStringLiteral("16"), path, QStringLiteral("synth"), QString::number(seconds),
+               QStringLiteral("sine"), QString::number(hertz), QStringLiteral("vol"),
+               QStringLiteral("0.5")});
+    return sox.waitForFinished(10000) && sox.exitCode() == 0;
+}
+
+} // namespace e2e

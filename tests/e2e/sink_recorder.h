@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QProcess>
+#include <QTemporaryDir>
+
+namespace e2e {
+
+// Records what the test PulseAudio server's default sink plays, from its monitor.
+class SinkRecorder {
+  public:
+    SinkRecorder();
+    ~SinkRecorder();
+    SinkRecorder(const SinkRecorder&) = delete;
+    SinkRecorder& operator=(const SinkRecorder&) = delete;
+
+    void start();
+    void stop();
+    // The RMS amplitude (0 to 1) of a stretch of the recording, in seconds from its start;
+    // a negative value when it could not be measured.
+    double rms(double startSeconds, double lengthSeconds) const;
+
+  private:
+    QTemporaryDir dir_;
+    QProcess recorder_;
+};
+
+// Makes a WAV file of a plain tone with sox.
+bool makeToneWav(const QString& path, int hertz, double seconds);
+
+} // namespace e2e

@@ -1,0 +1,126 @@
+#include "tests/e2e/x_display.h"
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/shape.h>
+
+namespace e2e {
+
+XDisplay::XDisplay() : display_(XOpenDisplay(nullptr)) {}
+
+XDisplay::~XDisplay() {
+    if (display_) {
+        XCloseDisplay(display_);
+    }
+}
+
+QSize XDisplay::screenSize() const {
+    return {DisplayWidth(display_, DefaultScreen(display_)),
+            DisplayHeight(display_, DefaultScreen(display_))};
+}
+
+namespace {
+
+long pidOf(Display* display, Window window) {
+    const Atom pidAtom = XInternAtom(display, "_NET_WM_PID", True);
+    if (pidAtom == None) {
+        return -1;
+    }
+    Atom type = None;
+    int format = 0;
+    unsigned long items = 0;
+    unsigned long after = 0;
+    unsigned char* data = nullptr;
+    long pid = -1;
+    if (XGetWindowProperty(display, window, pidAtom, 0, 1, False, XA_CARDINAL, &type, &format,
+                           &items, &after, &data) == Success &&
+        data && items == 1) {
+        pid = static_cast<long>(*reinterpret_cast<unsigned long*>(data));
+    }
+    if (data) {
+        XFree(data);
+    }
+    return pid;
+}
+
+// Qt may put its window inside a frame of a window manager; the client is the child with the pid.
+long pidOfTree(Display* display, Window window) {
+    const long own = pidOf(display, window);
+    if (own >= 0) {
+        return own;
+    }
+    Window root = 0;
+    Window parent = 0;
+    Window* children = nullptr;
+    unsigned int count = 0;
+    long found = -1;
+    if (XQueryTree(display, window, &root, &parent, &children, &count)) {
+        for (unsigned int i = 0; i < count && found < 0; ++i) {
+            found = pidOf(display, children[i]);
+        }
+    }
+    if (children) {
+        XFree(children);
+    }
+    return found;
+}
+
+} // namespace
+
+std::vector<TopWindow> XDisplay::windowsOf(long pid) const {
+    std::vector<TopWindow> out;
+    Window root = 0;
+    Window parent = 0;
+    Window* children = nullptr;
+    unsigned int count = 0;
+    if (!XQueryTree(display_, DefaultRootWindow(display_), &root, &parent, &children, &count)) {
+        return out;
+    }
+    for (unsigned int i = 0; i < count; ++i) {
+        XWindowAttributes attributes;
+        if (!XGetWindowAttributes(display_, children[i], &attributes) ||
+            attributes.map_state != IsViewable || pidOfTree(display_, children[i]) != pid) {
+            continue;
+        }
+        out.push_back(
+            {children[i], QRect(attributes.x, attributes.y, attributes.width, attributes.height)});
+    }
+    if (children) {
+        XFree(children);
+    }
+    return out;
+}
+
+bool XDisplay::shapeContains(unsigned long window, QPoint point) const {
+    int count = 0;
+    int ordering = 0;
+    XRectangle* rects = XShapeGetRectangles(display_, window, ShapeBounding, &count, &ordering);
+    bool inside = false;
+    for (int i = 0; i < count && !inside; ++i) {
+        inside = QRect(rects[i].x, rects[i].y, rects[i].width, rects[i].height).contains(point);
+    }
+    if (rects) {
+        XFree(rects);
+    }
+    return inside;
+}
+
+QImage XDisplay::grab(const QRect& rect) const {
+    XImage* image = XGetImage(display_, DefaultRootWindow(display_), rect.x(), rect.y(),
+                              static_cast<unsigned>(rect.width()),
+                              static_cast<unsigned>(rect.height()), AllPlanes, ZPixmap);
+    if (!image) {
+        return {};
+    }
+    QImage out(rect.size(), QImage::Format_RGB32);
+    for (int y = 0; y < rect.height(); ++y) {
+        for (int x = 0; x < rect.width(); ++x) {
+            out.setPixel(x, y, static_cast<QRgb>(XGetPixel(image, x, y)) | 0xFF000000u);
+        }
+    }
+    XDestroyImage(image);
+    return out;
+}
+
+} // namespace e2e

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QImage>
+#include <QRect>
+#include <vector>
+
+// Xlib's Display, Window and friends stay out of the tests' namespaces.
+struct _XDisplay;
+
+namespace e2e {
+
+struct TopWindow {
+    unsigned long id = 0;
+    QRect geometry; // on the root window, in pixels
+};
+
+// A connection to the X server the tests run on, to look at what a person would see.
+class XDisplay {
+  public:
+    XDisplay();
+    ~XDisplay();
+    XDisplay(const XDisplay&) = delete;
+    XDisplay& operator=(const XDisplay&) = delete;
+
+    bool isOpen() const { return display_ != nullptr; }
+    QSize screenSize() const;
+    // The mapped top-level windows of a process (by _NET_WM_PID), in stacking order.
+    std::vector<TopWindow> windowsOf(long pid) const;
+    // True when the window's shape holds the point, in window coordinates.
+    bool shapeContains(unsigned long window, QPoint point) const;
+    QImage grab(const QRect& rect) const;
+
+  private:
+    _XDisplay* display_ = nullptr;
+};
+
+} // namespace e2e

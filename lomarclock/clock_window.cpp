@@ -1,0 +1,118 @@
+#include "lomarclock/clock_window.h"
+
+#include "common/topmost.h"
+#include "lomarclock/dial_painter.h"
+
+#include <QKeyEvent>
+#include <QPainter>
+#include <QPalette>
+#include <cmath>
+#include <qdrawutil.h>
+
+namespace lomar {
+
+namespace {
+
+constexpr platform::BgrColour kButtonFace = 0xC0C0C0;
+
+// The light and dark edges of the raised window frame and the sunken panel.
+QPalette EdgePalette() {
+    QPalette palette;
+    palette.setColor(QPalette::Light, Qt::white);
+    palette.setColor(QPalette::Midlight, platform::toQColor(kButtonFace));
+    palette.setColor(QPalette::Button, platform::toQColor(kButtonFace));
+    palette.setColor(QPalette::Dark, QColor(0x80, 0x80, 0x80));
+    palette.setColor(QPalette::Shadow, Qt::black);
+    return palette;
+}
+
+int TwipsToPixels(int twips, int twipsPerPixel) {
+    return static_cast<int>(std::nearbyint(static_cast<double>(twips) / twipsPerPixel));
+}
+
+} // namespace
+
+ClockWindow::ClockWindow(platform::Services services, const PendulumSettings& settings)
+    : services_(services), colours_(settings.Color), alarmSounds_(settings.AlarmSound),
+      dialFrame_(QSizeF(kDialRect.size()), settings.DialScale),
+      dialBackground_(kDialRect.size(), settings.Color[kBackground]),
+      bob_(QSize(Pendulum::kBobSize, Pendulum::kBobSize), 0x000000),
+      pendulumPicture_(kPendulumRect.size(), settings.Color[kBackground]),
+      pendulum_(kPendulumRect.width() / 2.0), ticker_(settings) {
+    // A small window of its own on the desktop: no title bar (the frame is drawn), no taskbar
+    // entry, and it never takes the focus when it appears.
+    setWindowFlags(Qt::Tool | Qt::FramelessWindowHint);
+    setAttribute(Qt::WA_ShowWithoutActivating);
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setFocusPolicy(Qt::ClickFocus);
+    setWindowTitle(QStringLiteral("Lomar時計"));
+    setFixedSize(kWindowSize);
+    move(TwipsToPixels(settings.FormX, services_.screen.twipsPerPixelX()),
+         TwipsToPixels(settings.FormY, services_.screen.twipsPerPixelY()));
+
+    PaintDial(dialBackground_, colours_[kBackground]);
+    PaintBob(bob_, colours_[kBob]);
+    DrawDialNumerals(dialBackground_, dialFrame_, colours_[kNumerals], font());
+    dial_ = dialBackground_;
+
+    DrawPendulum(pendulumPicture_, bob_, colours_[kBackground], colours_[kString], pendulum_);
+
+    connect(&secondTimer_, &QTimer::timeout, this, &ClockWindow::tickSecond);
+    connect(&pendulumTimer_, &QTimer::timeout, this, &ClockWindow::swingPendulum);
+    secondTimer_.start(kTickMs);
+    pendulumTimer_.start(kTickMs);
+
+    common::ApplyTopMost(*this, settings.TopMost);
+}
+
+void ClockWindow::tickSecond() {
+    const std::optional<SecondChange> change = ticker_.tick(services_.time.now());
+    if (!change) {
+        return;
+    }
+    if (change->startedAlarm != 0) {
+        services_.sound.playLooping(alarmSounds_[static_cast<std::size_t>(change->startedAlarm)]);
+    }
+    dial_ = dialBackground_;
+    DrawHands(dial_, dialFrame_, change->hands, colours_);
+    update(kDialRect);
+}
+
+void ClockWindow::swingPendulum() {
+    pendulum_.swing();
+    DrawPendulum(pendulumPicture_, bob_, colours_[kBackground], colours_[kString], pendulum_);
+    update(kPendulumRect);
+}
+
+void ClockWindow::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Escape || event->key() == Qt::Key_Space) {
+        ticker_.silence();
+        services_.sound.stop();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+void ClockWindow::mousePressEvent(QMouseEvent* event) {
+    // A click on the clock gives it the keyboard, so that Escape or Space can silence an alarm
+    // even where no window manager hands out the focus.
+    activateWindow();
+    QWidget::mousePressEvent(event);
+}
+
+void ClockWindow::drawFrame(QPainter& painter) const {
+    const QPalette edges = EdgePalette();
+    const QBrush face(platform::toQColor(kButtonFace));
+    qDrawWinPanel(&painter, rect(), edges, false, &face);
+    const QBrush panel(platform::toQColor(colours_[kBackground]));
+    qDrawWinPanel(&painter, kPanelRect, edges, true, &panel);
+}
+
+void ClockWindow::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    drawFrame(painter);
+    painter.drawImage(kDialRect.topLeft(), dial_.image());
+    painter.drawImage(kPendulumRect.topLeft(), pendulumPicture_.image());
+}
+
+} // namespace lomar

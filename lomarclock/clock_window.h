@@ -1,0 +1,60 @@
+#pragma once
+
+#include "lomarclock/clock_ticker.h"
+#include "lomarclock/dial_geometry.h"
+#include "lomarclock/pendulum.h"
+#include "lomarclock/pendulum_settings.h"
+#include "platform/raster.h"
+#include "platform/services.h"
+
+#include <QTimer>
+#include <QWidget>
+
+namespace lomar {
+
+// The clock window: a small framed window without a title bar holding the dial and, below it,
+// the pendulum. Building it is the window's load: it paints the dial's background and the bob,
+// starts the pendulum, and starts the once-a-second and the pendulum timers.
+class ClockWindow : public QWidget {
+    Q_OBJECT
+
+  public:
+    // The window, its frame included, in pixels: the framed panel and 4 pixels of frame round it.
+    static constexpr QSize kWindowSize{98, 157};
+    // Places inside the window, in pixels.
+    static constexpr QRect kPanelRect{4, 4, 90, 149};
+    static constexpr QRect kDialRect{8, 8, 80, 80};
+    static constexpr QRect kPendulumRect{8, 88, 80, 57};
+    static constexpr int kTickMs = 100;
+
+    ClockWindow(platform::Services services, const PendulumSettings& settings);
+
+    const platform::Raster& dialPicture() const { return dial_; }
+    const platform::Raster& pendulumPicture() const { return pendulumPicture_; }
+    const ClockTicker& ticker() const { return ticker_; }
+
+  protected:
+    void paintEvent(QPaintEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+
+  private:
+    void tickSecond();
+    void swingPendulum();
+    void drawFrame(QPainter& painter) const;
+
+    platform::Services services_;
+    std::array<platform::BgrColour, 8> colours_;
+    std::array<QString, kAlarmCount + 1> alarmSounds_;
+    DialFrame dialFrame_;
+    platform::Raster dialBackground_;
+    platform::Raster dial_;
+    platform::Raster bob_;
+    platform::Raster pendulumPicture_;
+    Pendulum pendulum_;
+    ClockTicker ticker_;
+    QTimer secondTimer_;
+    QTimer pendulumTimer_;
+};
+
+} // namespace lomar

@@ -1,0 +1,43 @@
+#pragma once
+
+#include "lomarclock/dial_geometry.h"
+#include "lomarclock/pendulum.h"
+#include "platform/raster.h"
+
+#include <QFont>
+
+namespace lomar {
+
+// Concentric filled discs about (cx, cy) with radii cy, cy - 1, ... while the disc number stays
+// below 64 and within cx and cy; disc i is the base colour lightened by i * step in every
+// channel, each clamped at 255. Returns how many discs were drawn.
+int PaintShadedDiscs(platform::Raster& picture, platform::BgrColour base, int step, double cx,
+                     double cy);
+
+// The shaded disc of the dial: lighter by 6 per step towards the centre, about the rounded
+// middle of the picture.
+void PaintDial(platform::Raster& dial, platform::BgrColour base);
+
+// The bob sprite: lighter by 16 per step, about the rounded middle of the picture.
+void PaintBob(platform::Raster& ball, platform::BgrColour base);
+
+// The numerals 1 to 12 on the dial's numeral ring, in the text colour, transparent background.
+void DrawDialNumerals(platform::Raster& dial, const DialFrame& frame, platform::BgrColour colour,
+                      const QFont& font);
+
+// One hand in the dial's coordinates: a slim kite of four lines from one unit behind the centre to
+// the tip, or with ring set only a circle about the tip.
+void DrawHand(platform::Raster& dial, const DialFrame& frame, bool ring, double angle,
+              double length, int position, platform::BgrColour colour);
+
+// The hour hand, the minute hand and the second ring at the given hands, in Color(3..5) of the
+// colours.
+void DrawHands(platform::Raster& dial, const DialFrame& frame, const HandSet& hands,
+               const std::array<platform::BgrColour, 8>& colours);
+
+// The pendulum picture: cleared to the back colour, the string from just below the pivot to the
+// bob centre, and the bob sprite ORed over it.
+void DrawPendulum(platform::Raster& picture, const platform::Raster& bobSprite,
+                  platform::BgrColour back, platform::BgrColour string, const Pendulum& pendulum);
+
+} // namespace lomar

@@ -1,0 +1,80 @@
+#include "queloclock/show/dispatcher.h"
+
+#include "queloclock/show/hour_shows.h"
+#include "queloclock/show/opening_effects.h"
+#include "queloclock/show/stage.h"
+
+#include <array>
+
+namespace quelo {
+
+namespace {
+
+// One entry per hour; hours whose show has not been written yet run none.
+constexpr std::array<HourShow, 13> kHourShows = {
+    nullptr, HourShow1, nullptr, nullptr, nullptr, nullptr, nullptr,
+    nullptr, nullptr,   nullptr, nullptr, nullptr, nullptr,
+};
+
+constexpr std::array<OpeningEffect, 4> kOpeningEffects = {
+    OpeningEffect::Zoom, OpeningEffect::Spiral, OpeningEffect::Orbit1, OpeningEffect::Orbit2};
+
+} // namespace
+
+HourShow HourShowOf(int hour) {
+    if (hour < 1 || hour > 12) {
+        return nullptr;
+    }
+    return kHourShows[static_cast<std::size_t>(hour)];
+}
+
+OpeningEffect ChooseOpeningEffect(Stage& stage) {
+    if (!stage.state().NumeralsShowNumbers) {
+        return OpeningEffect::None;
+    }
+    stage.Randomize();
+    const int k = stage.RandomBelow(4);
+    return kOpeningEffects[static_cast<std::size_t>(k)];
+}
+
+void PlayOpeningEffect(Stage& stage, OpeningEffect effect) {
+    const int h = stage.state().StageHour;
+    if (h < 1 || h > 12) {
+        return;
+    }
+    switch (effect) {
+    case OpeningEffect::Zoom:
+        HourBallZoom(stage);
+        break;
+    case OpeningEffect::Spiral:
+        HourBallSpiral(stage);
+        break;
+    case OpeningEffect::Orbit1:
+        HourBallOrbit(stage, 1);
+        break;
+    case OpeningEffect::Orbit2:
+        HourBallOrbit(stage, 2);
+        break;
+    case OpeningEffect::None:
+        break;
+    }
+}
+
+void PlayShowFromRedraw(Stage& stage, std::optional<OpeningEffect> opening) {
+    StageState& s = stage.state();
+    stage.RedrawStage();
+    stage.WaitForNextSecond();
+    s.StageHour = s.ShowHour;
+    PlayOpeningEffect(stage, opening ? *opening : ChooseOpeningEffect(stage));
+    if (const HourShow show = HourShowOf(s.ShowHour)) {
+        show(stage);
+    }
+}
+
+void RunDispatcher(Stage& stage) {
+    stage.IrisToClock();
+    stage.HidePhotograph();
+    PlayShowFromRedraw(stage);
+}
+
+} // namespace quelo

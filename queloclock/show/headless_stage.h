@@ -1,0 +1,82 @@
+#pragma once
+
+#include "platform/event_pump.h"
+#include "platform/random_source.h"
+#include "platform/time_source.h"
+#include "queloclock/show/dispatcher.h"
+#include "queloclock/show/stage.h"
+#include "queloclock/show/stage_state.h"
+#include "queloclock/show/trace_canvas.h"
+
+#include <QPoint>
+#include <QSize>
+#include <QTime>
+#include <optional>
+#include <vector>
+
+namespace quelo {
+
+// A clock as the show tracer and the tests set it up: the screen, the clock's settings and the
+// time of day at which the hand balls were placed.
+struct ClockSetup {
+    QSize screenPx{1024, 768};
+    int twipsPerPixel = 15;
+    int hankei = 800;
+    int ballSize = 25;
+    int loop = 10;
+    // The clock centre in twips; the screen centre when not given.
+    std::optional<QPoint> formTwips;
+    QTime handsAt{3, 0, 0};
+    // The second ball was never placed: it stands at the screen's bottom-right corner.
+    bool secondBallCut = false;
+    int hour = 1;
+};
+
+// The stage input of that clock, with the ball places computed as the clock face places its
+// windows: the numerals on the ring, the hands as the clock driver puts them at handsAt. The
+// sprites are left empty: a trace looks at places only.
+StageInput ClockSetupInput(const ClockSetup& setup);
+
+// A time of day that moves on only while someone waits for it, so that a wait for the next
+// whole second ends at once without a real clock.
+class WaitingClock final : public platform::TimeSource, public platform::EventPump {
+  public:
+    explicit WaitingClock(QTime start) : now_(start) {}
+    QTime now() const override { return now_; }
+    void processPending() override {}
+    void processFor(int milliseconds) override { now_ = now_.addMSecs(milliseconds); }
+
+  private:
+    QTime now_;
+};
+
+// A stage that runs headless: a trace canvas, scripted random values (cycled; reseeding does
+// nothing), and the waiting clock. Optionally StopShow is set when a given frame is presented.
+class HeadlessStage {
+  public:
+    struct Options {
+        std::vector<double> rnd{0.5};
+        QTime clockTime{3, 0, 0};
+        int stopAtFrame = 0; // never when 0
+        TraceCanvas::FrameHandler onFrame;
+    };
+
+    explicit HeadlessStage(const StageInput& input);
+    HeadlessStage(const StageInput& input, Options options);
+
+    Stage& stage() { return stage_; }
+    StageState& state() { return state_; }
+    const TraceCanvas& trace() const { return canvas_; }
+
+  private:
+    void frameShown(int frameNumber, const TraceFrame& frame);
+
+    Options options_;
+    StageState state_;
+    TraceCanvas canvas_;
+    platform::ScriptedRandom random_;
+    WaitingClock clock_;
+    Stage stage_;
+};
+
+} // namespace quelo

@@ -1,0 +1,13 @@
+#pragma once
+
+namespace quelo {
+
+class Stage;
+
+// The shows of the hours, one file each. A show runs its pattern for M_Loop cycles, reads
+// StopShow at its checkpoints and, when stopped, brings the numerals home and redraws the clock.
+
+// The numerals scatter to the walls, gather into a ring elsewhere and cross over.
+void HourShow1(Stage& stage);
+
+} // namespace quelo

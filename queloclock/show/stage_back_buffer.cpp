@@ -1,0 +1,108 @@
+#include "queloclock/show/stage_back_buffer.h"
+
+#include <QPainter>
+#include <cstdlib>
+
+namespace quelo {
+
+StageBackBuffer::StageBackBuffer(QSize size, platform::BgrColour background, int ballSize,
+                                 std::array<platform::Raster, kSpriteCount + 1> sprites,
+                                 platform::Raster photograph, Updates updates,
+                                 PresentHandler onPresent)
+    : back_(size, background), background_(background), ballSize_(ballSize),
+      sprites_(std::move(sprites)), photograph_(std::move(photograph)), updates_(updates),
+      onPresent_(std::move(onPresent)), changed_(rect()) {}
+
+void StageBackBuffer::touched(const QRect& area) {
+    if (updates_ == Updates::WholeStage) {
+        return;
+    }
+    const QRect onStage = area.intersected(rect());
+    if (!onStage.isEmpty()) {
+        drawnSinceClear_ += onStage;
+        changed_ += onStage;
+    }
+}
+
+void StageBackBuffer::clear() {
+    if (updates_ == Updates::WholeStage) {
+        back_.fill(background_);
+        return;
+    }
+    // Everything outside what was drawn since the last clear is still the show colour.
+    for (const QRect& area : drawnSinceClear_) {
+        back_.fillRect(area, background_);
+    }
+    changed_ += drawnSinceClear_;
+    drawnSinceClear_ = QRegion();
+}
+
+void StageBackBuffer::drawSprite(int sprite, QPoint topLeft) {
+    if (sprite < 1 || sprite > kSpriteCount) {
+        return;
+    }
+    const QSize square(ballSize_, ballSize_);
+    back_.orFrom(sprites_[static_cast<std::size_t>(sprite)], {0, 0}, square, topLeft);
+    touched(QRect(topLeft, square));
+}
+
+void StageBackBuffer::drawZoomedSprite(int sprite, QPoint topLeft, int size) {
+    if (sprite < 1 || sprite > kSpriteCount) {
+        return;
+    }
+    back_.stretchOrFrom(sprites_[static_cast<std::size_t>(sprite)],
+                        QRect(0, 0, ballSize_, ballSize_), topLeft.x(), topLeft.y(), size, size);
+    const int left = size > 0 ? topLeft.x() : topLeft.x() + size;
+    const int top = size > 0 ? topLeft.y() : topLeft.y() + size;
+    touched(QRect(left, top, std::abs(size), std::abs(size)));
+}
+
+void StageBackBuffer::present() {
+    const QRegion region = updates_ == Updates::WholeStage ? QRegion(rect()) : changed_;
+    changed_ = QRegion();
+    if (onPresent_) {
+        onPresent_(region);
+    }
+}
+
+QRect StageBackBuffer::photographBounds() const {
+    switch (photographState_) {
+    case Photograph::Whole:
+        return rect();
+    case Photograph::InIris:
+        return iris_.intersected(rect());
+    case Photograph::Hidden:
+        break;
+    }
+    return {};
+}
+
+void StageBackBuffer::showPhotographIn(const QRect& ellipseBounds) {
+    changed_ += photographBounds();
+    iris_ = ellipseBounds;
+    photographState_ = Photograph::InIris;
+    changed_ += photographBounds();
+}
+
+void StageBackBuffer::hidePhotograph() {
+    changed_ += photographBounds();
+    photographState_ = Photograph::Hidden;
+}
+
+void StageBackBuffer::paint(QPainter& painter, const QRegion& region) const {
+    painter.setCompositionMode(QPainter::CompositionMode_Source);
+    for (const QRect& area : region) {
+        painter.drawImage(area.topLeft(), back_.image(), area);
+    }
+    if (photographState_ == Photograph::Hidden) {
+        return;
+    }
+    QRegion seen =
+        photographState_ == Photograph::Whole ? QRegion(rect()) : QRegion(iris_, QRegion::Ellipse);
+    seen &= region;
+    for (const QRect& area : seen) {
+        painter.drawImage(area.topLeft(), photograph_.image(), area);
+    }
+}
+
+} // namespace quelo

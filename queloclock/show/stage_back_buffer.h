@@ -1,0 +1,69 @@
+#pragma once
+
+#include "platform/raster.h"
+#include "queloclock/show/stage_canvas.h"
+#include "queloclock/show/stage_state.h"
+
+#include <QImage>
+#include <QRegion>
+#include <array>
+#include <functional>
+
+class QPainter;
+
+namespace quelo {
+
+// The stage's picture: one back buffer the shows draw into, and the photograph of the screen
+// over it, whole at first, then only inside the iris, then hidden. It keeps track of what
+// changed, so that a frame costs what its sprites cover rather than what the screen holds.
+class StageBackBuffer final : public StageCanvas {
+  public:
+    enum class Updates {
+        // A clear refills only what was drawn since the last clear, and a frame reaches the screen
+        // as the union of the areas drawn or cleared since the last one.
+        ChangedAreas,
+        // Every clear refills the whole stage and every frame repaints it (for comparison).
+        WholeStage,
+    };
+    // Receives, at each present, the part of the screen to repaint from paint().
+    using PresentHandler = std::function<void(const QRegion&)>;
+
+    StageBackBuffer(QSize size, platform::BgrColour background, int ballSize,
+                    std::array<platform::Raster, kSpriteCount + 1> sprites,
+                    platform::Raster photograph, Updates updates, PresentHandler onPresent);
+
+    void clear() override;
+    void drawSprite(int sprite, QPoint topLeft) override;
+    void drawZoomedSprite(int sprite, QPoint topLeft, int size) override;
+    void present() override;
+    void showPhotographIn(const QRect& ellipseBounds) override;
+    void hidePhotograph() override;
+
+    // Paints what the stage shows inside the region: the back buffer, and the photograph over it
+    // where it is still seen.
+    void paint(QPainter& painter, const QRegion& region) const;
+
+    const platform::Raster& backBuffer() const { return back_; }
+    QRect rect() const { return back_.image().rect(); }
+
+  private:
+    enum class Photograph { Whole, InIris, Hidden };
+
+    void touched(const QRect& area);
+    QRect photographBounds() const;
+
+    platform::Raster back_;
+    platform::BgrColour background_;
+    int ballSize_;
+    std::array<platform::Raster, kSpriteCount + 1> sprites_;
+    platform::Raster photograph_;
+    Updates updates_;
+    PresentHandler onPresent_;
+
+    Photograph photographState_ = Photograph::Whole;
+    QRect iris_;
+    QRegion drawnSinceClear_;
+    QRegion changed_;
+};
+
+} // namespace quelo

@@ -1,0 +1,107 @@
+#pragma once
+
+#include "platform/colour.h"
+#include "platform/raster.h"
+#include "queloclock/clock_settings.h"
+
+#include <QPoint>
+#include <QSize>
+#include <QString>
+#include <array>
+#include <cstddef>
+
+namespace quelo {
+
+// Tables indexed 1..N as the shows read them; element 0 is unused unless a routine says so.
+template <std::size_t N> using StageTable = std::array<double, N + 1>;
+
+// Sprite numbers: 1 to 12 the numerals, 13 the hour, 14 the minute and 15 the second ball.
+inline constexpr int kSpriteCount = 15;
+
+// What the clock hands to the stage when it opens: the settings, the current pictures and places
+// of its fifteen ball windows (index 1 to 15), the screen and the hour whose show runs.
+struct StageInput {
+    ClockSettings settings;
+    std::array<platform::Raster, kSpriteCount + 1> sprites;
+    std::array<QPoint, kSpriteCount + 1> ballTopLeftTwips;
+    int twipsPerPixelX = 15;
+    int twipsPerPixelY = 15;
+    QSize screenPx;
+    int showHour = 0;
+};
+
+// Everything the stage and its shows share: geometry, sprite home places, working tables,
+// counters and the stop flag, named as the shows name them. Loading the stage resets only the
+// geometry, the home places and StopShow; each show sets a working value before reading it.
+struct StageState {
+    // Geometry, in pixels.
+    double StageW = 0;
+    double StageH = 0;
+    double ScreenCX = 0;
+    double ScreenCY = 0;
+    double ClockCX = 0;
+    double ClockCY = 0;
+    double RadiusPx = 0;
+    int Ball_Size = 0;
+    platform::BgrColour M_Color_B = 0;
+    int M_Loop = 0;
+    bool NumeralsShowNumbers = false; // Moji(1)
+    StageTable<15> BallX{};
+    StageTable<15> BallY{};
+
+    int ShowHour = 0;
+    int StageHour = 0;
+    bool StopShow = false;
+
+    // Working tables.
+    StageTable<15> GlideX{};
+    StageTable<15> GlideY{};
+    StageTable<15> GlideStepX{};
+    StageTable<15> GlideStepY{};
+    StageTable<12> RingX{};
+    StageTable<12> RingY{};
+    StageTable<12> FromX{};
+    StageTable<12> FromY{};
+    StageTable<12> SavedX{}; // elements 0 and 1: the iris ellipse's left and width
+    StageTable<12> SavedY{}; // elements 0 and 1: the iris ellipse's top and height
+    StageTable<15> TargetX{};
+    StageTable<15> TargetY{};
+    StageTable<12> DialPos{};
+    StageTable<12> NumeralR{};
+
+    // Counters and working values. The shared routines run their loops on LoopI and LoopJ, so a
+    // caller's own use of them does not survive a call.
+    double LoopI = 0;
+    double LoopJ = 0;
+    int CycleNo = 0;
+    double FrameNo = 0;
+    double IrisStepX = 0;
+    double IrisStepY = 0;
+    double IrisShrink = 0;
+    QString TimeMark;
+    double Angle = 0;
+    double OffsetX = 0;
+    double OffsetY = 0;
+    double CircleCX = 0;
+    double CircleCY = 0;
+    double OrbitCX = 0;
+    double OrbitCY = 0;
+    double SpriteX = 0;
+    double SpriteY = 0;
+    double OrbitR = 0;
+    int Direction = 0;
+    double ZoomSize = 0;
+    double Phase = 0;
+    double MoverX = 0;
+    double MoverY = 0;
+    double Scale = 0;
+    double AxisX = 0;
+    double AxisY = 0;
+    double RadiusStep = 0;
+};
+
+// The stage's load: geometry from the screen and the settings, home places from the ball
+// windows' places, ShowHour, and StopShow cleared. The working values keep what they hold.
+void LoadStage(StageState& state, const StageInput& input);
+
+} // namespace quelo

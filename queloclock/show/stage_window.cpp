@@ -1,0 +1,92 @@
+#include "queloclock/show/stage_window.h"
+
+#include "common/topmost.h"
+#include "platform/window_helpers.h"
+#include "queloclock/show/dispatcher.h"
+#include "queloclock/show/stage.h"
+#include "queloclock/take_screen_snapshot.h"
+
+#include <QMouseEvent>
+#include <QPaintEvent>
+#include <QPainter>
+
+namespace quelo {
+
+StageWindow::StageWindow(platform::Services services) : services_(services) {
+    platform::makeDesktopGadget(*this);
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setAttribute(Qt::WA_NoSystemBackground);
+    setObjectName(QStringLiteral("Quelo_Ac"));
+    timer1_.setSingleShot(true);
+    timer1_.setInterval(kStageStartDelay);
+    connect(&timer1_, &QTimer::timeout, this, &StageWindow::runDispatcher);
+}
+
+StageWindow::~StageWindow() = default;
+
+void StageWindow::open(const StageInput& input) {
+    if (isOpen()) {
+        raise();
+        return;
+    }
+    LoadStage(state_, input);
+    const QSize size = input.screenPx;
+    // Photographed before the stage shows, so that the picture holds the desktop and the clock.
+    TakeScreenSnapshot(services_.screen, services_.clipboard, 0, 0, size.width(), size.height());
+    buffer_ = std::make_unique<StageBackBuffer>(
+        size, state_.M_Color_B, state_.Ball_Size, input.sprites,
+        ClipboardPicture(services_.clipboard, size), StageBackBuffer::Updates::ChangedAreas,
+        [this](const QRegion& changed) { showFrame(changed); });
+    setGeometry(QRect(QPoint(0, 0), size));
+    common::ApplyTopMost(*this, true);
+    platform::showWithoutActivating(*this);
+    timer1_.start();
+}
+
+QImage StageWindow::currentPicture() const {
+    if (!buffer_) {
+        return {};
+    }
+    QImage picture(buffer_->rect().size(), QImage::Format_RGB32);
+    QPainter painter(&picture);
+    buffer_->paint(painter, buffer_->rect());
+    return picture;
+}
+
+void StageWindow::runDispatcher() {
+    Stage stage(state_, *buffer_, services_.random, services_.time, services_.events);
+    frameClock_.start();
+    RunDispatcher(stage);
+    hide();
+    buffer_.reset();
+    emit closed();
+}
+
+void StageWindow::showFrame(const QRegion& changed) {
+    repaint(changed);
+    const auto spent = std::chrono::nanoseconds(frameClock_.nsecsElapsed());
+    const auto hold = std::chrono::ceil<std::chrono::milliseconds>(kMinFrameInterval - spent);
+    if (hold.count() > 0) {
+        services_.events.processFor(static_cast<int>(hold.count()));
+    } else {
+        services_.events.processPending();
+    }
+    frameClock_.restart();
+}
+
+void StageWindow::paintEvent(QPaintEvent* event) {
+    if (!buffer_) {
+        return;
+    }
+    QPainter painter(this);
+    buffer_->paint(painter, event->region());
+}
+
+void StageWindow::mousePressEvent(QMouseEvent* event) {
+    if (isOpen()) {
+        state_.StopShow = true;
+    }
+    event->accept();
+}
+
+} // namespace quelo

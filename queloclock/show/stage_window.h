@@ -1,0 +1,58 @@
+#pragma once
+
+#include "platform/services.h"
+#include "queloclock/show/stage_back_buffer.h"
+#include "queloclock/show/stage_state.h"
+
+#include <QElapsedTimer>
+#include <QTimer>
+#include <QWidget>
+#include <chrono>
+#include <memory>
+
+namespace quelo {
+
+// Every frame of the stage stays on the screen at least this long, so that the shows run at the
+// same pace on any machine; its drawing time counts towards it.
+inline constexpr std::chrono::microseconds kMinFrameInterval{16667};
+// How long the stage shows the bare photograph before the iris starts.
+inline constexpr std::chrono::milliseconds kStageStartDelay{100};
+
+// The stage Quelo_Ac: a borderless, topmost window over the whole screen. Opening it photographs
+// the screen (the photograph also goes to the clipboard), covers the screen with the photograph,
+// and shortly after runs the dispatcher: the iris onto the clock, the opening effect, the show of
+// the hour. A mouse press stops the show at its next checkpoint. It closes itself afterwards.
+class StageWindow final : public QWidget {
+    Q_OBJECT
+
+  public:
+    explicit StageWindow(platform::Services services);
+    ~StageWindow() override;
+
+    // Returns at once; the show runs from the event loop. While the stage is open this only
+    // brings it to the front.
+    void open(const StageInput& input);
+    bool isOpen() const { return buffer_ != nullptr; }
+
+    // The stage as it would reach the screen now (for tests): back buffer and photograph.
+    QImage currentPicture() const;
+
+  signals:
+    void closed();
+
+  protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+
+  private:
+    void runDispatcher();
+    void showFrame(const QRegion& changed);
+
+    platform::Services services_;
+    StageState state_;
+    std::unique_ptr<StageBackBuffer> buffer_;
+    QTimer timer1_;
+    QElapsedTimer frameClock_;
+};
+
+} // namespace quelo

@@ -1,0 +1,32 @@
+#include "queloclock/take_screen_snapshot.h"
+
+#include "platform/clipboard.h"
+#include "platform/screen.h"
+
+namespace quelo {
+
+namespace {
+constexpr platform::BgrColour kWhite = 0xFFFFFF;
+}
+
+void TakeScreenSnapshot(const platform::ScreenInfo& screen, platform::Clipboard& clipboard, int x1,
+                        int y1, int x2, int y2) {
+    const QImage shot = screen.snapshot(QRect(x1, y1, x2 - x1, y2 - y1));
+    if (shot.isNull()) {
+        clipboard.clear();
+        return;
+    }
+    clipboard.setImage(shot);
+}
+
+platform::Raster ClipboardPicture(const platform::Clipboard& clipboard, QSize size) {
+    platform::Raster picture(size, kWhite);
+    const QImage image = clipboard.image();
+    if (!image.isNull()) {
+        const platform::Raster shot(image);
+        picture.copyFrom(shot, {0, 0}, shot.size(), {0, 0});
+    }
+    return picture;
+}
+
+} // namespace quelo

@@ -1,6 +1,7 @@
 #include "queloclock/face/ball_window.h"
 
 #include "platform/window_helpers.h"
+#include "queloclock/face/ball_picture.h"
 #include "queloclock/face/ring_geometry.h"
 
 #include <QMouseEvent>
@@ -20,13 +21,19 @@ BallWindow::BallWindow(int ballNumber, int twipsPerPixelX, int twipsPerPixelY)
 void BallWindow::setBackgroundPicture(const platform::Raster& picture) {
     background_ = picture;
     picture_ = picture;
+    shownText_.clear();
     setFixedSize(picture.size());
     platform::setEllipticShape(*this, picture.size());
     update();
 }
 
-void BallWindow::clearToBackground() {
+void BallWindow::showText(const QString& text, platform::BgrColour colour, const QFont& font) {
+    if (text == shownText_) {
+        return;
+    }
+    shownText_ = text;
     picture_ = background_;
+    PrintCentred(picture_, text, colour, font);
     update();
 }
 

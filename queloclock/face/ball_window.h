@@ -21,11 +21,11 @@ class BallWindow final : public QWidget {
     // Sizes the window to the picture, gives it the inscribed elliptic shape and makes the
     // picture its background.
     void setBackgroundPicture(const platform::Raster& picture);
-    void clearToBackground();
+    // Clears the picture back to the background and prints the text centred on it. Printing the
+    // text the window already shows changes nothing and repaints nothing.
+    void showText(const QString& text, platform::BgrColour colour, const QFont& font);
     // The picture the window shows now.
     const platform::Raster& picture() const { return picture_; }
-    platform::Raster& drawing() { return picture_; }
-    void pictureChanged() { update(); }
 
     QPoint topLeftTwips() const { return topLeftTwips_; }
     QSize sizeTwips() const;
@@ -50,6 +50,7 @@ class BallWindow final : public QWidget {
     int twipsPerPixelY_;
     platform::Raster background_;
     platform::Raster picture_;
+    QString shownText_;
     QPoint topLeftTwips_;
 };
 

@@ -99,12 +99,8 @@ void ClockFace::retire() {
 
 void ClockFace::placeHand(int kind, QPoint offsetTwips, const QString& text) {
     BallWindow& window = ball(ballNumberOfKind(kind));
-    window.clearToBackground();
     const auto at = static_cast<std::size_t>(kind);
-    if (settings_.Moji[at]) {
-        PrintCentred(window.drawing(), text, settings_.M_Color_J[at], font_);
-        window.pictureChanged();
-    }
+    window.showText(settings_.Moji[at] ? text : QString(), settings_.M_Color_J[at], font_);
     const QSize size = window.sizeTwips();
     window.moveToTwips(BallTopLeftTwips(settings_, offsetTwips, size.width(), size.height()));
 }

@@ -1,0 +1,45 @@
+#include "common/window_drag.h"
+
+#include <QWidget>
+
+namespace common {
+
+void WindowDrag::press(QWidget& window, QPoint globalPos) {
+    window_ = &window;
+    grabOffset_ = globalPos - window.pos();
+}
+
+bool WindowDrag::move(QPoint globalPos) {
+    if (!window_) {
+        return false;
+    }
+    window_->move(globalPos - grabOffset_);
+    return true;
+}
+
+bool WindowDrag::release(QPoint globalPos) {
+    if (!move(globalPos)) {
+        return false;
+    }
+    window_ = nullptr;
+    return true;
+}
+
+QPoint KeptInsideScreen(const QRect& window, QSize screen) {
+    QPoint topLeft = window.topLeft();
+    if (topLeft.y() < 0) {
+        topLeft.setY(0);
+    }
+    if (topLeft.x() < 0) {
+        topLeft.setX(0);
+    }
+    if (topLeft.y() + window.height() > screen.height()) {
+        topLeft.setY(screen.height() - window.height());
+    }
+    if (topLeft.x() + window.width() > screen.width()) {
+        topLeft.setX(screen.width() - window.width());
+    }
+    return topLeft;
+}
+
+} // namespace common

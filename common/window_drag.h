@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QPoint>
+#include <QRect>
+#include <QSize>
+
+class QWidget;
+
+namespace common {
+
+// Drags a frameless top-level window with the mouse: the window follows the pointer from the
+// press until the release. The widget feeds it its mouse events; the implicit grab of the press
+// keeps the moves and the release coming to that widget, with or without a window manager.
+class WindowDrag {
+public:
+    // Starts following the pointer; the pressed point stays under it.
+    void press(QWidget& window, QPoint globalPos);
+    // Moves the window after the pointer; false when no drag is running.
+    bool move(QPoint globalPos);
+    // Ends the drag at the given pointer place; false when no drag was running.
+    bool release(QPoint globalPos);
+    bool active() const { return window_ != nullptr; }
+
+private:
+    QWidget* window_ = nullptr;
+    QPoint grabOffset_;
+};
+
+// The top-left corner that keeps a window of the given place inside the screen, tested in the
+// order top, left, bottom, right: a window larger than the screen ends flush with its right and
+// bottom edges.
+QPoint KeptInsideScreen(const QRect& window, QSize screen);
+
+} // namespace common

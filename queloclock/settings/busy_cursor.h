@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QApplication>
+#include <QCursor>
+
+namespace quelo {
+
+// The busy cursor over the whole program for as long as it lives.
+class BusyCursor {
+  public:
+    BusyCursor() { QApplication::setOverrideCursor(QCursor(Qt::WaitCursor)); }
+    ~BusyCursor() { QApplication::restoreOverrideCursor(); }
+    BusyCursor(const BusyCursor&) = delete;
+    BusyCursor& operator=(const BusyCursor&) = delete;
+};
+
+} // namespace quelo

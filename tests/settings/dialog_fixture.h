@@ -1,0 +1,146 @@
+#pragma once
+
+#include "platform/clipboard.h"
+#include "platform/event_pump.h"
+#include "platform/random_source.h"
+#include "platform/screen.h"
+#include "platform/services.h"
+#include "platform/settings_store.h"
+#include "platform/sound_player.h"
+#include "platform/time_source.h"
+#include "queloclock/chime_table.h"
+#include "queloclock/quelo_app.h"
+#include "queloclock/settings/choosers.h"
+#include "queloclock/settings/settings_dialog.h"
+#include "tests/settings/qstring_printer.h"
+#include "tests/support/temp_home.h"
+
+#include <QPointer>
+#include <deque>
+#include <memory>
+#include <utility>
+#include <vector>
+
+namespace tests {
+
+// The real INI store, with every write also noted in order.
+class RecordingStore final : public platform::SettingsStore {
+  public:
+    explicit RecordingStore(const QString& configHome) : ini_(configHome) {}
+    QString readText(const QString& app, const QString& section, const QString& key,
+                     const QString& defaultText) override {
+        return ini_.readText(app, section, key, defaultText);
+    }
+    void writeText(const QString& app, const QString& section, const QString& key,
+                   const QString& text) override {
+        writes.emplace_back(key, text);
+        ini_.writeText(app, section, key, text);
+    }
+    void flush() override { ini_.flush(); }
+
+    std::vector<std::pair<QString, QString>> writes;
+
+  private:
+    platform::IniSettingsStore ini_;
+};
+
+// Notes what it was asked to play.
+class RecordingSound final : public platform::SoundPlayer {
+  public:
+    void playOnce(const QString& path) override { played.push_back(path); }
+    void playLooping(const QString& path) override { played.push_back(path); }
+    void stop() override {}
+    std::vector<QString> played;
+};
+
+// Answers with the scripted colours in turn, and cancels when it has none left.
+class ScriptedColours final : public quelo::ColourChooser {
+  public:
+    std::optional<platform::BgrColour> choose(QWidget&) override {
+        ++asked;
+        if (answers.empty()) {
+            return std::nullopt;
+        }
+        const auto answer = answers.front();
+        answers.pop_front();
+        return answer;
+    }
+    std::deque<std::optional<platform::BgrColour>> answers;
+    int asked = 0;
+};
+
+// Answers with the scripted paths in turn, and cancels when it has none left.
+class ScriptedFiles final : public quelo::WavFileChooser {
+  public:
+    std::optional<QString> choose(QWidget&, const QString& folder) override {
+        folders.push_back(folder);
+        if (answers.empty()) {
+            return std::nullopt;
+        }
+        const auto answer = answers.front();
+        answers.pop_front();
+        return answer;
+    }
+    void refuseTooLong(QWidget&, const QString& path) override { refused.push_back(path); }
+    std::deque<std::optional<QString>> answers;
+    std::vector<QString> folders;
+    std::vector<QString> refused;
+};
+
+// A running ball clock in a temporary home, and its settings dialog with scripted choosers.
+class DialogFixture {
+  public:
+    explicit DialogFixture(platform::SoundPlayer* sound = nullptr);
+    ~DialogFixture();
+
+    QString configHome() const { return home_.configHome(); }
+    QString iniPath() const;
+    QString chimePath() const;
+    // Writes settings or a chime file as they would stand on disk before the clock starts.
+    void writeIni(const QByteArray& settingsGroupBody) const;
+    void writeChimeFile(const QByteArray& bytes) const;
+    static QByteArray chimeRecordWith(const std::vector<std::pair<int, QByteArray>>& entries);
+    QByteArray fileBytes(const QString& path) const;
+
+    // Starts the clock and opens its settings dialog (shown, without the opening animation).
+    quelo::SettingsDialog& open();
+    quelo::SettingsDialog& dialog() { return *dialog_; }
+    bool dialogClosed();
+    template <typename W> W& control(const char* name) {
+        W* widget = dialog_->findChild<W*>(QString::fromLatin1(name));
+        if (!widget) {
+            throw std::runtime_error(std::string("no control ") + name);
+        }
+        return *widget;
+    }
+    void click(const char* name);
+
+    quelo::QueloApp& app() { return *app_; }
+    RecordingStore& store() { return store_; }
+    RecordingSound& recordedSound() { return recordedSound_; }
+    ScriptedColours& colours() { return *colours_; }
+    ScriptedFiles& files() { return *files_; }
+    platform::ScriptedTimeSource& time() { return time_; }
+    const platform::ScreenInfo& screen() const { return screen_; }
+    platform::Services services();
+
+  private:
+    TempHome home_;
+    RecordingStore store_{home_.configHome()};
+    platform::ScriptedTimeSource time_{QTime(15, 40, 10)};
+    platform::ScriptedRandom random_{{0.5}};
+    RecordingSound recordedSound_;
+    platform::SoundPlayer& sound_;
+    platform::FixedScreenInfo screen_{QSize(1024, 768), 15};
+    platform::MemoryClipboard clipboard_;
+    platform::NullEventPump events_;
+    std::unique_ptr<quelo::QueloApp> app_;
+    QPointer<quelo::SettingsDialog> dialog_;
+    ScriptedColours* colours_ = nullptr;
+    ScriptedFiles* files_ = nullptr;
+};
+
+// A short, loud WAV file: a sine of the given frequency, 16-bit mono at 44100 Hz.
+void WriteSineWav(const QString& path, double seconds, double frequency = 440.0);
+
+} // namespace tests

@@ -4,6 +4,7 @@
 
 #include <QCoreApplication>
 #include <QTimer>
+#include <cstdlib>
 
 namespace quelo {
 
@@ -52,6 +53,55 @@ void QueloApp::playChime(int showHour) {
 
 void QueloApp::openShow(int) {
     // The hourly show's stage is opened here.
+}
+
+void QueloApp::openMenu(QPoint globalPos) {
+    if (!menu_) {
+        menu_ = std::make_unique<ClockMenu>();
+    }
+    if (menu_->isVisible()) {
+        return;
+    }
+    switch (menu_->choose(globalPos, settings_.TopMost)) {
+    case ClockMenu::Command::Settings:
+        openSettings();
+        break;
+    case ClockMenu::Command::TopMost:
+        toggleTopMost();
+        break;
+    case ClockMenu::Command::About:
+        openVersionWindow();
+        break;
+    case ClockMenu::Command::Quit:
+        quit();
+    case ClockMenu::Command::None:
+        break;
+    }
+}
+
+void QueloApp::openSettings() {}
+
+void QueloApp::toggleTopMost() {
+    settings_.TopMost = !settings_.TopMost;
+    face_->applyTopMost();
+}
+
+void QueloApp::openVersionWindow() {
+    if (versionWindow_) {
+        versionWindow_->raise();
+        return;
+    }
+    versionWindow_ = std::make_unique<VersionWindow>(services_);
+    QObject::connect(versionWindow_.get(), &VersionWindow::finished, [this] {
+        // Deleted once the signal's sender has returned.
+        QTimer::singleShot(0, [this] { versionWindow_.reset(); });
+    });
+    versionWindow_->open();
+}
+
+void QueloApp::quit() {
+    WritePositionAndTopMost(services_.settings, settings_);
+    std::_Exit(0);
 }
 
 } // namespace quelo

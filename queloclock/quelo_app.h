@@ -4,6 +4,8 @@
 #include "queloclock/chime_table.h"
 #include "queloclock/clock_settings.h"
 #include "queloclock/face/clock_face.h"
+#include "queloclock/face/clock_menu.h"
+#include "queloclock/face/version_window.h"
 
 #include <QString>
 #include <memory>
@@ -32,6 +34,14 @@ class QueloApp final : public ClockFaceHost {
     // Plays the chime of the hour when one is set and its file is there.
     void playChime(int showHour) override;
     void openShow(int showHour) override;
+    void openMenu(QPoint globalPos) override;
+
+    // The menu's commands.
+    void openSettings();
+    void toggleTopMost();
+    void openVersionWindow();
+    // Keeps the clock's place and the always-on-top choice, then ends the program at once.
+    [[noreturn]] void quit();
 
   private:
     void releaseRetiredFaces();
@@ -41,6 +51,8 @@ class QueloApp final : public ClockFaceHost {
     ChimeStore chimes_;
     QString LastWavFolder;
     std::unique_ptr<ClockFace> face_;
+    std::unique_ptr<ClockMenu> menu_;
+    std::unique_ptr<VersionWindow> versionWindow_;
     // Faces taken down while a tick of theirs was still running; freed once it has returned.
     std::vector<std::unique_ptr<ClockFace>> retiredFaces_;
 };

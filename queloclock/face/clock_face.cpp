@@ -1,6 +1,7 @@
 #include "queloclock/face/clock_face.h"
 
 #include "common/topmost.h"
+#include "common/window_drag.h"
 #include "platform/services.h"
 #include "platform/window_helpers.h"
 #include "queloclock/face/ball_picture.h"
@@ -29,8 +30,12 @@ ClockFace::ClockFace(ClockSettings& settings, platform::Services& services, Cloc
     clock_.setTimerType(Qt::PreciseTimer);
     connect(&clock_, &QTimer::timeout, this, &ClockFace::tickNow);
     for (int number = 1; number <= 15; ++number) {
-        balls_[static_cast<std::size_t>(number)] = std::make_unique<BallWindow>(
-            number, services.screen.twipsPerPixelX(), services.screen.twipsPerPixelY());
+        auto& window = balls_[static_cast<std::size_t>(number)];
+        window = std::make_unique<BallWindow>(number, services.screen.twipsPerPixelX(),
+                                              services.screen.twipsPerPixelY());
+        connect(window.get(), &BallWindow::pressed, this, &ClockFace::onPressed);
+        connect(window.get(), &BallWindow::moved, this, &ClockFace::onMoved);
+        connect(window.get(), &BallWindow::released, this, &ClockFace::onReleased);
     }
 }
 
@@ -50,6 +55,76 @@ void ClockFace::build() {
     }
     driver_.start();
     armClock();
+}
+
+void ClockFace::onPressed(int number, Qt::MouseButton button, QPoint globalPos) {
+    if (number > 12 || drag_.active() || retired_) {
+        return; // the hand balls answer no press; a drag takes no second button
+    }
+    if (button == Qt::LeftButton) {
+        draggedNumeral_ = number;
+        DragStartTopLeft = ball(number).topLeftTwips();
+        drag_.press(ball(number), globalPos);
+        return;
+    }
+    host_.playChime(number);
+    host_.openShow(number);
+}
+
+void ClockFace::onMoved(int number, QPoint globalPos) {
+    if (number == draggedNumeral_) {
+        drag_.move(globalPos);
+    }
+}
+
+void ClockFace::onReleased(int number, Qt::MouseButton button, QPoint globalPos) {
+    if (number == kHourBallNumber && button == Qt::RightButton && !retired_) {
+        host_.openMenu(globalPos);
+        return;
+    }
+    if (button == Qt::LeftButton && number == draggedNumeral_ && drag_.release(globalPos)) {
+        draggedNumeral_ = 0;
+        finishDrag(number);
+        platform::showWithoutActivating(ball(kSecondBallNumber));
+    }
+}
+
+void ClockFace::finishDrag(int k) {
+    BallWindow& dragged = ball(k);
+    dragged.move(common::KeptInsideScreen(dragged.geometry(), services_.screen.sizePx()));
+    dragged.adoptScreenPosition();
+    const QPoint offset = dragged.topLeftTwips() - DragStartTopLeft;
+    const auto centreFrom = [&](const BallWindow& window, QPointF fromTopLeft) {
+        const QSize size = window.sizeTwips();
+        const QPoint at = window.topLeftTwips();
+        settings_.FormX = RoundHalfEven(at.x() + fromTopLeft.x() + size.width() / 2.0);
+        settings_.FormY = RoundHalfEven(at.y() + fromTopLeft.y() + size.height() / 2.0);
+    };
+    const double ring = settings_.Hankei;
+    switch (k) {
+    case 3:
+        centreFrom(dragged, {-ring, 0});
+        break;
+    case 6:
+        centreFrom(dragged, {0, -ring});
+        break;
+    case 9:
+        centreFrom(dragged, {ring, 0});
+        break;
+    case 12:
+        centreFrom(dragged, {0, ring});
+        break;
+    default:
+        break;
+    }
+    for (int step = 1; step < 12; ++step) {
+        BallWindow& other = ball((k + step - 1) % 12 + 1);
+        other.moveToTwips(other.topLeftTwips() + offset);
+        services_.events.processPending();
+    }
+    if (k % 3 != 0) {
+        centreFrom(ball(12), {0, ring});
+    }
 }
 
 void ClockFace::setUpNumeralBall(int k) {

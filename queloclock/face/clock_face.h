@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/window_drag.h"
 #include "queloclock/clock_settings.h"
 #include "queloclock/face/ball_window.h"
 #include "queloclock/face/clock_driver.h"
@@ -27,6 +28,8 @@ class ClockFaceHost {
     virtual ~ClockFaceHost() = default;
     virtual void playChime(int showHour) = 0;
     virtual void openShow(int showHour) = 0;
+    // The right button was released over the hour ball.
+    virtual void openMenu(QPoint globalPos) = 0;
 };
 
 // The fifteen ball windows and the clock driver that moves the hands. Building it places the
@@ -57,6 +60,13 @@ class ClockFace final : public QObject, private ClockDriverHost {
     bool busy() const { return tickDepth_ > 0; }
 
   private:
+    void onPressed(int number, Qt::MouseButton button, QPoint globalPos);
+    void onMoved(int number, QPoint globalPos);
+    void onReleased(int number, Qt::MouseButton button, QPoint globalPos);
+    // After the dragged numeral k was let go: keeps it inside the screen, moves the other
+    // numerals by the same offset and takes the new clock centre from the ring.
+    void finishDrag(int k);
+
     void setUpNumeralBall(int k);
     void setUpHandBall(int kind);
     void armClock();
@@ -73,6 +83,9 @@ class ClockFace final : public QObject, private ClockDriverHost {
     QFont font_;
     std::array<std::unique_ptr<BallWindow>, 16> balls_;
     QTimer clock_;
+    common::WindowDrag drag_;
+    int draggedNumeral_ = 0;
+    QPoint DragStartTopLeft;
     int tickDepth_ = 0;
     bool retired_ = false;
 };

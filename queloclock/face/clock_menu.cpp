@@ -1,0 +1,40 @@
+#include "queloclock/face/clock_menu.h"
+
+namespace quelo {
+
+ClockMenu::ClockMenu() {
+    settings_ = addAction(QStringLiteral("設定変更(&M)..."));
+    addSeparator();
+    topMost_ = addAction(QStringLiteral("常に手前に表示(&N)"));
+    addSeparator();
+    about_ = addAction(QStringLiteral("Version情報(&V)"));
+    addSeparator();
+    quit_ = addAction(QStringLiteral("終了(&E)"));
+    setTitle(QStringLiteral("PopUp Menu"));
+    setObjectName(QStringLiteral("mnuPopUp"));
+    settings_->setObjectName(QStringLiteral("mnuSetting"));
+    topMost_->setObjectName(QStringLiteral("mnuTopMost"));
+    topMost_->setCheckable(true);
+    about_->setObjectName(QStringLiteral("mnuAbout"));
+    quit_->setObjectName(QStringLiteral("mnuQuit"));
+}
+
+ClockMenu::Command ClockMenu::choose(QPoint globalPos, bool topMost) {
+    topMost_->setChecked(topMost);
+    const QAction* chosen = exec(globalPos);
+    if (chosen == settings_) {
+        return Command::Settings;
+    }
+    if (chosen == topMost_) {
+        return Command::TopMost;
+    }
+    if (chosen == about_) {
+        return Command::About;
+    }
+    if (chosen == quit_) {
+        return Command::Quit;
+    }
+    return Command::None;
+}
+
+} // namespace quelo

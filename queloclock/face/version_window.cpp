@@ -1,0 +1,82 @@
+#include "queloclock/face/version_window.h"
+
+#include "platform/services.h"
+#include "platform/window_helpers.h"
+#include "queloclock/take_screen_snapshot.h"
+
+#include <QPaintEvent>
+#include <QPainter>
+
+namespace quelo {
+
+VersionWindow::VersionWindow(platform::Services& services) : services_(services) {
+    setWindowFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus);
+    setAttribute(Qt::WA_ShowWithoutActivating);
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setObjectName(QStringLiteral("Quelo_Vr"));
+
+    const QSize screen = services.screen.sizePx();
+    setGeometry(QRect(QPoint(0, 0), screen));
+    TakeScreenSnapshot(services.screen, services.clipboard, 0, 0, screen.width(), screen.height());
+    master_ = ClipboardPicture(services.clipboard, screen);
+    display_ = master_;
+    clean_ = master_;
+
+    QFont font(QStringLiteral("Times New Roman"));
+    font.setPointSize(36);
+    font.setBold(true);
+    font.setItalic(true);
+    lines_ = PrintTitles(master_, font, PickTitleColour(services.random));
+
+    timer1_.setSingleShot(true);
+    timer1_.setInterval(100);
+    connect(&timer1_, &QTimer::timeout, this, &VersionWindow::animate);
+}
+
+void VersionWindow::open() {
+    platform::showWithoutActivating(*this);
+    timer1_.start();
+}
+
+void VersionWindow::animate() {
+    animating_ = true;
+    TitleAnimation animation(
+        display_, master_, clean_, lines_, StopTitle,
+        [this] {
+            repaint();
+            services_.events.processFor(kTitleStepMs);
+        },
+        [this] {
+            const QString mark = services_.time.timeText();
+            while (!StopTitle && services_.time.timeText() == mark) {
+                services_.events.processFor(20);
+            }
+        });
+    animation.run();
+    animating_ = false;
+    unload();
+}
+
+void VersionWindow::unload() {
+    if (!unloaded_) {
+        unloaded_ = true;
+        hide();
+        services_.clipboard.clear();
+    }
+    if (!animating_) {
+        emit finished();
+    }
+}
+
+void VersionWindow::mousePressEvent(QMouseEvent*) {
+    StopTitle = true;
+    timer1_.stop();
+    unload();
+}
+
+void VersionWindow::paintEvent(QPaintEvent* event) {
+    QPainter painter(this);
+    painter.drawImage(event->rect(), display_.image(), event->rect());
+}
+
+} // namespace quelo

@@ -1,0 +1,47 @@
+#include "tests/settings/dialog_fixture.h"
+#include "tests/settings/sink_recorder.h"
+
+#include "platform/event_pump.h"
+
+#include <QAbstractButton>
+#include <gtest/gtest.h>
+
+namespace {
+
+// Selecting a set slot in the dialog plays its sound on the real sound server; a slot whose file
+// has gone plays nothing.
+TEST(SettingsDialogSound, ASetSlotIsHeardAndOneWithoutItsFileIsNot) {
+    if (!tests::SinkRecorder::available()) {
+        GTEST_SKIP() << "no PulseAudio server (PULSE_SERVER) to record from";
+    }
+    platform::QtSoundPlayer sound;
+    tests::DialogFixture fixture(&sound);
+    const QString bell = fixture.configHome() + "/bell.wav";
+    tests::WriteSineWav(bell, 1.0);
+    fixture.writeChimeFile(tests::DialogFixture::chimeRecordWith(
+        {{2, bell.toUtf8()}, {3, (fixture.configHome() + "/gone.wav").toUtf8()}}));
+    fixture.open();
+
+    const struct {
+        const char* slot;
+        bool heard;
+    } cases[] = {{"Cmd_Set3", false}, {"Cmd_Set2", true}};
+    platform::QtEventPump events;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.slot);
+        tests::SinkRecorder recorder;
+        ASSERT_TRUE(recorder.start());
+        events.processFor(300);
+        fixture.control<QAbstractButton>(c.slot).click();
+        events.processFor(900);
+        const double rms = recorder.stopAndMeasure();
+        if (c.heard) {
+            EXPECT_GT(rms, 0.1);
+        } else {
+            EXPECT_LT(rms, 0.01);
+        }
+    }
+    EXPECT_TRUE(fixture.files().folders.empty()) << "no chooser for a set slot";
+}
+
+} // namespace

@@ -1,0 +1,70 @@
+#include <QFile>
+#include <QProcess>
+#include <gtest/gtest.h>
+
+namespace {
+
+struct TraceRun {
+    int exitCode;
+    QString out;
+    QString err;
+};
+
+TraceRun Showtrace(const QStringList& arguments) {
+    QProcess process;
+    process.start(QStringLiteral(SHOWTRACE_PATH), arguments);
+    EXPECT_TRUE(process.waitForFinished(60000));
+    return {process.exitCode(), QString::fromUtf8(process.readAllStandardOutput()),
+            QString::fromUtf8(process.readAllStandardError())};
+}
+
+QString Golden(const char* name) {
+    QFile file(QStringLiteral(SHOW_GOLDEN_DIR "/") + QLatin1String(name));
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << name;
+    return QString::fromUtf8(file.readAll());
+}
+
+TEST(Showtrace, KeepsTheGoldenTraces) {
+    struct Case {
+        const char* golden;
+        QStringList arguments;
+    };
+    const Case cases[] = {
+        // Hour 1 with one cycle: redraw, to the walls, home, redraw, cross-over at home.
+        {"hour1_loop1.txt", {"--hour", "1", "--loop", "1"}},
+        // The coin orbit with small balls (frames without the numeral, mirrored frames), stopped
+        // on its laps; the show of the hour then stops after its first glide. The second ball
+        // was never placed and stands in the corner.
+        {"orbit2_stopped.txt",
+         {"--hour", "1", "--loop", "3", "--opening", "orbit2", "--ball-size", "12", "--stop-at",
+          "40", "--rnd", "0.3,0.8", "--cut4", "--time", "10:20:30", "--screen", "800x600"}},
+    };
+    for (const Case& c : cases) {
+        const TraceRun run = Showtrace(c.arguments);
+        EXPECT_EQ(run.exitCode, 0) << c.golden;
+        EXPECT_EQ(run.out.toStdString(), Golden(c.golden).toStdString()) << c.golden;
+    }
+}
+
+TEST(Showtrace, StopsAfterTheFrameLimitAndSaysSo) {
+    const TraceRun run = Showtrace({"--max-frames", "7", "--opening", "auto"});
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(run.out.count(QLatin1Char('\n')), 7);
+    EXPECT_TRUE(run.out.endsWith(QStringLiteral("\n"))) << run.out.toStdString();
+    EXPECT_TRUE(run.err.contains(QStringLiteral("stopped after 7 frames")))
+        << run.err.toStdString();
+}
+
+TEST(Showtrace, RefusesValuesItCannotUse) {
+    for (const QStringList& arguments :
+         {QStringList{"--rnd", "0.5,1"}, QStringList{"--hour", "13"},
+          QStringList{"--screen", "800"}, QStringList{"--opening", "twirl"},
+          QStringList{"--time", "25:00:00"}, QStringList{"--ball-size", "0"}}) {
+        const TraceRun run = Showtrace(arguments);
+        EXPECT_EQ(run.exitCode, 2) << arguments.join(' ').toStdString();
+        EXPECT_TRUE(run.out.isEmpty());
+        EXPECT_TRUE(run.err.startsWith(QStringLiteral("showtrace: ")));
+    }
+}
+
+} // namespace

@@ -1,0 +1,170 @@
+#include "queloclock/show/dispatcher.h"
+#include "queloclock/show/hour_shows.h"
+#include "show_test_support.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace showtest;
+using quelo::OpeningEffect;
+
+HeadlessStage::Options Rnd(std::vector<double> values) {
+    HeadlessStage::Options options;
+    options.rnd = std::move(values);
+    return options;
+}
+
+TEST(Iris, ClosesOntoTheClockThenShrinksInsideTheRing) {
+    struct Case {
+        int hankei, ballSize, phaseTwo;
+    };
+    // Phase 2 starts from a circle Ball_Size + 2 x RadiusPx wide and stops below 20 pixels.
+    const Case cases[] = {{800, 25, 27}, {900, 30, 32}, {0, 1, 0}};
+    for (const Case& c : cases) {
+        ClockSetup setup;
+        setup.hankei = c.hankei;
+        setup.ballSize = c.ballSize;
+        HeadlessStage headless(quelo::ClockSetupInput(setup));
+        const quelo::StageState& s = headless.state();
+        headless.stage().IrisToClock();
+
+        const auto& ellipses = headless.trace().irisEllipses();
+        ASSERT_EQ(static_cast<int>(ellipses.size()), 40 + c.phaseTwo) << c.hankei;
+        EXPECT_EQ(headless.trace().frameCount(), 40 + c.phaseTwo);
+        // After phase 1: the circle round the clock, from numeral 9's left and numeral 12's top.
+        const QRect round = ellipses[39];
+        EXPECT_EQ(round.left(), Pixel(s.BallX[9]));
+        EXPECT_EQ(round.top(), Pixel(s.BallY[12]));
+        EXPECT_NEAR(round.width(), c.ballSize + 2 * s.RadiusPx, 1.0);
+        // Phase 1 shows the plain stage; phase 2 the fifteen balls at home round the photograph.
+        const TraceFrame& first = headless.trace().frames().front();
+        ASSERT_EQ(first.size(), 1u);
+        EXPECT_EQ(first[0].kind, TraceOp::kClear);
+        for (int f = 40; f < headless.trace().frameCount(); ++f) {
+            const TraceFrame& frame = headless.trace().frames()[static_cast<std::size_t>(f)];
+            ASSERT_EQ(frame.size(), 16u);
+            EXPECT_EQ(frame[15],
+                      (TraceOp{TraceOp::kDraw, 15, Pixel(s.BallX[15]), Pixel(s.BallY[15])}));
+            EXPECT_GE(ellipses[static_cast<std::size_t>(f)].width(), 20);
+        }
+    }
+}
+
+TEST(Iris, StartsAsTheLargestCentredCircleOfAWideScreen) {
+    ClockSetup setup;
+    setup.screenPx = QSize(1920, 1080);
+    HeadlessStage headless(quelo::ClockSetupInput(setup));
+    headless.stage().IrisToClock();
+    const QRect first = headless.trace().irisEllipses().front();
+    // One step of forty from the circle (420, 0, 1080 x 1080).
+    EXPECT_NEAR(first.left(), 420 + (headless.state().BallX[9] - 420) / 40, 1.0);
+    EXPECT_NEAR(first.width(), 1080 - (1080 - (25 + 2 * 800 / 15.0)) / 40, 1.0);
+}
+
+TEST(GlideNumerals, ReachesTheEndPlacesInTwentyFramesWithTheHandsAtHome) {
+    HeadlessStage headless(quelo::ClockSetupInput({}));
+    quelo::StageState& s = headless.state();
+    for (int i = 1; i <= 12; ++i) {
+        s.GlideX[i] = 100 + i;
+        s.GlideY[i] = 50;
+        s.GlideStepX[i] = (s.GlideX[i] - (300 + 7 * i)) / 20;
+        s.GlideStepY[i] = (s.GlideY[i] - 400) / 20;
+    }
+    headless.stage().GlideNumerals();
+    const auto& frames = headless.trace().frames();
+    ASSERT_EQ(frames.size(), 20u);
+    for (const TraceFrame& frame : frames) {
+        ASSERT_EQ(frame.size(), 16u);
+        EXPECT_EQ(frame[0].kind, TraceOp::kClear);
+        for (int i = 1; i <= 15; ++i) {
+            EXPECT_EQ(frame[static_cast<std::size_t>(i)].sprite, i);
+        }
+        EXPECT_EQ(frame[13].x, Pixel(s.BallX[13]));
+    }
+    for (int i = 1; i <= 12; ++i) {
+        EXPECT_EQ(DrawOf(frames.back(), i)->x, 300 + 7 * i);
+        EXPECT_EQ(DrawOf(frames.back(), i)->y, 400);
+    }
+}
+
+TEST(MirrorNumeralRing, GlidesOntoTheHomePlacesOfTheMirroredRing) {
+    struct Case {
+        double rnd;
+        std::array<int, 13> place; // the home place numeral i takes
+    };
+    const Case cases[] = {
+        {0.2, {0, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1, 12}}, // across the 12-6 axis
+        {0.7, {0, 5, 4, 3, 2, 1, 12, 11, 10, 9, 8, 7, 6}}, // across the 3-9 axis
+    };
+    for (const Case& c : cases) {
+        HeadlessStage headless(quelo::ClockSetupInput({}), Rnd({c.rnd}));
+        quelo::StageState& s = headless.state();
+        for (int i = 1; i <= 12; ++i) {
+            s.RingX[i] = 10 * i; // anywhere: the targets are always the home places
+            s.RingY[i] = 20;
+        }
+        headless.stage().MirrorNumeralRing();
+        ASSERT_EQ(headless.trace().frameCount(), 20);
+        for (int i = 1; i <= 12; ++i) {
+            const int j = c.place[static_cast<std::size_t>(i)];
+            EXPECT_EQ(s.RingX[i], s.BallX[j]) << "numeral " << i;
+            EXPECT_EQ(DrawOf(headless.trace().frames().back(), i)->x, Pixel(s.BallX[j]));
+            EXPECT_EQ(DrawOf(headless.trace().frames().back(), i)->y, Pixel(s.BallY[j]));
+        }
+    }
+}
+
+TEST(Dispatcher, PicksTheOpeningEffectOnlyWhenTheNumeralsShowNumbers) {
+    struct Case {
+        double rnd;
+        bool numbers;
+        OpeningEffect effect;
+    };
+    const Case cases[] = {
+        {0.1, true, OpeningEffect::Zoom},   {0.3, true, OpeningEffect::Spiral},
+        {0.6, true, OpeningEffect::Orbit1}, {0.9, true, OpeningEffect::Orbit2},
+        {0.1, false, OpeningEffect::None},
+    };
+    for (const Case& c : cases) {
+        HeadlessStage headless(quelo::ClockSetupInput({}), Rnd({c.rnd}));
+        headless.state().NumeralsShowNumbers = c.numbers;
+        EXPECT_EQ(quelo::ChooseOpeningEffect(headless.stage()), c.effect) << c.rnd;
+    }
+    EXPECT_EQ(quelo::HourShowOf(1), &quelo::HourShow1);
+    EXPECT_EQ(quelo::HourShowOf(0), nullptr);
+    EXPECT_EQ(quelo::HourShowOf(13), nullptr);
+}
+
+TEST(Dispatcher, IrisThenPlainClockThenTheNextWholeSecondThenTheShow) {
+    ClockSetup setup;
+    setup.loop = 1;
+    HeadlessStage::Options options;
+    options.clockTime = QTime(10, 0, 0, 400);
+    quelo::TraceFrame atRedraw;
+    options.onFrame = [&](int frameNumber, const TraceFrame& frame) {
+        if (frameNumber == 68) {
+            atRedraw = frame;
+        }
+    };
+    HeadlessStage headless(quelo::ClockSetupInput(setup), options);
+    headless.state().NumeralsShowNumbers = false;
+    quelo::RunDispatcher(headless.stage());
+
+    // 67 iris frames, the redraw on the plain stage, then the hour 1 show of one cycle.
+    EXPECT_TRUE(headless.trace().photographHidden());
+    EXPECT_TRUE(IsRedraw(atRedraw));
+    EXPECT_EQ(headless.trace().frameCount(), 67 + 1 + 61);
+    EXPECT_EQ(headless.state().TimeMark, QStringLiteral("10:00:00"));
+}
+
+TEST(Dispatcher, RunsNoShowForAnHourWithout) {
+    ClockSetup setup;
+    setup.hour = 0;
+    HeadlessStage headless(quelo::ClockSetupInput(setup));
+    quelo::PlayShowFromRedraw(headless.stage(), OpeningEffect::Zoom);
+    ASSERT_EQ(headless.trace().frameCount(), 1);
+    EXPECT_TRUE(IsRedraw(headless.trace().frames()[0]));
+}
+
+} // namespace

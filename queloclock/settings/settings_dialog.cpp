@@ -40,6 +40,14 @@ QFont CaptionFont() {
     return font;
 }
 
+// The hour labels were designed for the desktop font of a Japanese system, the caption font's
+// family at 9 points; wider default fonts would run "10・22" into its neighbours.
+QFont SlotLabelFont() {
+    QFont font(QStringLiteral("ＭＳ Ｐゴシック"));
+    font.setPointSize(9);
+    return font;
+}
+
 void SetTextColour(QWidget& widget, platform::BgrColour colour) {
     QPalette palette = widget.palette();
     palette.setColor(QPalette::WindowText, platform::toQColor(colour));
@@ -233,7 +241,7 @@ void SettingsDialog::buildChimeFrame(QWidget& panel) {
         const int left = 180 + 600 * (i - 1);
         QLabel* label = build.make<QLabel>(frame, nameOf("L_sumi", i), QRect(left, 240, 555, 195),
                                            QStringLiteral("%1・%2").arg(i).arg(i + 12));
-        label->setFont(QApplication::font());
+        label->setFont(SlotLabelFont());
         label->setAlignment(Qt::AlignCenter);
         slotLabels_[at(i)] = label;
         slotButtons_[at(i)] =

@@ -47,10 +47,6 @@ void BallWindow::moveToTwips(QPoint topLeft) {
          RoundHalfEven(static_cast<double>(topLeft.y()) / twipsPerPixelY_));
 }
 
-void BallWindow::adoptScreenPosition() {
-    topLeftTwips_ = {x() * twipsPerPixelX_, y() * twipsPerPixelY_};
-}
-
 void BallWindow::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.drawImage(0, 0, picture_.image());

@@ -30,8 +30,6 @@ class BallWindow final : public QWidget {
     QPoint topLeftTwips() const { return topLeftTwips_; }
     QSize sizeTwips() const;
     void moveToTwips(QPoint topLeft);
-    // Takes the window's place in twips from where it stands on the screen now (after a drag).
-    void adoptScreenPosition();
 
   signals:
     void pressed(int ballNumber, Qt::MouseButton button, QPoint globalPos);

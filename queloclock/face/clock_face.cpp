@@ -64,6 +64,7 @@ void ClockFace::onPressed(int number, Qt::MouseButton button, QPoint globalPos) 
     if (button == Qt::LeftButton) {
         draggedNumeral_ = number;
         DragStartTopLeft = ball(number).topLeftTwips();
+        dragStartPx_ = ball(number).pos();
         drag_.press(ball(number), globalPos);
         return;
     }
@@ -90,9 +91,15 @@ void ClockFace::onReleased(int number, Qt::MouseButton button, QPoint globalPos)
 }
 
 void ClockFace::finishDrag(int k) {
+    // The clock's places are twips; the pointer moved the window by whole pixels.
     BallWindow& dragged = ball(k);
-    dragged.move(common::KeptInsideScreen(dragged.geometry(), services_.screen.sizePx()));
-    dragged.adoptScreenPosition();
+    const QPoint movedPx = dragged.pos() - dragStartPx_;
+    const int tppX = services_.screen.twipsPerPixelX();
+    const int tppY = services_.screen.twipsPerPixelY();
+    const QPoint released = DragStartTopLeft + QPoint(movedPx.x() * tppX, movedPx.y() * tppY);
+    const QSize screenTwips(services_.screen.widthTwips(), services_.screen.heightTwips());
+    dragged.moveToTwips(
+        common::KeptInsideScreen(QRect(released, dragged.sizeTwips()), screenTwips));
     const QPoint offset = dragged.topLeftTwips() - DragStartTopLeft;
     const auto centreFrom = [&](const BallWindow& window, QPointF fromTopLeft) {
         const QSize size = window.sizeTwips();

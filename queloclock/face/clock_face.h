@@ -86,6 +86,7 @@ class ClockFace final : public QObject, private ClockDriverHost {
     common::WindowDrag drag_;
     int draggedNumeral_ = 0;
     QPoint DragStartTopLeft;
+    QPoint dragStartPx_;
     int tickDepth_ = 0;
     bool retired_ = false;
 };

@@ -44,20 +44,26 @@ long pidOf(Display* display, Window window) {
     return pid;
 }
 
-// Qt may put its window inside a frame of a window manager; the client is the child with the pid.
-long pidOfTree(Display* display, Window window) {
+struct Client {
+    long pid = -1;
+    Window window = 0;
+};
+
+// A window manager puts the program's window inside a frame of its own; the client is the child
+// with the pid.
+Client clientOf(Display* display, Window window) {
     const long own = pidOf(display, window);
     if (own >= 0) {
-        return own;
+        return {own, window};
     }
     Window root = 0;
     Window parent = 0;
     Window* children = nullptr;
     unsigned int count = 0;
-    long found = -1;
+    Client found;
     if (XQueryTree(display, window, &root, &parent, &children, &count)) {
-        for (unsigned int i = 0; i < count && found < 0; ++i) {
-            found = pidOf(display, children[i]);
+        for (unsigned int i = 0; i < count && found.pid < 0; ++i) {
+            found = {pidOf(display, children[i]), children[i]};
         }
     }
     if (children) {
@@ -80,11 +86,14 @@ std::vector<TopWindow> XDisplay::windowsOf(long pid) const {
     for (unsigned int i = 0; i < count; ++i) {
         XWindowAttributes attributes;
         if (!XGetWindowAttributes(display_, children[i], &attributes) ||
-            attributes.map_state != IsViewable || pidOfTree(display_, children[i]) != pid) {
+            attributes.map_state != IsViewable) {
             continue;
         }
-        out.push_back(
-            {children[i], QRect(attributes.x, attributes.y, attributes.width, attributes.height)});
+        const Client client = clientOf(display_, children[i]);
+        if (client.pid == pid) {
+            out.push_back({client.window,
+                           QRect(attributes.x, attributes.y, attributes.width, attributes.height)});
+        }
     }
     if (children) {
         XFree(children);

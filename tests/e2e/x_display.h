@@ -10,8 +10,8 @@ struct _XDisplay;
 namespace e2e {
 
 struct TopWindow {
-    unsigned long id = 0;
-    QRect geometry; // on the root window, in pixels
+    unsigned long id = 0; // the program's own window, inside a frame where a window manager runs
+    QRect geometry;       // of the top-level window on the root window, in pixels
 };
 
 // A connection to the X server the tests run on, to look at what a person would see.

@@ -1,0 +1,194 @@
+#include "queloclock/face/ring_geometry.h"
+#include "tests/e2e/program.h"
+#include "tests/e2e/x_display.h"
+#include "tests/e2e/xdotool.h"
+
+#include <QDateTime>
+#include <QProcess>
+#include <algorithm>
+#include <gtest/gtest.h>
+#include <map>
+
+namespace {
+
+using namespace std::chrono_literals;
+
+QPoint pixelsOf(QPoint twips) {
+    return {quelo::RoundHalfEven(twips.x() / 15.0), quelo::RoundHalfEven(twips.y() / 15.0)};
+}
+
+quelo::ClockSettings clockAt(int formX, int formY) {
+    quelo::ClockSettings s;
+    s.FormX = formX;
+    s.FormY = formY;
+    s.Hankei = 800;
+    s.Ball_Size = 25;
+    return s;
+}
+
+// Where numeral k stands, in pixels, for a clock centred at the given twips.
+QPoint numeralAt(const quelo::ClockSettings& s, int k) {
+    return pixelsOf(quelo::NumeralTopLeftTwips(s, k, 15, 15));
+}
+
+// The hour ball at 3 o'clock: its centre 425 twips right of the clock centre.
+QPoint hourBallAtThree(const quelo::ClockSettings& s) {
+    return pixelsOf(quelo::BallTopLeftTwips(s, {425, 0}, 375, 375));
+}
+
+// The faked time of day all these tests run at: three o'clock, clear of the full hour.
+QString threeOClock() {
+    return QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd")) +
+           QStringLiteral(" 03:00:20");
+}
+
+class ClockOnScreen : public ::testing::Test {
+  protected:
+    void SetUp() override { ASSERT_TRUE(x.isOpen()) << "needs the tests' X server"; }
+
+    // Starts the clock and waits until its hour ball stands at three o'clock round the centre.
+    void startAt(const quelo::ClockSettings& s) {
+        clock.start(threeOClock());
+        ASSERT_TRUE(e2e::waitUntil([&] { return hasWindowAt(hourBallAtThree(s)); }, 5s));
+    }
+
+    bool hasWindowAt(QPoint topLeft) const {
+        const auto windows = x.windowsOf(clock.pid());
+        return std::any_of(windows.begin(), windows.end(),
+                           [&](const auto& w) { return w.geometry.topLeft() == topLeft; });
+    }
+
+    // Every numeral of the clock centred at s stands where it should.
+    ::testing::AssertionResult numeralsOf(const quelo::ClockSettings& s) const {
+        for (int k = 1; k <= 12; ++k) {
+            if (!hasWindowAt(numeralAt(s, k))) {
+                return ::testing::AssertionFailure()
+                       << "numeral " << k << " not at " << numeralAt(s, k).x() << ","
+                       << numeralAt(s, k).y();
+            }
+        }
+        return ::testing::AssertionSuccess();
+    }
+
+    static QPoint centreOf(QPoint topLeft) { return topLeft + QPoint(12, 12); }
+
+    // Opens the menu over the hour ball and presses an access key in it.
+    void menuKey(const quelo::ClockSettings& s, const char* key) {
+        const std::size_t before = x.windowsOf(clock.pid()).size();
+        ASSERT_TRUE(e2e::click(centreOf(hourBallAtThree(s)), 3));
+        ASSERT_TRUE(e2e::waitUntil([&] { return x.windowsOf(clock.pid()).size() > before; }, 3s))
+            << "the menu did not open";
+        ASSERT_TRUE(e2e::xdotool({QStringLiteral("key"), QString::fromLatin1(key)}));
+    }
+
+    e2e::XDisplay x;
+    e2e::Program clock{QStringLiteral("queloclock")};
+};
+
+TEST_F(ClockOnScreen, DraggingANumeralMovesTheWholeClockAndTheHandsFollow) {
+    const auto home = clockAt(7680, 5760);
+    startAt(home);
+    ASSERT_TRUE(numeralsOf(home));
+
+    ASSERT_TRUE(e2e::dragBy(centreOf(numeralAt(home, 5)), {20, 10})); // 300, 150 twips
+    const auto moved = clockAt(7980, 5910);
+    EXPECT_TRUE(e2e::waitUntil([&] { return bool(numeralsOf(moved)); }, 2s))
+        << numeralsOf(moved).message();
+    EXPECT_TRUE(e2e::waitUntil([&] { return hasWindowAt(hourBallAtThree(moved)); }, 1500ms))
+        << "the hour ball did not follow the new centre";
+
+    // A click without motion moves nothing.
+    ASSERT_TRUE(e2e::click(centreOf(numeralAt(moved, 2)), 1));
+    e2e::waitUntil([] { return false; }, 300ms);
+    EXPECT_TRUE(numeralsOf(moved));
+}
+
+TEST_F(ClockOnScreen, ADragPastTheLeftEdgeStopsTheNumeralThereAndTheOthersByTheSameOffset) {
+    const auto home = clockAt(7680, 5760);
+    startAt(home);
+    const QPoint nine = numeralAt(home, 9);
+    // The pointer stops at the screen's edge, the numeral past it by its grab offset.
+    ASSERT_TRUE(e2e::dragBy(centreOf(nine), {-centreOf(nine).x(), 0}));
+    ASSERT_TRUE(e2e::waitUntil([&] { return hasWindowAt({0, nine.y()}); }, 2s));
+    const int nineLeftTwips = quelo::NumeralTopLeftTwips(home, 9, 15, 15).x();
+    for (int k = 1; k <= 12; ++k) {
+        const QPoint twips = quelo::NumeralTopLeftTwips(home, k, 15, 15) - QPoint(nineLeftTwips, 0);
+        EXPECT_TRUE(hasWindowAt(pixelsOf(twips))) << "numeral " << k;
+    }
+}
+
+TEST_F(ClockOnScreen, QuitKeepsTheDraggedPlaceForTheNextStartAndOtherEndingsKeepNothing) {
+    const auto home = clockAt(7680, 5760);
+    startAt(home);
+    ASSERT_TRUE(e2e::dragBy(centreOf(numeralAt(home, 5)), {20, 10}));
+    const auto moved = clockAt(7980, 5910);
+    ASSERT_TRUE(e2e::waitUntil([&] { return hasWindowAt(hourBallAtThree(moved)); }, 2s));
+
+    // Ended from outside: nothing is stored.
+    {
+        e2e::Program other(QStringLiteral("queloclock"));
+        other.start(threeOClock());
+        ASSERT_TRUE(e2e::waitUntil([&] { return x.windowsOf(other.pid()).size() == 15; }, 5s));
+        other.stop();
+        EXPECT_TRUE(other.readConfigFile(QStringLiteral("Quelo_Clock/Quelo_Clock.ini")).isEmpty());
+    }
+
+    menuKey(moved, "e");
+    ASSERT_TRUE(e2e::waitUntil([&] { return !clock.running(); }, 3s)) << "quit did not end it";
+    const QByteArray ini = clock.readConfigFile(QStringLiteral("Quelo_Clock/Quelo_Clock.ini"));
+    EXPECT_TRUE(ini.contains("FormX=\" 7980\"")) << ini.toStdString();
+    EXPECT_TRUE(ini.contains("FormY=\" 5910\"")) << ini.toStdString();
+    EXPECT_TRUE(ini.contains("TopMost=\" 0\"")) << ini.toStdString();
+
+    clock.start(threeOClock());
+    EXPECT_TRUE(e2e::waitUntil([&] { return bool(numeralsOf(moved)); }, 5s))
+        << numeralsOf(moved).message();
+}
+
+// The window manager's view of the always-on-top band: _NET_WM_STATE_ABOVE on every ball.
+class WithWindowManager : public ClockOnScreen {
+  protected:
+    void SetUp() override {
+        ClockOnScreen::SetUp();
+        wm.start(QStringLiteral("openbox"), {QStringLiteral("--sm-disable")});
+        ASSERT_TRUE(wm.waitForStarted(5000)) << "openbox is part of the test set-up";
+        e2e::waitUntil([] { return false; }, 500ms);
+    }
+    void TearDown() override {
+        clock.stop();
+        wm.terminate();
+        wm.waitForFinished(3000);
+    }
+
+    int ballsAbove() const {
+        int above = 0;
+        for (const auto& w : x.windowsOf(clock.pid())) {
+            QProcess xprop;
+            xprop.start(QStringLiteral("xprop"), {QStringLiteral("-id"), QString::number(w.id),
+                                                  QStringLiteral("_NET_WM_STATE")});
+            xprop.waitForFinished(3000);
+            above += xprop.readAll().contains("_NET_WM_STATE_ABOVE") ? 1 : 0;
+        }
+        return above;
+    }
+
+    QProcess wm;
+};
+
+TEST_F(WithWindowManager, AlwaysOnTopFollowsTheMenuAndQuitStoresIt) {
+    const auto home = clockAt(7680, 5760);
+    startAt(home);
+    EXPECT_EQ(ballsAbove(), 0);
+    menuKey(home, "n");
+    EXPECT_TRUE(e2e::waitUntil([&] { return ballsAbove() == 15; }, 3s)) << ballsAbove();
+    menuKey(home, "n");
+    EXPECT_TRUE(e2e::waitUntil([&] { return ballsAbove() == 0; }, 3s)) << ballsAbove();
+    menuKey(home, "n");
+    ASSERT_TRUE(e2e::waitUntil([&] { return ballsAbove() == 15; }, 3s));
+    menuKey(home, "e");
+    ASSERT_TRUE(e2e::waitUntil([&] { return !clock.running(); }, 3s));
+    EXPECT_TRUE(
+        clock.readConfigFile(QStringLiteral("Quelo_Clock/Quelo_Clock.ini")).contains("TopMost=-1"));
+}
+
+} // namespace

@@ -1,0 +1,155 @@
+#include "platform/clipboard.h"
+#include "platform/event_pump.h"
+#include "platform/random_source.h"
+#include "platform/screen.h"
+#include "platform/services.h"
+#include "platform/settings_store.h"
+#include "platform/sound_player.h"
+#include "platform/time_source.h"
+#include "queloclock/face/ball_picture.h"
+#include "queloclock/show/headless_stage.h"
+#include "queloclock/show/stage_window.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QScreen>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QWindow>
+#include <functional>
+#include <gtest/gtest.h>
+
+namespace {
+
+// The stage makes no sound.
+class Silence final : public platform::SoundPlayer {
+  public:
+    void playOnce(const QString&) override {}
+    void playLooping(const QString&) override {}
+    void stop() override {}
+};
+
+// The desktop's own facilities, with random values fixed so that the show is known.
+struct Desktop {
+    QTemporaryDir config;
+    platform::IniSettingsStore settings{config.path()};
+    platform::SystemTimeSource time;
+    platform::ScriptedRandom random{{0.3, 0.6}};
+    Silence sound;
+    platform::QtScreenInfo screen;
+    platform::QtClipboard clipboard;
+    platform::QtEventPump events;
+    platform::Services services() {
+        return {settings, time, random, sound, screen, clipboard, events};
+    }
+};
+
+// The clock at the screen centre with real ball pictures; no opening effect, a long show.
+quelo::StageInput ClockOnThisScreen(const platform::ScreenInfo& screen) {
+    quelo::ClockSetup setup;
+    setup.screenPx = screen.sizePx();
+    setup.twipsPerPixel = screen.twipsPerPixelX();
+    setup.loop = 50;
+    quelo::StageInput input = quelo::ClockSetupInput(setup);
+    input.settings.Moji = {false, false, true, true, true};
+    input.settings.M_Color = {0, 0x800000, 0x008080, 0x800080, 0x808000};
+    input.settings.M_Color_J = {0, 0xFFFFFF, 0, 0, 0};
+    for (int k = 1; k <= 12; ++k) {
+        input.sprites[static_cast<std::size_t>(k)] =
+            quelo::NumeralBallPicture(input.settings, k, QApplication::font());
+    }
+    for (int kind = quelo::kHourBall; kind <= quelo::kSecondBall; ++kind) {
+        input.sprites[static_cast<std::size_t>(kind + 11)] =
+            quelo::HandBallPicture(input.settings, kind, QStringLiteral("3"), QApplication::font());
+    }
+    return input;
+}
+
+// Lets events run until the condition holds or the time is up.
+bool WaitUntil(const std::function<bool()>& condition, int milliseconds) {
+    QElapsedTimer waited;
+    waited.start();
+    while (!condition() && waited.elapsed() < milliseconds) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
+    return condition();
+}
+
+void Click(QPoint at) {
+    QProcess::startDetached(QStringLiteral("xdotool"),
+                            {QStringLiteral("mousemove"), QString::number(at.x()),
+                             QString::number(at.y()), QStringLiteral("click"),
+                             QStringLiteral("1")});
+}
+
+TEST(StageWindow, CoversTheScreenPlaysTheShowUntilAClickAndLeavesThePhotograph) {
+    Desktop desktop;
+    const quelo::StageInput input = ClockOnThisScreen(desktop.screen);
+    QApplication::clipboard()->clear();
+    quelo::StageWindow stage(desktop.services());
+    int closed = 0;
+    QObject::connect(&stage, &quelo::StageWindow::closed, [&] { ++closed; });
+
+    // The clock's own timer goes on ticking while the show runs.
+    int ticks = 0;
+    QTimer clockTimer;
+    QObject::connect(&clockTimer, &QTimer::timeout, [&] { ++ticks; });
+    clockTimer.start(100);
+
+    // Between frames the screen must show exactly what a full repaint of the stage would.
+    int compared = 0;
+    int differing = 0;
+    QElapsedTimer sinceOpen;
+    QTimer look;
+    QObject::connect(&look, &QTimer::timeout, [&] {
+        if (!stage.isOpen() || sinceOpen.elapsed() < 500) {
+            return;
+        }
+        const QImage shown =
+            QGuiApplication::primaryScreen()->grabWindow(0).toImage().convertToFormat(
+                QImage::Format_RGB32);
+        ++compared;
+        differing += shown == stage.currentPicture() ? 0 : 1;
+    });
+    look.start(45);
+
+    // A window the user works in keeps the focus.
+    QWidget work;
+    work.setGeometry(200, 200, 200, 100);
+    work.show();
+    work.activateWindow();
+    ASSERT_TRUE(WaitUntil([&] { return work.isActiveWindow(); }, 5000));
+
+    // The show runs inside the event loop from here on: what happens during it is timed.
+    bool workKeptFocus = false;
+    QTimer::singleShot(1500, [&] { workKeptFocus = stage.isOpen() && work.isActiveWindow(); });
+    QTimer::singleShot(3000, [] { Click({5, 5}); });
+
+    sinceOpen.start();
+    stage.open(input);
+    ASSERT_TRUE(stage.isOpen());
+    EXPECT_TRUE(stage.isVisible());
+    EXPECT_EQ(stage.geometry(), QRect(QPoint(0, 0), input.screenPx));
+    EXPECT_TRUE(stage.windowHandle()->flags().testFlag(Qt::WindowStaysOnTopHint));
+    EXPECT_TRUE(stage.windowHandle()->flags().testFlag(Qt::WindowDoesNotAcceptFocus));
+    // A second request while the stage is open only brings it to the front.
+    stage.open(input);
+
+    // Fifty cycles would take far longer than this; the click ends the show within a cycle.
+    ASSERT_TRUE(WaitUntil([&] { return closed > 0; }, 20000));
+    EXPECT_LT(sinceOpen.elapsed(), 15000);
+    EXPECT_FALSE(stage.isOpen());
+    EXPECT_FALSE(stage.isVisible());
+    EXPECT_TRUE(workKeptFocus);
+    EXPECT_GT(ticks, 20);
+    EXPECT_GT(compared, 20);
+    EXPECT_EQ(differing, 0);
+    EXPECT_EQ(QApplication::clipboard()->image().size(), input.screenPx);
+
+    // No second show follows from the second request.
+    EXPECT_FALSE(WaitUntil([&] { return stage.isOpen() || closed > 1; }, 500));
+}
+
+} // namespace

@@ -1,0 +1,12 @@
+#!/usr/bin/env bash
+# Runs the show benchmark on a private Xvfb of 3840 x 2160, counting the X server's CPU as well.
+#   bench/show/run.sh [benchmark options]     (needs build/bin/show_bench, or BUILD=<folder>)
+set -euo pipefail
+top=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
+build=${BUILD:-$top/build}
+source "$top/scripts/lib/servers.sh"
+trap stop_servers EXIT
+unset DISPLAY
+start_xvfb 3840x2160x24
+export XVFB_PID=${server_pids[-1]}
+QT_QPA_PLATFORM=xcb "$build/bin/show_bench" "$@"

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that are missing, then configures and builds into build/.
-#   scripts/setup.sh          what the programs need to build and run
-#   scripts/setup.sh --tests  that, plus what the tests need
+#   scripts/setup.sh          what the programs need; builds the two programs
+#   scripts/setup.sh --tests  that, plus what the tests need; builds everything
 set -euo pipefail
 top=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 
@@ -38,4 +38,8 @@ build_type=${BUILD_TYPE:-RelWithDebInfo}
 if [[ ! -f $top/build/CMakeCache.txt ]]; then
   cmake -S "$top" -B "$top/build" -G Ninja -DCMAKE_BUILD_TYPE="$build_type" >/dev/null
 fi
-cmake --build "$top/build" --parallel
+if [[ ${1:-} == --tests ]]; then
+  cmake --build "$top/build" --parallel
+else
+  cmake --build "$top/build" --parallel --target queloclock lomarclock
+fi

@@ -3,6 +3,8 @@
 #include "common/topmost.h"
 #include "lomarclock/dial_painter.h"
 
+#include <QCloseEvent>
+#include <QCoreApplication>
 #include <QKeyEvent>
 #include <QPainter>
 #include <QPalette>
@@ -62,7 +64,22 @@ ClockWindow::ClockWindow(platform::Services services, const PendulumSettings& se
     secondTimer_.start(kTickMs);
     pendulumTimer_.start(kTickMs);
 
-    common::ApplyTopMost(*this, settings.TopMost);
+    applyTopMost(settings.TopMost);
+}
+
+QPoint ClockWindow::placeTwips() const {
+    const QPoint place = frameGeometry().topLeft();
+    return {place.x() * services_.screen.twipsPerPixelX(),
+            place.y() * services_.screen.twipsPerPixelY()};
+}
+
+void ClockWindow::applyTopMost(bool topMost) {
+    topMost_ = topMost;
+    common::ApplyTopMost(*this, topMost);
+}
+
+bool ClockWindow::onPictures(QPoint pos) const {
+    return kDialRect.contains(pos) || kPendulumRect.contains(pos);
 }
 
 void ClockWindow::tickSecond() {
@@ -97,7 +114,31 @@ void ClockWindow::mousePressEvent(QMouseEvent* event) {
     // A click on the clock gives it the keyboard, so that Escape or Space can silence an alarm
     // even where no window manager hands out the focus.
     activateWindow();
-    QWidget::mousePressEvent(event);
+    if (event->button() == Qt::LeftButton && onPictures(event->position().toPoint())) {
+        drag_.press(*this, event->globalPosition().toPoint());
+    }
+}
+
+void ClockWindow::mouseMoveEvent(QMouseEvent* event) {
+    drag_.move(event->globalPosition().toPoint());
+}
+
+void ClockWindow::mouseReleaseEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton) {
+        if (drag_.release(event->globalPosition().toPoint())) {
+            move(common::KeptInsideScreen(frameGeometry(), services_.screen.sizePx()));
+            applyTopMost(topMost_);
+        }
+    } else if (event->button() == Qt::RightButton && onPictures(event->position().toPoint())) {
+        emit menuRequested(event->globalPosition().toPoint());
+    }
+}
+
+void ClockWindow::closeEvent(QCloseEvent* event) {
+    // Closed from outside (the window manager): the program ends without saving, as only the
+    // menu's quit command keeps the place.
+    event->accept();
+    QCoreApplication::quit();
 }
 
 void ClockWindow::drawFrame(QPainter& painter) const {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/window_drag.h"
 #include "lomarclock/clock_ticker.h"
 #include "lomarclock/dial_geometry.h"
 #include "lomarclock/pendulum.h"
@@ -14,7 +15,8 @@ namespace lomar {
 
 // The clock window: a small framed window without a title bar holding the dial and, below it,
 // the pendulum. Building it is the window's load: it paints the dial's background and the bob,
-// starts the pendulum, and starts the once-a-second and the pendulum timers.
+// starts the pendulum, and starts the once-a-second and the pendulum timers. A left press on the
+// dial or the pendulum drags it; a right-button release there asks for the menu.
 class ClockWindow : public QWidget {
     Q_OBJECT
 
@@ -29,6 +31,11 @@ class ClockWindow : public QWidget {
 
     ClockWindow(platform::Services services, const PendulumSettings& settings);
 
+    // The window's place in twips, as the settings keep it.
+    QPoint placeTwips() const;
+    // Puts the window into the topmost band or takes it out, and keeps the choice for dragging.
+    void applyTopMost(bool topMost);
+
     const platform::Raster& dialPicture() const { return dial_; }
     const platform::Raster& pendulumPicture() const { return pendulumPicture_; }
     const ClockTicker& ticker() const { return ticker_; }
@@ -37,8 +44,16 @@ class ClockWindow : public QWidget {
     void paintEvent(QPaintEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+  signals:
+    // A right-button release on the dial or the pendulum, at that place on the screen.
+    void menuRequested(QPoint globalPos);
 
   private:
+    bool onPictures(QPoint pos) const;
     void tickSecond();
     void swingPendulum();
     void drawFrame(QPainter& painter) const;
@@ -55,6 +70,8 @@ class ClockWindow : public QWidget {
     ClockTicker ticker_;
     QTimer secondTimer_;
     QTimer pendulumTimer_;
+    common::WindowDrag drag_;
+    bool topMost_ = false;
 };
 
 } // namespace lomar

@@ -2,6 +2,7 @@
 
 #include "platform/window_helpers.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 
 namespace lomar {
@@ -13,7 +14,9 @@ LomarApp::LomarApp()
 LomarApp::LomarApp(platform::Services services, QString programFolder)
     : services_(services), programFolder_(std::move(programFolder)) {}
 
-LomarApp::~LomarApp() = default;
+LomarApp::~LomarApp() {
+    delete dialog_;
+}
 
 void LomarApp::start() {
     loadClockWindow();
@@ -23,7 +26,61 @@ void LomarApp::loadClockWindow() {
     settings_ = LoadPendulumSettings(services_.settings, services_.screen, ClockWindow::kWindowSize,
                                      programFolder_);
     clock_ = std::make_unique<ClockWindow>(services_, settings_);
+    connect(clock_.get(), &ClockWindow::menuRequested, this, &LomarApp::popupMenu);
     platform::showWithoutActivating(*clock_);
+}
+
+void LomarApp::popupMenu(QPoint globalPos) {
+    if (!menu_) {
+        menu_ = std::make_unique<ClockMenu>();
+        connect(menu_.get(), &ClockMenu::settingsChosen, this, &LomarApp::openSettingsDialog);
+        connect(menu_.get(), &ClockMenu::topMostChosen, this, &LomarApp::switchTopMost);
+        connect(menu_.get(), &ClockMenu::quitChosen, this, &LomarApp::saveAndQuit);
+    }
+    menu_->popup(globalPos, settings_.TopMost);
+}
+
+void LomarApp::openSettingsDialog() {
+    if (dialog_) {
+        dialog_->showNormal();
+        dialog_->raise();
+        dialog_->activateWindow();
+        return;
+    }
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    dialog_ = new SettingsDialog(*this, services_);
+    dialog_->open();
+}
+
+void LomarApp::switchTopMost(bool topMost) {
+    settings_.TopMost = topMost;
+    if (clock_) {
+        clock_->applyTopMost(topMost);
+    }
+}
+
+PendulumSettings LomarApp::withCurrentPlace(PendulumSettings s) const {
+    if (clock_) {
+        const QPoint place = clock_->placeTwips();
+        s.FormX = place.x();
+        s.FormY = place.y();
+    }
+    return s;
+}
+
+void LomarApp::saveAndQuit() {
+    WritePositionAndTopMost(services_.settings, withCurrentPlace(settings_));
+    QCoreApplication::quit();
+}
+
+void LomarApp::saveAndReload(const PendulumSettings& edited) {
+    PendulumSettings kept = withCurrentPlace(edited);
+    kept.TopMost = settings_.TopMost;
+    WritePendulumSettings(services_.settings, kept);
+    clock_->hide();
+    clock_.reset();
+    services_.events.processPending();
+    loadClockWindow();
 }
 
 } // namespace lomar

@@ -1,0 +1,114 @@
+#include "common/zoom_open_effect.h"
+
+#include <QCoreApplication>
+#include <QEvent>
+#include <QGuiApplication>
+#include <QPainter>
+#include <QPixmap>
+#include <QPointer>
+#include <QScreen>
+#include <QThread>
+#include <QTimer>
+#include <QWidget>
+#include <cmath>
+
+namespace common {
+
+namespace {
+
+// After the window has appeared the last rectangle goes; if the window never appears, it goes
+// after this long.
+constexpr std::chrono::milliseconds kLingerAfterShow{50};
+constexpr std::chrono::milliseconds kLingerAtMost{1000};
+
+int RoundHalfEven(double value) {
+    return static_cast<int>(std::nearbyint(value));
+}
+
+// A frameless window over the window's place that never takes the focus or the mouse, has no
+// taskbar entry and is not managed. It stands in for drawing straight on the screen: it shows
+// what the screen showed there, with the current rectangle drawn over it (each rectangle covers
+// the smaller ones before it).
+class ZoomOverlay final : public QWidget {
+  public:
+    ZoomOverlay(QWidget& target, const QRect& place, QPixmap screen, const QColor& fill)
+        : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint | Qt::X11BypassWindowManagerHint |
+                               Qt::WindowStaysOnTopHint | Qt::WindowDoesNotAcceptFocus | Qt::Tool),
+          target_(&target), place_(place), screen_(std::move(screen)), fill_(fill) {
+        setAttribute(Qt::WA_ShowWithoutActivating);
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        setAttribute(Qt::WA_DeleteOnClose);
+        setAttribute(Qt::WA_OpaquePaintEvent);
+        setFocusPolicy(Qt::NoFocus);
+        setGeometry(place);
+        target.installEventFilter(this);
+    }
+
+    // Shows the rectangle (screen coordinates) at once.
+    void present(const QRect& rectangle) {
+        rectangle_ = rectangle.translated(-place_.topLeft());
+        repaint(rectangle_);
+    }
+
+    // Closes the overlay soon after the target has been shown, or after a while in any case.
+    void lingerUntilTargetShows() { QTimer::singleShot(kLingerAtMost, this, &QWidget::close); }
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == target_ && event->type() == QEvent::Show) {
+            QTimer::singleShot(kLingerAfterShow, this, &QWidget::close);
+        }
+        return false;
+    }
+
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        painter.drawPixmap(0, 0, screen_);
+        if (!rectangle_.isEmpty()) {
+            painter.fillRect(rectangle_, fill_);
+            painter.setPen(Qt::black);
+            painter.drawRect(rectangle_.adjusted(0, 0, -1, -1));
+        }
+    }
+
+  private:
+    QPointer<QWidget> target_;
+    QRect place_;
+    QPixmap screen_;
+    QColor fill_;
+    QRect rectangle_;
+};
+
+} // namespace
+
+QRect ZoomRectangle(const QRect& window, int step) {
+    const double f = static_cast<double>(step) / kZoomSteps;
+    const int width = RoundHalfEven(window.width() * f);
+    const int height = RoundHalfEven(window.height() * f);
+    const int x = RoundHalfEven(window.left() + (window.width() - width) / 2.0);
+    const int y = RoundHalfEven(window.top() + (window.height() - height) / 2.0);
+    return {x, y, width, height};
+}
+
+void ZoomOpenEffect(QWidget& window) {
+    const QRect place = window.frameGeometry();
+    QScreen* screen = QGuiApplication::screenAt(place.center());
+    if (place.isEmpty() || !screen) {
+        return;
+    }
+    const QRect onScreen = place.translated(-screen->geometry().topLeft());
+    auto* overlay = new ZoomOverlay(
+        window, place,
+        screen->grabWindow(0, onScreen.x(), onScreen.y(), onScreen.width(), onScreen.height()),
+        window.palette().color(QPalette::Window));
+    overlay->show();
+    for (int step = 1; step <= kZoomSteps; ++step) {
+        overlay->present(ZoomRectangle(place, step));
+        // Hands the picture to the display server; input waits for the dialog.
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        QThread::usleep(static_cast<unsigned long>(kZoomFrameInterval.count()));
+    }
+    overlay->lingerUntilTargetShows();
+}
+
+} // namespace common

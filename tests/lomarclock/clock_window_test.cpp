@@ -1,0 +1,164 @@
+#include "common/zoom_open_effect.h"
+#include "platform/window_helpers.h"
+#include "tests/lomarclock/app_fixture.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QGuiApplication>
+#include <QPixmap>
+#include <QProcess>
+#include <QScreen>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace std::chrono_literals;
+using lomartest::AppFixture;
+
+// Runs xdotool while this process keeps handling its events, so that the real pointer and keys
+// reach the windows of the test.
+bool Xdotool(const QStringList& arguments) {
+    QProcess xdotool;
+    xdotool.start(QStringLiteral("xdotool"), arguments);
+    lomartest::RunEventsUntil([&] { return xdotool.state() == QProcess::NotRunning; }, 5s);
+    return xdotool.exitStatus() == QProcess::NormalExit && xdotool.exitCode() == 0;
+}
+
+bool ClickAt(QPoint global, int button) {
+    return Xdotool({QStringLiteral("mousemove"), QString::number(global.x()),
+                    QString::number(global.y()), QStringLiteral("click"), QString::number(button)});
+}
+
+bool Key(const char* key) {
+    return Xdotool({QStringLiteral("key"), QString::fromLatin1(key)});
+}
+
+QPoint DialMiddle(const lomar::ClockWindow& clock) {
+    return clock.frameGeometry().topLeft() + lomar::ClockWindow::kDialRect.center();
+}
+
+TEST(ClockWindowOnX, StandsAtTheStoredPlaceWithoutTakingTheFocus) {
+    AppFixture f;
+    f.storeText("FormX", " 1500");
+    f.storeText("FormY", " 3000");
+    lomar::LomarApp& app = f.start();
+    ASSERT_TRUE(lomartest::RunEventsUntil([&] { return app.clockWindow()->isVisible(); }, 2s));
+    lomartest::RunEventsFor(200ms);
+    EXPECT_EQ(app.clockWindow()->frameGeometry(), QRect(100, 200, 98, 157));
+    EXPECT_EQ(app.clockWindow()->placeTwips(), QPoint(1500, 3000));
+    EXPECT_FALSE(app.clockWindow()->isActiveWindow());
+}
+
+TEST(ClockWindowOnX, MenuShowsAndSwitchesAlwaysOnTop) {
+    AppFixture f;
+    lomar::LomarApp& app = f.start();
+    ASSERT_TRUE(lomartest::RunEventsUntil([&] { return app.clockWindow()->isVisible(); }, 2s));
+    EXPECT_EQ(app.menu(), nullptr) << "the menu is made on first use";
+
+    for (const bool expected : {true, false}) {
+        ASSERT_TRUE(ClickAt(DialMiddle(*app.clockWindow()), 3));
+        ASSERT_TRUE(lomartest::RunEventsUntil(
+            [&] { return app.menu() && app.menu()->menu().isVisible(); }, 2s));
+        QMenu& menu = app.menu()->menu();
+        ASSERT_EQ(menu.actions().size(), 5);
+        EXPECT_EQ(menu.actions()[0]->text(), QStringLiteral("設定変更(&M)..."));
+        EXPECT_TRUE(menu.actions()[1]->isSeparator());
+        EXPECT_EQ(menu.actions()[2]->text(), QStringLiteral("常に手前に表示(&N)"));
+        EXPECT_EQ(menu.actions()[4]->text(), QStringLiteral("終了(&E)"));
+        EXPECT_EQ(app.menu()->topMostAction().isChecked(), !expected);
+
+        ASSERT_TRUE(Key("n"));
+        ASSERT_TRUE(lomartest::RunEventsUntil([&] { return !menu.isVisible(); }, 2s));
+        EXPECT_EQ(app.settings().TopMost, expected);
+        EXPECT_EQ(platform::isInTopMostBand(*app.clockWindow()), expected);
+    }
+}
+
+TEST(ClockWindowOnX, RightClickOutsideThePicturesOpensNoMenu) {
+    AppFixture f;
+    lomar::LomarApp& app = f.start();
+    ASSERT_TRUE(lomartest::RunEventsUntil([&] { return app.clockWindow()->isVisible(); }, 2s));
+    // The panel's margin below the pendulum.
+    ASSERT_TRUE(ClickAt(app.clockWindow()->frameGeometry().topLeft() + QPoint(48, 150), 3));
+    lomartest::RunEventsFor(300ms);
+    EXPECT_EQ(app.menu(), nullptr);
+}
+
+TEST(ClockWindowOnX, EscapeAfterAClickSilencesTheAlarm) {
+    AppFixture f({1, 2, 3}, QTime(7, 0, 10));
+    f.storeText("Sound_c1", " 1");
+    f.storeText("Sound_h1", " 7");
+    lomar::LomarApp& app = f.start();
+    ASSERT_TRUE(
+        lomartest::RunEventsUntil([&] { return app.clockWindow()->ticker().ringing(); }, 2s));
+    EXPECT_FALSE(app.clockWindow()->ticker().silenced());
+    ASSERT_TRUE(ClickAt(DialMiddle(*app.clockWindow()), 1));
+    ASSERT_TRUE(Key("space"));
+    EXPECT_TRUE(
+        lomartest::RunEventsUntil([&] { return app.clockWindow()->ticker().silenced(); }, 2s));
+    f.time.set(QTime(7, 1, 0));
+    EXPECT_TRUE(
+        lomartest::RunEventsUntil([&] { return !app.clockWindow()->ticker().ringing(); }, 2s));
+}
+
+// Where the growing rectangles of the opening animation are seen on the screen: the bounds of
+// the pixels in the fill colour, sampled while it plays.
+TEST(ZoomOpenEffectOnX, RectanglesGrowFromTheMiddleOfTheWindowsPlaceOnTheScreen) {
+    QWidget window;
+    QPalette palette = window.palette();
+    palette.setColor(QPalette::Window, QColor(0, 200, 0));
+    window.setPalette(palette);
+    const QRect place(300, 200, 240, 160);
+    window.setGeometry(place);
+
+    std::vector<QRect> seen;
+    QTimer sampler;
+    QObject::connect(&sampler, &QTimer::timeout, [&] {
+        const QImage shot = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
+        QRect filled;
+        for (int y = place.top(); y <= place.bottom(); ++y) {
+            for (int x = place.left(); x <= place.right(); ++x) {
+                if (shot.pixel(x, y) == qRgb(0, 200, 0)) {
+                    filled |= QRect(x, y, 1, 1);
+                }
+            }
+        }
+        if (!filled.isEmpty()) {
+            seen.push_back(filled);
+        }
+    });
+    sampler.start(15);
+    common::ZoomOpenEffect(window);
+    sampler.stop();
+
+    ASSERT_GE(seen.size(), 3u) << "the animation is seen while it plays";
+    for (std::size_t i = 0; i < seen.size(); ++i) {
+        EXPECT_LE(std::abs(seen[i].center().x() - place.center().x()), 1) << "sample " << i;
+        EXPECT_LE(std::abs(seen[i].center().y() - place.center().y()), 1) << "sample " << i;
+        if (i > 0) {
+            EXPECT_GE(seen[i].width(), seen[i - 1].width()) << "sample " << i;
+        }
+    }
+    EXPECT_LT(seen.front().width(), place.width() - 2);
+
+    // The last rectangle stands until the window is shown, then goes.
+    window.show();
+    lomartest::RunEventsFor(300ms);
+    int overlayLeft = 0;
+    for (const QWidget* top : QApplication::topLevelWidgets()) {
+        overlayLeft += top != &window && top->isVisible() ? 1 : 0;
+    }
+    EXPECT_EQ(overlayLeft, 0);
+}
+
+TEST(ZoomOpenEffect, RectanglesShareTheWindowsMiddleRoundedHalfToEven) {
+    const QRect window(100, 50, 441, 285);
+    EXPECT_EQ(common::ZoomRectangle(window, 200), window);
+    // 441 * 0.005 = 2.205 -> 2; 100 + 439 / 2 = 319.5 -> 320 (even).
+    EXPECT_EQ(common::ZoomRectangle(window, 1), QRect(320, 192, 2, 1));
+    // 285 * 0.5 = 142.5 -> 142; 50 + 143 / 2 = 121.5 -> 122.
+    EXPECT_EQ(common::ZoomRectangle(window, 100), QRect(210, 122, 220, 142));
+}
+
+} // namespace

@@ -1,0 +1,273 @@
+#include "common/colour_chooser.h"
+#include "lomarclock/dial_painter.h"
+#include "tests/e2e/sink_recorder.h"
+#include "tests/lomarclock/app_fixture.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QColorDialog>
+#include <QComboBox>
+#include <QFontInfo>
+#include <QKeyEvent>
+#include <QPointer>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace std::chrono_literals;
+using lomar::SettingsDialog;
+using lomartest::AppFixture;
+
+SettingsDialog& OpenDialog(lomar::LomarApp& app) {
+    app.openSettingsDialog();
+    return *app.settingsDialog();
+}
+
+bool HasPixel(const platform::Raster& r, platform::BgrColour colour) {
+    for (int y = 0; y < r.height(); ++y) {
+        for (int x = 0; x < r.width(); ++x) {
+            if (r.pixel(x, y) == colour) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+TEST(SettingsDialog, NothingStoredShowsTheDefaults) {
+    AppFixture f({1, 2, 3}, QTime(3, 0, 0));
+    SettingsDialog& dialog = OpenDialog(f.start());
+    EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Lomar時計の設定"));
+    EXPECT_TRUE(dialog.isVisible());
+    EXPECT_EQ(QFontInfo(dialog.font()).family(), QStringLiteral("IPAPGothic"));
+    EXPECT_TRUE(dialog.shapeOption(1).isChecked());
+    EXPECT_EQ(dialog.shapeOption(1).text(), QStringLiteral("真円"));
+    EXPECT_FALSE(dialog.shapeOption(2).isChecked());
+    EXPECT_FALSE(dialog.shapeOption(3).isChecked());
+    for (int i = 1; i <= 3; ++i) {
+        EXPECT_FALSE(dialog.alarmBox(i).isChecked()) << "alarm " << i;
+        EXPECT_TRUE(dialog.alarmBox(i).isEnabled()) << "alarm " << i;
+        EXPECT_EQ(dialog.hourList(i).currentText(), QStringLiteral("00")) << "alarm " << i;
+        EXPECT_EQ(dialog.minuteList(i).currentText(), QStringLiteral("00")) << "alarm " << i;
+        EXPECT_EQ(dialog.hourList(i).count(), 24);
+        EXPECT_EQ(dialog.minuteList(i).count(), 60);
+        EXPECT_EQ(dialog.testButton(i).text(), QString());
+    }
+    EXPECT_EQ(dialog.minuteList(1).itemText(59), QStringLiteral("59"));
+    // The miniature: black, shaded to grey in the middle, white numerals. At 3:00 the hands lie
+    // along the middle row and column; two pixels off both, the disc is 37 steps of 6 light.
+    const lomar::Miniature& mini = dialog.miniature();
+    EXPECT_EQ(mini.dial.pixel(42, 42), 0xDEDEDEu);
+    EXPECT_EQ(mini.dial.pixel(0, 0), 0x000000u);
+    EXPECT_TRUE(HasPixel(mini.dial, 0xFFFFFF));
+    EXPECT_EQ(mini.pendulum.pixel(0, 0), 0x000000u);
+}
+
+TEST(SettingsDialog, StoredChoicesFillTheControls) {
+    AppFixture f;
+    f.storeText("Shape", " 3");
+    f.storeText("Sound_c2", " 1");
+    f.storeText("Sound_h2", " 23");
+    f.storeText("Sound_m2", " 59");
+    f.storeText("Sound_h3", " 31"); // outside the list
+    SettingsDialog& dialog = OpenDialog(f.start());
+    EXPECT_TRUE(dialog.shapeOption(3).isChecked());
+    EXPECT_TRUE(dialog.alarmBox(2).isChecked());
+    EXPECT_EQ(dialog.hourList(2).currentText(), QStringLiteral("23"));
+    EXPECT_EQ(dialog.minuteList(2).currentText(), QStringLiteral("59"));
+    EXPECT_EQ(dialog.hourList(3).currentText(), QStringLiteral("00"));
+}
+
+TEST(SettingsDialog, RowOfAMissingSoundIsGreyedAndSavedOff) {
+    AppFixture f({1, 2});
+    f.storeText("Sound_c3", " 1");
+    f.storeText("Sound_h3", " 6");
+    SettingsDialog& dialog = OpenDialog(f.start());
+    EXPECT_FALSE(dialog.alarmBox(3).isEnabled());
+    EXPECT_FALSE(dialog.alarmBox(3).isChecked());
+    EXPECT_FALSE(dialog.hourList(3).isEnabled());
+    EXPECT_FALSE(dialog.minuteList(3).isEnabled());
+    EXPECT_FALSE(dialog.testButton(3).isEnabled());
+    EXPECT_EQ(dialog.hourList(3).currentText(), QStringLiteral("06"));
+    EXPECT_TRUE(dialog.alarmBox(2).isEnabled());
+
+    dialog.okButton().click();
+    EXPECT_EQ(f.storedText("Sound_c3"), QStringLiteral(" 0"));
+    EXPECT_EQ(f.storedText("Sound_h3"), QStringLiteral(" 6"));
+    EXPECT_EQ(f.app->settings().Sound_c[3], lomar::kAlarmUnavailable);
+}
+
+TEST(SettingsDialog, OkWritesAllTwentyKeysInOrderAndReloadsTheClock) {
+    AppFixture f;
+    f.storeText("FormX", " 1500");
+    f.storeText("FormY", " 3000");
+    lomar::LomarApp& app = f.start();
+    const QPointer<lomar::ClockWindow> before = app.clockWindow();
+    lomartest::RunEventsFor(500ms); // the pendulum swings away from its start
+    SettingsDialog& dialog = OpenDialog(app);
+    dialog.shapeOption(2).click();
+    dialog.alarmBox(1).setChecked(true);
+    dialog.hourList(1).setCurrentIndex(7);
+    dialog.minuteList(1).setCurrentIndex(45);
+    f.store.written.clear();
+    dialog.okButton().click();
+
+    const std::vector<QString> expected = {
+        "Color1",   "Color2",   "Color3",   "Color4",   "Color5",   "Color6",   "Color7",
+        "Shape",    "Sound_c1", "Sound_h1", "Sound_m1", "Sound_c2", "Sound_h2", "Sound_m2",
+        "Sound_c3", "Sound_h3", "Sound_m3", "FormX",    "FormY",    "TopMost"};
+    EXPECT_EQ(f.store.written, expected);
+    EXPECT_EQ(f.storedText("Shape"), QStringLiteral(" 2"));
+    EXPECT_EQ(f.storedText("Color2"), QStringLiteral(" 16777215"));
+    EXPECT_EQ(f.storedText("Sound_c1"), QStringLiteral(" 1"));
+    EXPECT_EQ(f.storedText("Sound_h1"), QStringLiteral(" 7"));
+    EXPECT_EQ(f.storedText("Sound_m1"), QStringLiteral(" 45"));
+    EXPECT_EQ(f.storedText("FormX"), QStringLiteral(" 1500"));
+    EXPECT_EQ(f.storedText("FormY"), QStringLiteral(" 3000"));
+    EXPECT_EQ(f.storedText("TopMost"), QStringLiteral(" 0"));
+
+    // A new clock window from the values just written, its pendulum back at the start.
+    const lomar::ClockWindow* after = app.clockWindow();
+    ASSERT_NE(after, nullptr);
+    EXPECT_TRUE(before.isNull()) << "the old window is gone";
+    EXPECT_TRUE(after->isVisible());
+    EXPECT_EQ(app.settings().Shape, 2);
+    EXPECT_EQ(app.settings().Sound_m[1], 45);
+    platform::Raster bob(QSize(25, 25), 0);
+    lomar::PaintBob(bob, 0);
+    platform::Raster start(QSize(80, 57), 0);
+    lomar::DrawPendulum(start, bob, 0, 0, lomar::Pendulum(40));
+    EXPECT_EQ(after->pendulumPicture().image(), start.image());
+    lomartest::RunEventsFor(50ms);
+    EXPECT_EQ(app.settingsDialog(), nullptr) << "the dialog closes";
+}
+
+TEST(SettingsDialog, AnAlarmSetForNowStartsWhenOkReloadsTheClock) {
+    AppFixture f({1, 2, 3}, QTime(7, 0, 30));
+    lomar::LomarApp& app = f.start();
+    lomartest::RunEventsFor(200ms);
+    EXPECT_FALSE(app.clockWindow()->ticker().ringing());
+    SettingsDialog& dialog = OpenDialog(app);
+    dialog.alarmBox(2).setChecked(true);
+    dialog.hourList(2).setCurrentIndex(7);
+    dialog.minuteList(2).setCurrentIndex(0);
+    dialog.okButton().click();
+    EXPECT_TRUE(
+        lomartest::RunEventsUntil([&] { return app.clockWindow()->ticker().ringing(); }, 1s));
+    f.sound.stop();
+}
+
+TEST(SettingsDialog, CancelAndTheCloseBoxKeepNothing) {
+    AppFixture f;
+    lomar::LomarApp& app = f.start();
+    const lomar::ClockWindow* clock = app.clockWindow();
+    {
+        SettingsDialog& dialog = OpenDialog(app);
+        dialog.shapeOption(3).click();
+        dialog.alarmBox(1).setChecked(true);
+        dialog.cancelButton().click();
+    }
+    lomartest::RunEventsFor(50ms);
+    EXPECT_EQ(app.settingsDialog(), nullptr);
+    {
+        SettingsDialog& dialog = OpenDialog(app);
+        EXPECT_TRUE(dialog.shapeOption(1).isChecked()) << "a cancelled choice does not survive";
+        dialog.shapeOption(2).click();
+        dialog.close();
+    }
+    lomartest::RunEventsFor(50ms);
+    EXPECT_EQ(app.settingsDialog(), nullptr);
+    EXPECT_FALSE(f.iniExists());
+    EXPECT_TRUE(f.store.written.empty());
+    EXPECT_EQ(app.clockWindow(), clock);
+}
+
+TEST(SettingsDialog, ShapeAndColourChoicesRedrawTheMiniatureAtOnce) {
+    AppFixture f;
+    SettingsDialog& dialog = OpenDialog(f.start());
+    const QImage circle = dialog.miniature().dial.image();
+    dialog.shapeOption(2).click();
+    EXPECT_NE(dialog.miniature().dial.image(), circle);
+
+    // The chooser offers the system colours as custom colours and only its basic part.
+    bool offered = false;
+    bool definitionHidden = true;
+    const auto answer = [&](bool accept) {
+        QTimer::singleShot(0, [&, accept] {
+            auto* chooser = qobject_cast<QColorDialog*>(QApplication::activeModalWidget());
+            ASSERT_NE(chooser, nullptr);
+            const auto system = common::SystemColours(QApplication::palette());
+            offered = true;
+            for (int i = 0; i < 16; ++i) {
+                offered = offered && platform::fromQColor(QColorDialog::customColor(i)) ==
+                                         system[static_cast<std::size_t>(i)];
+            }
+            for (const QWidget* child : chooser->findChildren<QWidget*>()) {
+                const QString name = QString::fromLatin1(child->metaObject()->className());
+                if (name.endsWith(QStringLiteral("QColorPicker")) && child->isVisible()) {
+                    definitionHidden = false;
+                }
+            }
+            chooser->setCurrentColor(QColor(255, 0, 0));
+            accept ? chooser->accept() : chooser->reject();
+        });
+    };
+    answer(false);
+    dialog.colourButton(lomar::kHourHand).click();
+    EXPECT_TRUE(offered);
+    EXPECT_TRUE(definitionHidden);
+    EXPECT_FALSE(HasPixel(dialog.miniature().dial, 0x0000FF)) << "cancelled: nothing changes";
+
+    answer(true);
+    dialog.colourButton(lomar::kHourHand).click();
+    EXPECT_TRUE(HasPixel(dialog.miniature().dial, 0x0000FF)) << "the hour hand turns red";
+    EXPECT_EQ(dialog.choices().Color[lomar::kHourHand], 0x0000FFu);
+    dialog.close();
+}
+
+// The test buttons loop an alarm's sound on the tests' PulseAudio null sink.
+TEST(SettingsDialog, TestButtonTogglesItsCaptionAndTheSound) {
+    AppFixture f;
+    lomar::LomarApp& app = f.start();
+    SettingsDialog& dialog = OpenDialog(app);
+    e2e::SinkRecorder recorder;
+    recorder.start();
+    QElapsedTimer since;
+    since.start();
+    const auto now = [&] { return static_cast<double>(since.elapsed()) / 1000; };
+    lomartest::RunEventsFor(500ms);
+
+    const double started = now();
+    dialog.testButton(2).click();
+    EXPECT_EQ(dialog.testButton(2).text(), QStringLiteral("■"));
+    lomartest::RunEventsFor(3000ms);
+    dialog.testButton(2).click();
+    EXPECT_EQ(dialog.testButton(2).text(), QString());
+    const double stopped = now();
+    lomartest::RunEventsFor(1000ms);
+
+    // Left playing after Cancel, the sound loops on until Escape on the clock.
+    dialog.testButton(1).click();
+    const double restarted = now();
+    dialog.cancelButton().click();
+    lomartest::RunEventsFor(2500ms);
+    QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QCoreApplication::sendEvent(app.clockWindow(), &escape);
+    const double escaped = now();
+    lomartest::RunEventsFor(1500ms);
+    recorder.stop();
+
+    constexpr double kSilent = 0.002;
+    EXPECT_LT(recorder.rms(0, started), kSilent);
+    // Sound2.wav lasts 1.1 seconds: sound two seconds on means it loops.
+    EXPECT_GT(recorder.rms(started + 0.5, 0.4), 5 * kSilent);
+    EXPECT_GT(recorder.rms(started + 2.2, 0.4), 5 * kSilent);
+    EXPECT_LT(recorder.rms(stopped + 0.3, 0.5), kSilent);
+    EXPECT_GT(recorder.rms(restarted + 1.8, 0.5), 5 * kSilent) << "loops after Cancel";
+    EXPECT_LT(recorder.rms(escaped + 0.4, 0.8), kSilent) << "Escape on the clock stops it";
+}
+
+} // namespace

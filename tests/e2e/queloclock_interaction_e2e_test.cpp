@@ -109,11 +109,24 @@ TEST_F(ClockOnScreen, ADragPastTheLeftEdgeStopsTheNumeralThereAndTheOthersByTheS
     const QPoint nine = numeralAt(home, 9);
     // The pointer stops at the screen's edge, the numeral past it by its grab offset.
     ASSERT_TRUE(e2e::dragBy(centreOf(nine), {-centreOf(nine).x(), 0}));
-    ASSERT_TRUE(e2e::waitUntil([&] { return hasWindowAt({0, nine.y()}); }, 2s));
+    EXPECT_TRUE(e2e::waitUntil([&] { return hasWindowAt({0, nine.y()}); }, 2s));
     const int nineLeftTwips = quelo::NumeralTopLeftTwips(home, 9, 15, 15).x();
+    const auto followed = [&](int k) {
+        return hasWindowAt(
+            pixelsOf(quelo::NumeralTopLeftTwips(home, k, 15, 15) - QPoint(nineLeftTwips, 0)));
+    };
+    e2e::waitUntil(
+        [&] {
+            for (int k = 1; k <= 12; ++k) {
+                if (!followed(k)) {
+                    return false;
+                }
+            }
+            return true;
+        },
+        2s);
     for (int k = 1; k <= 12; ++k) {
-        const QPoint twips = quelo::NumeralTopLeftTwips(home, k, 15, 15) - QPoint(nineLeftTwips, 0);
-        EXPECT_TRUE(hasWindowAt(pixelsOf(twips))) << "numeral " << k;
+        EXPECT_TRUE(followed(k)) << "numeral " << k;
     }
 }
 

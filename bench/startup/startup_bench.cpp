@@ -1,5 +1,6 @@
 // Time from main() to all fifteen balls painted, for the real program object on the real display.
 #include "platform/services.h"
+#include "queloclock/desktop_setup.h"
 #include "queloclock/face/ball_window.h"
 #include "queloclock/quelo_app.h"
 
@@ -33,8 +34,10 @@ int main(int argc, char** argv) {
     sinceMain.start();
     QTemporaryDir home;
     qputenv("XDG_CONFIG_HOME", home.path().toLocal8Bit());
+    quelo::PrepareEnvironment();
     QApplication application(argc, argv);
     QApplication::setQuitOnLastWindowClosed(false);
+    quelo::SubstituteFonts();
     const double appMs = static_cast<double>(sinceMain.nsecsElapsed()) / 1e6;
     PaintWatcher watcher;
     application.installEventFilter(&watcher);

@@ -86,20 +86,31 @@ TEST(ClockWindowOnX, RightClickOutsideThePicturesOpensNoMenu) {
 }
 
 TEST(ClockWindowOnX, EscapeAfterAClickSilencesTheAlarm) {
-    AppFixture f({1, 2, 3}, QTime(7, 0, 10));
-    f.storeText("Sound_c1", " 1");
-    f.storeText("Sound_h1", " 7");
-    lomar::LomarApp& app = f.start();
-    ASSERT_TRUE(
-        lomartest::RunEventsUntil([&] { return app.clockWindow()->ticker().ringing(); }, 2s));
-    EXPECT_FALSE(app.clockWindow()->ticker().silenced());
-    ASSERT_TRUE(ClickAt(DialMiddle(*app.clockWindow()), 1));
-    ASSERT_TRUE(Key("space"));
-    EXPECT_TRUE(
-        lomartest::RunEventsUntil([&] { return app.clockWindow()->ticker().silenced(); }, 2s));
-    f.time.set(QTime(7, 1, 0));
-    EXPECT_TRUE(
-        lomartest::RunEventsUntil([&] { return !app.clockWindow()->ticker().ringing(); }, 2s));
+    // The shipped sound, and a file of that name that is no WAV: the states are the same.
+    for (const bool realSound : {true, false}) {
+        AppFixture f({1, 2, 3}, QTime(7, 0, 10));
+        if (!realSound) {
+            QFile garbage(f.program.filePath(QStringLiteral("Sound1.wav")));
+            ASSERT_TRUE(garbage.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            garbage.write("this is no sound");
+        }
+        f.storeText("Sound_c1", " 1");
+        f.storeText("Sound_h1", " 7");
+        lomar::LomarApp& app = f.start();
+        ASSERT_TRUE(
+            lomartest::RunEventsUntil([&] { return app.clockWindow()->ticker().ringing(); }, 2s))
+            << "real sound " << realSound;
+        EXPECT_FALSE(app.clockWindow()->ticker().silenced());
+        ASSERT_TRUE(ClickAt(DialMiddle(*app.clockWindow()), 1));
+        ASSERT_TRUE(Key("space"));
+        EXPECT_TRUE(
+            lomartest::RunEventsUntil([&] { return app.clockWindow()->ticker().silenced(); }, 2s))
+            << "real sound " << realSound;
+        f.time.set(QTime(7, 1, 0));
+        EXPECT_TRUE(
+            lomartest::RunEventsUntil([&] { return !app.clockWindow()->ticker().ringing(); }, 2s))
+            << "real sound " << realSound;
+    }
 }
 
 // Where the growing rectangles of the opening animation are seen on the screen: the bounds of

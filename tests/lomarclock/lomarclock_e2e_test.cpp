@@ -4,8 +4,10 @@
 
 #include <QElapsedTimer>
 #include <QProcess>
+#include <QSettings>
 #include <QThread>
 #include <cmath>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace {
@@ -37,6 +39,46 @@ bool Xdotool(const QStringList& arguments) {
     QProcess xdotool;
     xdotool.start(QStringLiteral("xdotool"), arguments);
     return xdotool.waitForFinished(5000) && xdotool.exitCode() == 0;
+}
+
+// Presses the left button at `from`, moves the real pointer to `to` in a few steps, releases.
+bool Drag(QPoint from, QPoint to) {
+    QStringList script{QStringLiteral("mousemove"), QString::number(from.x()),
+                       QString::number(from.y()), QStringLiteral("mousedown"), QStringLiteral("1")};
+    constexpr int kSteps = 5;
+    for (int i = 1; i <= kSteps; ++i) {
+        const QPoint at = from + (to - from) * i / kSteps;
+        script << QStringLiteral("sleep") << QStringLiteral("0.05") << QStringLiteral("mousemove")
+               << QString::number(at.x()) << QString::number(at.y());
+    }
+    script << QStringLiteral("sleep") << QStringLiteral("0.1") << QStringLiteral("mouseup")
+           << QStringLiteral("1");
+    return Xdotool(script);
+}
+
+// Right-clicks the dial and picks a menu item by its access key.
+bool ChooseFromMenu(QPoint dial, const char* accessKey) {
+    return Xdotool({QStringLiteral("mousemove"), QString::number(dial.x()),
+                    QString::number(dial.y()), QStringLiteral("click"), QStringLiteral("3"),
+                    QStringLiteral("sleep"), QStringLiteral("0.5"), QStringLiteral("key"),
+                    QString::fromLatin1(accessKey)});
+}
+
+QPoint DialOf(const e2e::TopWindow& window) {
+    return window.geometry.topLeft() + QPoint(48, 48);
+}
+
+QString NetWmState(unsigned long window) {
+    QProcess xprop;
+    xprop.start(QStringLiteral("xprop"),
+                {QStringLiteral("-id"), QString::number(window), QStringLiteral("_NET_WM_STATE")});
+    xprop.waitForFinished(5000);
+    return QString::fromLocal8Bit(xprop.readAllStandardOutput());
+}
+
+QString StoredText(const e2e::Program& clock, const char* key) {
+    QSettings ini(clock.configHome() + u'/' + kIni, QSettings::IniFormat);
+    return ini.value(QStringLiteral("Setting/") + QString::fromLatin1(key)).toString();
 }
 
 struct PlaceCase {
@@ -117,6 +159,86 @@ TEST(LomarclockOnSink, AlarmLoopsItsSoundUntilEscape) {
     }
     EXPECT_LT(recorder.rms(silenced + 0.8, 1.0), kSilent) << "silent after Escape";
     EXPECT_TRUE(clock.running());
+}
+
+TEST(LomarclockOnScreen, DragPastEachEdgeEndsFlushWithIt) {
+    e2e::XDisplay x;
+    ASSERT_TRUE(x.isOpen()) << "needs the tests' X server";
+    const QSize screen = x.screenSize();
+    e2e::Program clock(QStringLiteral("lomarclock"));
+    clock.start();
+    auto window = ClockWindowOf(x, clock);
+    ASSERT_TRUE(window);
+
+    struct EdgeCase {
+        const char* edge;
+        // Where the pointer goes, from the window's current place and the screen.
+        std::function<QPoint(QPoint dial)> pointerTo;
+        std::function<bool(QRect)> flush;
+    };
+    const EdgeCase cases[] = {
+        {"left", [](QPoint d) { return QPoint(0, d.y()); }, [](QRect r) { return r.left() == 0; }},
+        {"top", [](QPoint d) { return QPoint(d.x(), 0); }, [](QRect r) { return r.top() == 0; }},
+        {"right", [&](QPoint d) { return QPoint(screen.width() - 1, d.y()); },
+         [&](QRect r) { return r.right() == screen.width() - 1; }},
+        {"bottom", [&](QPoint d) { return QPoint(d.x(), screen.height() - 1); },
+         [&](QRect r) { return r.bottom() == screen.height() - 1; }},
+    };
+    for (const EdgeCase& c : cases) {
+        const QPoint dial = DialOf(*window);
+        ASSERT_TRUE(Drag(dial, c.pointerTo(dial))) << c.edge;
+        const bool flush = e2e::waitUntil(
+            [&] {
+                window = ClockWindowOf(x, clock);
+                return window && c.flush(window->geometry);
+            },
+            3s);
+        ASSERT_TRUE(window) << c.edge;
+        EXPECT_TRUE(flush) << c.edge << ": ends at " << window->geometry.x() << ","
+                           << window->geometry.y();
+        EXPECT_TRUE(QRect(QPoint(0, 0), screen).contains(window->geometry)) << c.edge;
+    }
+}
+
+TEST(LomarclockOnScreen, QuitAfterADragStoresThePlaceAndAlwaysOnTop) {
+    e2e::XDisplay x;
+    ASSERT_TRUE(x.isOpen()) << "needs the tests' X server";
+    e2e::Program clock(QStringLiteral("lomarclock"));
+    clock.writeConfigFile(kIni, "[Setting]\nFormX=\" 1500\"\nFormY=\" 3000\"\nShape=\" 2\"\n");
+    clock.start();
+    auto window = ClockWindowOf(x, clock);
+    ASSERT_TRUE(window);
+    EXPECT_FALSE(NetWmState(window->id).contains(QStringLiteral("_NET_WM_STATE_ABOVE")));
+
+    ASSERT_TRUE(Drag(DialOf(*window), DialOf(*window) + QPoint(120, 60)));
+    ASSERT_TRUE(e2e::waitUntil(
+        [&] {
+            window = ClockWindowOf(x, clock);
+            return window && window->geometry.topLeft() == QPoint(220, 260);
+        },
+        3s));
+    ASSERT_TRUE(ChooseFromMenu(DialOf(*window), "n"));
+    QThread::msleep(300);
+    ASSERT_TRUE(ChooseFromMenu(DialOf(*window), "e"));
+    ASSERT_TRUE(e2e::waitUntil([&] { return !clock.running(); }, 5s)) << "quit ends the program";
+    EXPECT_EQ(StoredText(clock, "FormX"), QStringLiteral(" 3300"));
+    EXPECT_EQ(StoredText(clock, "FormY"), QStringLiteral(" 3900"));
+    EXPECT_EQ(StoredText(clock, "TopMost"), QStringLiteral("-1"));
+    EXPECT_EQ(StoredText(clock, "Shape"), QStringLiteral(" 2")) << "nothing else is written";
+    EXPECT_EQ(StoredText(clock, "Color1"), QString());
+
+    // The next start stands there, in the topmost band.
+    clock.start();
+    window = ClockWindowOf(x, clock);
+    ASSERT_TRUE(window);
+    EXPECT_EQ(window->geometry.topLeft(), QPoint(220, 260));
+    EXPECT_TRUE(NetWmState(window->id).contains(QStringLiteral("_NET_WM_STATE_ABOVE")));
+
+    // Ended any other way, the clock keeps the place it had.
+    ASSERT_TRUE(Drag(DialOf(*window), DialOf(*window) + QPoint(-100, -100)));
+    QThread::msleep(300);
+    clock.stop();
+    EXPECT_EQ(StoredText(clock, "FormX"), QStringLiteral(" 3300"));
 }
 
 // An alarm that starts while no sound server can be reached changes nothing a person sees.

@@ -1,7 +1,7 @@
 #include "queloclock/settings/choosers.h"
 
-#include <QApplication>
-#include <QColorDialog>
+#include "common/colour_chooser.h"
+
 #include <QFileDialog>
 #include <QMessageBox>
 
@@ -9,60 +9,13 @@ namespace quelo {
 
 namespace {
 
-enum class Source { Palette, Fixed };
-
-struct SystemColourRole {
-    Source source;
-    QPalette::ColorRole role;
-    platform::BgrColour fixed;
-};
-
-// The roles Qt's palette has no counterpart for take the classic desktop's colours.
-constexpr std::array<SystemColourRole, 16> kSystemColourRoles{{
-    {Source::Fixed, QPalette::NoRole, 0xC8C8C8},     // scroll bar
-    {Source::Fixed, QPalette::NoRole, 0x808000},     // desktop
-    {Source::Fixed, QPalette::NoRole, 0x800000},     // active caption
-    {Source::Fixed, QPalette::NoRole, 0x808080},     // inactive caption
-    {Source::Palette, QPalette::Window, 0},          // menu
-    {Source::Palette, QPalette::Base, 0},            // window
-    {Source::Palette, QPalette::Shadow, 0},          // window frame
-    {Source::Palette, QPalette::WindowText, 0},      // menu text
-    {Source::Palette, QPalette::Text, 0},            // window text
-    {Source::Fixed, QPalette::NoRole, 0xFFFFFF},     // caption text
-    {Source::Fixed, QPalette::NoRole, 0xC0C0C0},     // active border
-    {Source::Fixed, QPalette::NoRole, 0xC0C0C0},     // inactive border
-    {Source::Palette, QPalette::Dark, 0},            // application workspace
-    {Source::Palette, QPalette::Highlight, 0},       // highlight
-    {Source::Palette, QPalette::HighlightedText, 0}, // highlighted text
-    {Source::Palette, QPalette::Button, 0},          // button face
-}};
-
 const QString kWavFilter = QStringLiteral("wav ﾌｧｲﾙ (*.wav)");
 const QString kWavChooserTitle = QStringLiteral("ﾌｧｲﾙを選択");
 
 } // namespace
 
-std::array<platform::BgrColour, 16> SystemColours(const QPalette& palette) {
-    std::array<platform::BgrColour, 16> colours{};
-    for (std::size_t i = 0; i < colours.size(); ++i) {
-        const SystemColourRole& role = kSystemColourRoles[i];
-        colours[i] = role.source == Source::Palette
-                         ? platform::fromQColor(palette.color(QPalette::Active, role.role))
-                         : role.fixed;
-    }
-    return colours;
-}
-
 std::optional<platform::BgrColour> SystemColourChooser::choose(QWidget& owner) {
-    const auto custom = SystemColours(QApplication::palette());
-    for (std::size_t i = 0; i < custom.size(); ++i) {
-        QColorDialog::setCustomColor(static_cast<int>(i), platform::toQColor(custom[i]));
-    }
-    QColorDialog dialog(&owner);
-    if (dialog.exec() != QDialog::Accepted || !dialog.selectedColor().isValid()) {
-        return std::nullopt;
-    }
-    return platform::fromQColor(dialog.selectedColor());
+    return common::ChooseColour(owner);
 }
 
 std::optional<QString> SystemWavFileChooser::choose(QWidget& owner, const QString& folder) {

@@ -2,9 +2,7 @@
 
 #include "platform/colour.h"
 
-#include <QPalette>
 #include <QString>
-#include <array>
 #include <optional>
 
 class QWidget;
@@ -28,14 +26,8 @@ class WavFileChooser {
     virtual void refuseTooLong(QWidget& owner, const QString& path) = 0;
 };
 
-// The desktop's colours for the sixteen system colour roles, in this order: scroll bar, desktop,
-// active caption, inactive caption, menu, window, window frame, menu text, window text, caption
-// text, active border, inactive border, application workspace, highlight, highlighted text and
-// button face. Roles a Qt palette has come from it; the others are fixed.
-std::array<platform::BgrColour, 16> SystemColours(const QPalette& palette);
-
-// The toolkit's colour dialog, its sixteen custom colours set to the system colours at every
-// opening, so that colours the user adds there are not kept.
+// The toolkit's colour dialog with the desktop's sixteen system colours as its custom colours,
+// shared with the pendulum clock.
 class SystemColourChooser final : public ColourChooser {
   public:
     std::optional<platform::BgrColour> choose(QWidget& owner) override;

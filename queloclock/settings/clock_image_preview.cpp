@@ -1,6 +1,7 @@
 #include "queloclock/settings/clock_image_preview.h"
 
 #include "common/topmost.h"
+#include "common/zoom_open_effect.h"
 #include "queloclock/settings/busy_cursor.h"
 #include "queloclock/settings/preview_picture.h"
 #include "queloclock/settings/twips_layout.h"
@@ -92,6 +93,7 @@ ClockImagePreview::ClockImagePreview(const ClockSettings& choices, platform::Ser
 }
 
 void ClockImagePreview::openZoomed() {
+    common::ZoomOpenEffect(*this);
     show();
     raise();
     activateWindow();

@@ -2,6 +2,7 @@
 
 #include "common/file_exists.h"
 #include "common/topmost.h"
+#include "common/zoom_open_effect.h"
 #include "queloclock/quelo_app.h"
 #include "queloclock/settings/busy_cursor.h"
 #include "queloclock/settings/clock_image_preview.h"
@@ -299,6 +300,7 @@ void SettingsDialog::load() {
 }
 
 void SettingsDialog::openZoomed() {
+    common::ZoomOpenEffect(*this);
     show();
     raise();
     activateWindow();

@@ -61,7 +61,7 @@ QByteArray DialogFixture::fileBytes(const QString& path) const {
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
 }
 
-quelo::SettingsDialog& DialogFixture::open() {
+quelo::SettingsDialog& DialogFixture::open(bool zoomed) {
     app_ = std::make_unique<quelo::QueloApp>(services());
     app_->start();
     auto colours = std::make_unique<ScriptedColours>();
@@ -69,7 +69,11 @@ quelo::SettingsDialog& DialogFixture::open() {
     colours_ = colours.get();
     files_ = files.get();
     dialog_ = new quelo::SettingsDialog(*app_, services(), std::move(colours), std::move(files));
-    dialog_->show();
+    if (zoomed) {
+        dialog_->openZoomed();
+    } else {
+        dialog_->show();
+    }
     return *dialog_;
 }
 

@@ -102,8 +102,8 @@ class DialogFixture {
     static QByteArray chimeRecordWith(const std::vector<std::pair<int, QByteArray>>& entries);
     QByteArray fileBytes(const QString& path) const;
 
-    // Starts the clock and opens its settings dialog (shown, without the opening animation).
-    quelo::SettingsDialog& open();
+    // Starts the clock and opens its settings dialog, by default shown without the animation.
+    quelo::SettingsDialog& open(bool zoomed = false);
     quelo::SettingsDialog& dialog() { return *dialog_; }
     bool dialogClosed();
     template <typename W> W& control(const char* name) {

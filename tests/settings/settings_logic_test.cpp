@@ -1,6 +1,6 @@
+#include "common/colour_chooser.h"
 #include "queloclock/face/ball_picture.h"
 #include "queloclock/settings/chime_editor.h"
-#include "queloclock/settings/choosers.h"
 #include "queloclock/settings/edited_settings.h"
 #include "queloclock/settings/preview_picture.h"
 #include "tests/settings/qstring_printer.h"
@@ -54,6 +54,7 @@ TEST(ScrollStartValue, OutsideTheRangeOpensAtTheLowest) {
     }
 }
 
+// The colour chooser's sixteen custom colours.
 TEST(SystemColours, FollowThePaletteInTheOrderOfTheRoles) {
     QPalette palette;
     palette.setColor(QPalette::Base, QColor(1, 2, 3));
@@ -61,7 +62,7 @@ TEST(SystemColours, FollowThePaletteInTheOrderOfTheRoles) {
     palette.setColor(QPalette::Highlight, QColor(7, 8, 9));
     palette.setColor(QPalette::HighlightedText, QColor(10, 11, 12));
     palette.setColor(QPalette::Button, QColor(13, 14, 15));
-    const auto colours = quelo::SystemColours(palette);
+    const auto colours = common::SystemColours(palette);
     EXPECT_EQ(colours[5], platform::bgr(1, 2, 3));     // window
     EXPECT_EQ(colours[8], platform::bgr(4, 5, 6));     // window text
     EXPECT_EQ(colours[13], platform::bgr(7, 8, 9));    // highlight

@@ -51,8 +51,27 @@ void QueloApp::playChime(int showHour) {
     services_.sound.playOnce(table.ChimePath[at]);
 }
 
-void QueloApp::openShow(int) {
-    // The hourly show's stage is opened here.
+void QueloApp::openShow(int showHour) {
+    if (!stage_) {
+        stage_ = std::make_unique<StageWindow>(services_);
+    }
+    if (stage_->isOpen()) {
+        stage_->raise();
+        return;
+    }
+    // The stage plays with copies of what the balls show and where they stand now.
+    StageInput input;
+    input.settings = settings_;
+    for (int number = 1; number <= kSpriteCount; ++number) {
+        const auto at = static_cast<std::size_t>(number);
+        input.sprites[at] = face_->ball(number).picture();
+        input.ballTopLeftTwips[at] = face_->ball(number).topLeftTwips();
+    }
+    input.twipsPerPixelX = services_.screen.twipsPerPixelX();
+    input.twipsPerPixelY = services_.screen.twipsPerPixelY();
+    input.screenPx = services_.screen.sizePx();
+    input.showHour = showHour;
+    stage_->open(input);
 }
 
 void QueloApp::openMenu(QPoint globalPos) {

@@ -6,6 +6,7 @@
 #include "queloclock/face/clock_face.h"
 #include "queloclock/face/clock_menu.h"
 #include "queloclock/face/version_window.h"
+#include "queloclock/show/stage_window.h"
 
 #include <QString>
 #include <memory>
@@ -53,6 +54,8 @@ class QueloApp final : public ClockFaceHost {
     std::unique_ptr<ClockFace> face_;
     std::unique_ptr<ClockMenu> menu_;
     std::unique_ptr<VersionWindow> versionWindow_;
+    // The hourly show's stage; it closes itself after each show and opens afresh.
+    std::unique_ptr<StageWindow> stage_;
     // Faces taken down while a tick of theirs was still running; freed once it has returned.
     std::vector<std::unique_ptr<ClockFace>> retiredFaces_;
 };

@@ -1,0 +1,83 @@
+#include "platform/services.h"
+#include "queloclock/face/ball_window.h"
+#include "queloclock/quelo_app.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QScreen>
+#include <QTimer>
+#include <functional>
+#include <gtest/gtest.h>
+
+namespace {
+
+bool WaitUntil(const std::function<bool()>& condition, int milliseconds) {
+    QElapsedTimer waited;
+    waited.start();
+    while (!condition() && waited.elapsed() < milliseconds) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
+    return condition();
+}
+
+void Click(QPoint at, int button) {
+    QProcess::startDetached(QStringLiteral("xdotool"),
+                            {QStringLiteral("mousemove"), QString::number(at.x()),
+                             QString::number(at.y()), QStringLiteral("click"),
+                             QString::number(button)});
+}
+
+QWidget* Stage() {
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        if (window->objectName() == QStringLiteral("Quelo_Ac") && window->isVisible()) {
+            return window;
+        }
+    }
+    return nullptr;
+}
+
+// The real clock: a right press on numeral 1 opens the stage over the whole screen; a click
+// during the show ends it; the clipboard then holds the photograph of the screen.
+TEST(HourlyShow, ARightPressOnANumeralOpensTheStageAndAClickEndsTheShow) {
+    // A long show, so that only the click can end it within the test's time.
+    const QString folder = QDir(qEnvironmentVariable("XDG_CONFIG_HOME")).filePath("Quelo_Clock");
+    QDir().mkpath(folder);
+    QFile ini(folder + QStringLiteral("/Quelo_Clock.ini"));
+    ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+    ini.write("[Setting]\nM_Loop=50\n");
+    ini.close();
+
+    platform::DesktopServices desktop;
+    quelo::QueloApp clock(desktop.services());
+    clock.start();
+    quelo::BallWindow& numeral1 = clock.face().ball(1);
+    ASSERT_TRUE(WaitUntil([&] { return numeral1.isVisible(); }, 5000));
+    WaitUntil([] { return false; }, 300);
+    QApplication::clipboard()->clear();
+
+    // Everything from the press on happens inside the show, so it is timed from here.
+    bool stageSeen = false;
+    QRect stageGeometry;
+    QTimer::singleShot(1500, [&] {
+        if (QWidget* stage = Stage()) {
+            stageSeen = true;
+            stageGeometry = stage->geometry();
+        }
+    });
+    QTimer::singleShot(3500, [] { Click({5, 5}, 1); });
+    QElapsedTimer sincePress;
+    sincePress.start();
+    Click(numeral1.geometry().center(), 3);
+
+    ASSERT_TRUE(WaitUntil([&] { return stageSeen && !Stage(); }, 30000));
+    EXPECT_EQ(stageGeometry, QRect(QPoint(0, 0), QGuiApplication::primaryScreen()->size()));
+    EXPECT_LT(sincePress.elapsed(), 25000); // fifty cycles take far longer
+    EXPECT_EQ(QApplication::clipboard()->image().size(), QGuiApplication::primaryScreen()->size());
+    EXPECT_TRUE(numeral1.isVisible());
+}
+
+} // namespace

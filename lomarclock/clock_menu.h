@@ -19,9 +19,7 @@ class ClockMenu : public QObject {
     void popup(QPoint globalPos, bool topMost);
 
     QMenu& menu() { return menu_; }
-    QAction& settingsAction() const { return *settings_; }
     QAction& topMostAction() const { return *topMost_; }
-    QAction& quitAction() const { return *quit_; }
 
   signals:
     void settingsChosen();
@@ -31,9 +29,7 @@ class ClockMenu : public QObject {
 
   private:
     QMenu menu_;
-    QAction* settings_;
-    QAction* topMost_;
-    QAction* quit_;
+    QAction* topMost_ = nullptr;
 };
 
 } // namespace lomar

@@ -81,7 +81,7 @@ class MiniatureView final : public QWidget {
         setAttribute(Qt::WA_OpaquePaintEvent);
     }
 
-    void show(Miniature miniature, platform::BgrColour back) {
+    void setPicture(Miniature miniature, platform::BgrColour back) {
         miniature_ = std::move(miniature);
         back_ = back;
         update();
@@ -131,8 +131,8 @@ void SettingsDialog::build() {
         widget->setGeometry(px(left, tppX), px(top, tppY), px(width, tppX), px(height, tppY));
     };
 
-    setFixedSize(px(kPanelTwips.width(), tppX) + kClientMarginRightPx,
-                 px(kPanelTwips.height(), tppY));
+    // The frame may be dragged to another size; nothing inside follows it.
+    resize(px(kPanelTwips.width(), tppX) + kClientMarginRightPx, px(kPanelTwips.height(), tppY));
 
     auto* shapeFrame = new QGroupBox(QStringLiteral("文字盤の形"), this);
     place(shapeFrame, 180, 120, 1515, 1275);
@@ -265,8 +265,9 @@ void SettingsDialog::toggleTestSound(int alarm) {
 void SettingsDialog::redrawPreview() {
     // A shape outside the table draws as the circle, as on the clock.
     const ScaleFactors scale = DialScaleOf(EditShape).value_or(*DialScaleOf(kCircle));
-    miniature_->show(DrawMiniature(EditColor, scale, services_.time.now(), QApplication::font()),
-                     EditColor[kBackground]);
+    miniature_->setPicture(
+        DrawMiniature(EditColor, scale, services_.time.now(), QApplication::font()),
+        EditColor[kBackground]);
 }
 
 PendulumSettings SettingsDialog::choices() const {

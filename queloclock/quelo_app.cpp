@@ -1,6 +1,9 @@
 #include "queloclock/quelo_app.h"
 
 #include "common/file_exists.h"
+#include "queloclock/settings/settings_dialog.h"
+
+#include <QApplication>
 
 #include <QCoreApplication>
 #include <QTimer>
@@ -12,7 +15,10 @@ QueloApp::QueloApp(platform::Services services)
     : services_(services),
       chimes_(ChimeStore::defaultFilePath(platform::IniSettingsStore::defaultConfigHome())) {}
 
-QueloApp::~QueloApp() = default;
+QueloApp::~QueloApp() {
+    // The dialog refers to this object.
+    delete settingsDialog_.data();
+}
 
 void QueloApp::start() {
     settings_ = ReadClockSettings(services_.settings, services_.screen);
@@ -98,7 +104,17 @@ void QueloApp::openMenu(QPoint globalPos) {
     }
 }
 
-void QueloApp::openSettings() {}
+void QueloApp::openSettings() {
+    if (settingsDialog_) {
+        settingsDialog_->raise();
+        settingsDialog_->activateWindow();
+        return;
+    }
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    settingsDialog_ = new SettingsDialog(*this, services_);
+    QApplication::restoreOverrideCursor();
+    settingsDialog_->openZoomed();
+}
 
 void QueloApp::toggleTopMost() {
     settings_.TopMost = !settings_.TopMost;

@@ -6,7 +6,10 @@
 #include "queloclock/face/clock_face.h"
 #include "queloclock/face/clock_menu.h"
 #include "queloclock/face/version_window.h"
+#include "queloclock/settings/settings_host.h"
 #include "queloclock/show/stage_window.h"
+
+#include <QPointer>
 
 #include <QString>
 #include <memory>
@@ -14,8 +17,10 @@
 
 namespace quelo {
 
+class SettingsDialog;
+
 // The ball clock program: owns the desktop services, the settings, the chime table and the face.
-class QueloApp final : public ClockFaceHost {
+class QueloApp final : public ClockFaceHost, public SettingsHost {
   public:
     explicit QueloApp(platform::Services services);
     ~QueloApp() override;
@@ -23,14 +28,14 @@ class QueloApp final : public ClockFaceHost {
     // Reads the settings and the chime table, then builds the face and starts the clock.
     void start();
 
-    ClockSettings& settings() { return settings_; }
-    ChimeStore& chimes() { return chimes_; }
+    ClockSettings& settings() override { return settings_; }
+    ChimeStore& chimes() override { return chimes_; }
     ClockFace& face() { return *face_; }
-    QString& lastWavFolder() { return LastWavFolder; }
+    QString& lastWavFolder() override { return LastWavFolder; }
 
     // Takes the face down and builds it again from the current settings, as after the settings
     // dialog's OK: the numerals come back round (FormX, FormY), the hands at the next second.
-    void rebuildFace();
+    void rebuildFace() override;
 
     // Plays the chime of the hour when one is set and its file is there.
     void playChime(int showHour) override;
@@ -54,6 +59,8 @@ class QueloApp final : public ClockFaceHost {
     std::unique_ptr<ClockFace> face_;
     std::unique_ptr<ClockMenu> menu_;
     std::unique_ptr<VersionWindow> versionWindow_;
+    // Open while not null; the dialog deletes itself when it closes.
+    QPointer<SettingsDialog> settingsDialog_;
     // The hourly show's stage; it closes itself after each show and opens afresh.
     std::unique_ptr<StageWindow> stage_;
     // Faces taken down while a tick of theirs was still running; freed once it has returned.

@@ -118,7 +118,7 @@ class Builder {
 
 } // namespace
 
-SettingsDialog::SettingsDialog(QueloApp& app, platform::Services services,
+SettingsDialog::SettingsDialog(SettingsHost& app, platform::Services services,
                                std::unique_ptr<ColourChooser> colours,
                                std::unique_ptr<WavFileChooser> files)
     : app_(app), services_(services),

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "queloclock/settings/settings_host.h"
+
 #include "platform/services.h"
 #include "queloclock/clock_settings.h"
 #include "queloclock/settings/chime_editor.h"
@@ -18,7 +20,6 @@ class QScrollBar;
 namespace quelo {
 
 class ColourSwatch;
-class QueloApp;
 
 // "Quelo時計の設定": edits every setting of the ball clock but its place and always-on-top, and
 // the twelve chimes, on copies. "設 定" stores them, rewrites the chime file and rebuilds the
@@ -29,7 +30,7 @@ class SettingsDialog final : public QDialog {
 
   public:
     SettingsDialog(
-        QueloApp& app, platform::Services services,
+        SettingsHost& app, platform::Services services,
         std::unique_ptr<ColourChooser> colours = std::make_unique<SystemColourChooser>(),
         std::unique_ptr<WavFileChooser> files = std::make_unique<SystemWavFileChooser>());
     ~SettingsDialog() override;
@@ -64,7 +65,7 @@ class SettingsDialog final : public QDialog {
     void showChimes();
     void openPreview();
 
-    QueloApp& app_;
+    SettingsHost& app_;
     platform::Services services_;
     TwipsLayout layout_;
     std::unique_ptr<ColourChooser> colours_;

@@ -102,15 +102,13 @@ bool ChimeStore::save(const ChimeTable& table) {
             return false;
         }
     }
-    QDir().mkpath(QFileInfo(filePath_).absolutePath());
-    QSaveFile out(filePath_);
-    if (!out.open(QIODevice::WriteOnly) ||
-        out.write(updated.toBytes()) != static_cast<qint64>(ChimeRecord::kSize) || !out.commit()) {
-        return false;
-    }
+    // The new table holds in memory even when the file cannot be written.
     record_ = updated;
     table_ = ChimeTableOf(record_);
-    return true;
+    QDir().mkpath(QFileInfo(filePath_).absolutePath());
+    QSaveFile out(filePath_);
+    return out.open(QIODevice::WriteOnly) &&
+           out.write(record_.toBytes()) == static_cast<qint64>(ChimeRecord::kSize) && out.commit();
 }
 
 } // namespace quelo

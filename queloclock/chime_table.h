@@ -56,7 +56,8 @@ class ChimeStore {
     const QString& filePath() const { return filePath_; }
 
     // Replaces entries 1 to 12 and writes the whole record in place of the file, atomically.
-    // False when a path does not fit or the file cannot be written; the table then stays as it was.
+    // False, changing nothing, when a path does not fit; false when the file cannot be written,
+    // in which case the new table still holds in memory.
     bool save(const ChimeTable& table);
 
     static QString defaultFilePath(const QString& configHome);

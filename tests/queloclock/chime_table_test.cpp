@@ -129,3 +129,23 @@ TEST(ChimeStore, PathThatDoesNotFitIsRefusedNotCut) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(ChimeStore, UnwritableFileStillKeepsTheNewTableInMemory) {
+    QTemporaryDir dir;
+    const QString blocker = dir.filePath(QStringLiteral("not-a-folder"));
+    QFile file(blocker);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+    quelo::ChimeStore store(blocker + QStringLiteral("/Quelo_T.pth"));
+    store.load();
+    quelo::ChimeTable table;
+    table.ChimeOn[5] = -1;
+    table.ChimePath[5] = QStringLiteral("/snd/five.wav");
+    EXPECT_FALSE(store.save(table));
+    EXPECT_EQ(store.table().ChimeOn[5], -1);
+    EXPECT_EQ(store.table().ChimePath[5], QStringLiteral("/snd/five.wav"));
+}
+
+} // namespace

@@ -9,4 +9,7 @@ trap stop_servers EXIT
 unset DISPLAY
 start_xvfb 3840x2160x24
 export XVFB_PID=${server_pids[-1]}
+# The program talks to X without shared-memory images (queloclock/desktop_setup.cpp); so does
+# the benchmark.
+export QT_XCB_NO_MITSHM=1
 QT_QPA_PLATFORM=xcb "$build/bin/show_bench" "$@"

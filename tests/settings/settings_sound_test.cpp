@@ -1,5 +1,5 @@
+#include "tests/e2e/sink_recorder.h"
 #include "tests/settings/dialog_fixture.h"
-#include "tests/settings/sink_recorder.h"
 
 #include "platform/event_pump.h"
 
@@ -11,7 +11,7 @@ namespace {
 // Selecting a set slot in the dialog plays its sound on the real sound server; a slot whose file
 // has gone plays nothing.
 TEST(SettingsDialogSound, ASetSlotIsHeardAndOneWithoutItsFileIsNot) {
-    if (!tests::SinkRecorder::available()) {
+    if (!qEnvironmentVariableIsSet("PULSE_SERVER")) {
         GTEST_SKIP() << "no PulseAudio server (PULSE_SERVER) to record from";
     }
     platform::QtSoundPlayer sound;
@@ -29,12 +29,14 @@ TEST(SettingsDialogSound, ASetSlotIsHeardAndOneWithoutItsFileIsNot) {
     platform::QtEventPump events;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.slot);
-        tests::SinkRecorder recorder;
-        ASSERT_TRUE(recorder.start());
+        e2e::SinkRecorder recorder;
+        recorder.start();
         events.processFor(300);
         fixture.control<QAbstractButton>(c.slot).click();
         events.processFor(900);
-        const double rms = recorder.stopAndMeasure();
+        recorder.stop();
+        const double rms = recorder.rms(0, 1.2);
+        ASSERT_GE(rms, 0) << "could not record the sink";
         if (c.heard) {
             EXPECT_GT(rms, 0.1);
         } else {

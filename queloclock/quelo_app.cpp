@@ -13,7 +13,10 @@ namespace quelo {
 
 QueloApp::QueloApp(platform::Services services)
     : services_(services),
-      chimes_(ChimeStore::defaultFilePath(platform::IniSettingsStore::defaultConfigHome())) {}
+      chimes_(ChimeStore::defaultFilePath(platform::IniSettingsStore::defaultConfigHome())) {
+    cleanup_.setSingleShot(true);
+    QObject::connect(&cleanup_, &QTimer::timeout, [this] { releaseClosedWindows(); });
+}
 
 QueloApp::~QueloApp() {
     // The dialog refers to this object.
@@ -32,16 +35,20 @@ void QueloApp::rebuildFace() {
     if (face_) {
         face_->retire();
         retiredFaces_.push_back(std::move(face_));
-        QTimer::singleShot(0, [this] { releaseRetiredFaces(); });
+        cleanup_.start(0);
     }
     face_ = std::make_unique<ClockFace>(settings_, services_, *this);
     face_->build();
 }
 
-void QueloApp::releaseRetiredFaces() {
+void QueloApp::releaseClosedWindows() {
     std::erase_if(retiredFaces_, [](const auto& face) { return !face->busy(); });
+    if (versionWindowFinished_) {
+        versionWindow_.reset();
+        versionWindowFinished_ = false;
+    }
     if (!retiredFaces_.empty()) {
-        QTimer::singleShot(50, [this] { releaseRetiredFaces(); });
+        cleanup_.start(50);
     }
 }
 
@@ -129,7 +136,8 @@ void QueloApp::openVersionWindow() {
     versionWindow_ = std::make_unique<VersionWindow>(services_);
     QObject::connect(versionWindow_.get(), &VersionWindow::finished, [this] {
         // Deleted once the signal's sender has returned.
-        QTimer::singleShot(0, [this] { versionWindow_.reset(); });
+        versionWindowFinished_ = true;
+        cleanup_.start(0);
     });
     versionWindow_->open();
 }

@@ -10,6 +10,7 @@
 #include "queloclock/show/stage_window.h"
 
 #include <QPointer>
+#include <QTimer>
 
 #include <QString>
 #include <memory>
@@ -50,7 +51,8 @@ class QueloApp final : public ClockFaceHost, public SettingsHost {
     [[noreturn]] void quit();
 
   private:
-    void releaseRetiredFaces();
+    // Frees the faces and the version window that have finished with the stack.
+    void releaseClosedWindows();
 
     platform::Services services_;
     ClockSettings settings_;
@@ -65,6 +67,9 @@ class QueloApp final : public ClockFaceHost, public SettingsHost {
     std::unique_ptr<StageWindow> stage_;
     // Faces taken down while a tick of theirs was still running; freed once it has returned.
     std::vector<std::unique_ptr<ClockFace>> retiredFaces_;
+    bool versionWindowFinished_ = false;
+    // Deletions wait for it, so that nothing is freed while its own code is on the stack.
+    QTimer cleanup_;
 };
 
 } // namespace quelo

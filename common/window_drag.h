@@ -12,7 +12,7 @@ namespace common {
 // press until the release. The widget feeds it its mouse events; the implicit grab of the press
 // keeps the moves and the release coming to that widget, with or without a window manager.
 class WindowDrag {
-public:
+  public:
     // Starts following the pointer; the pressed point stays under it.
     void press(QWidget& window, QPoint globalPos);
     // Moves the window after the pointer; false when no drag is running.
@@ -21,7 +21,7 @@ public:
     bool release(QPoint globalPos);
     bool active() const { return window_ != nullptr; }
 
-private:
+  private:
     QWidget* window_ = nullptr;
     QPoint grabOffset_;
 };

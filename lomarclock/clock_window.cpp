@@ -1,6 +1,7 @@
 #include "lomarclock/clock_window.h"
 
 #include "common/topmost.h"
+#include "common/twips_layout.h"
 #include "lomarclock/dial_painter.h"
 
 #include <QCloseEvent>
@@ -28,10 +29,6 @@ QPalette EdgePalette() {
     return palette;
 }
 
-int TwipsToPixels(int twips, int twipsPerPixel) {
-    return static_cast<int>(std::nearbyint(static_cast<double>(twips) / twipsPerPixel));
-}
-
 } // namespace
 
 ClockWindow::ClockWindow(platform::Services services, const PendulumSettings& settings)
@@ -49,8 +46,9 @@ ClockWindow::ClockWindow(platform::Services services, const PendulumSettings& se
     setFocusPolicy(Qt::ClickFocus);
     setWindowTitle(QStringLiteral("Lomar時計"));
     setFixedSize(kWindowSize);
-    move(TwipsToPixels(settings.FormX, services_.screen.twipsPerPixelX()),
-         TwipsToPixels(settings.FormY, services_.screen.twipsPerPixelY()));
+    const common::TwipsLayout layout(services_.screen.twipsPerPixelX(),
+                                     services_.screen.twipsPerPixelY());
+    move(layout.toPixelsX(settings.FormX), layout.toPixelsY(settings.FormY));
 
     PaintDial(dialBackground_, colours_[kBackground]);
     PaintBob(bob_, colours_[kBob]);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/dial.h"
 #include "lomarclock/pendulum_settings.h"
 
 #include <QPoint>
@@ -9,14 +10,9 @@
 
 namespace lomar {
 
-// The two angle constants, a hair below 2 pi and pi / 2, used exactly as written.
-inline constexpr double kFullTurn = 6.28318530717958;
-inline constexpr double kQuarterTurn = 1.570796326794895;
-
-// The angle of position d on the 60-step dial: 0 is straight up, angles grow clockwise.
-inline double DialAngle(double position) {
-    return kFullTurn * position / 60 - kQuarterTurn;
-}
+using common::DialAngle;
+using common::kFullTurn;
+using common::kQuarterTurn;
 
 // A coordinate handed to a drawing call: the nearest whole pixel, halves to the even neighbour.
 QPoint RoundToPixel(QPointF point);

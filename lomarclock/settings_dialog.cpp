@@ -2,6 +2,7 @@
 
 #include "common/colour_chooser.h"
 #include "common/topmost.h"
+#include "common/twips_layout.h"
 #include "common/zoom_open_effect.h"
 #include "lomarclock/lomar_app.h"
 
@@ -122,17 +123,15 @@ const Miniature& SettingsDialog::miniature() const {
 }
 
 void SettingsDialog::build() {
-    const int tppX = services_.screen.twipsPerPixelX();
-    const int tppY = services_.screen.twipsPerPixelY();
-    const auto px = [](int twips, int tpp) {
-        return static_cast<int>(std::nearbyint(static_cast<double>(twips) / tpp));
-    };
+    const common::TwipsLayout layout(services_.screen.twipsPerPixelX(),
+                                     services_.screen.twipsPerPixelY());
     const auto place = [&](QWidget* widget, int left, int top, int width, int height) {
-        widget->setGeometry(px(left, tppX), px(top, tppY), px(width, tppX), px(height, tppY));
+        layout.place(*widget, left, top, width, height);
     };
 
     // The frame may be dragged to another size; nothing inside follows it.
-    resize(px(kPanelTwips.width(), tppX) + kClientMarginRightPx, px(kPanelTwips.height(), tppY));
+    resize(layout.toPixelsX(kPanelTwips.width()) + kClientMarginRightPx,
+           layout.toPixelsY(kPanelTwips.height()));
 
     auto* shapeFrame = new QGroupBox(QStringLiteral("文字盤の形"), this);
     place(shapeFrame, 180, 120, 1515, 1275);

@@ -2,7 +2,6 @@
 
 #include "platform/window_helpers.h"
 #include "queloclock/face/ball_picture.h"
-#include "queloclock/face/ring_geometry.h"
 
 #include <QMouseEvent>
 #include <QPainter>
@@ -10,8 +9,7 @@
 namespace quelo {
 
 BallWindow::BallWindow(int ballNumber, int twipsPerPixelX, int twipsPerPixelY)
-    : ballNumber_(ballNumber), twipsPerPixelX_(std::max(1, twipsPerPixelX)),
-      twipsPerPixelY_(std::max(1, twipsPerPixelY)) {
+    : ballNumber_(ballNumber), twips_(twipsPerPixelX, twipsPerPixelY) {
     platform::makeDesktopGadget(*this);
     setAttribute(Qt::WA_OpaquePaintEvent);
     setAttribute(Qt::WA_NoSystemBackground);
@@ -38,13 +36,12 @@ void BallWindow::showText(const QString& text, platform::BgrColour colour, const
 }
 
 QSize BallWindow::sizeTwips() const {
-    return {width() * twipsPerPixelX_, height() * twipsPerPixelY_};
+    return twips_.toTwips(size());
 }
 
 void BallWindow::moveToTwips(QPoint topLeft) {
     topLeftTwips_ = topLeft;
-    move(RoundHalfEven(static_cast<double>(topLeft.x()) / twipsPerPixelX_),
-         RoundHalfEven(static_cast<double>(topLeft.y()) / twipsPerPixelY_));
+    move(twips_.toPixelsX(topLeft.x()), twips_.toPixelsY(topLeft.y()));
 }
 
 void BallWindow::paintEvent(QPaintEvent*) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/twips_layout.h"
 #include "platform/raster.h"
 
 #include <QPoint>
@@ -44,8 +45,7 @@ class BallWindow final : public QWidget {
 
   private:
     int ballNumber_;
-    int twipsPerPixelX_;
-    int twipsPerPixelY_;
+    common::TwipsLayout twips_;
     platform::Raster background_;
     platform::Raster picture_;
     QString shownText_;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/dial.h"
 #include "queloclock/clock_settings.h"
 
 #include <QPoint>

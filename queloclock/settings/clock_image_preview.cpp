@@ -1,10 +1,10 @@
 #include "queloclock/settings/clock_image_preview.h"
 
 #include "common/topmost.h"
+#include "common/twips_layout.h"
 #include "common/zoom_open_effect.h"
 #include "queloclock/settings/busy_cursor.h"
 #include "queloclock/settings/preview_picture.h"
-#include "queloclock/settings/twips_layout.h"
 
 #include <QApplication>
 #include <QFrame>
@@ -59,7 +59,8 @@ ClockImagePreview::ClockImagePreview(const ClockSettings& choices, platform::Ser
     setPalette(grey);
     setAutoFillBackground(true);
 
-    const TwipsLayout layout(services.screen.twipsPerPixelX(), services.screen.twipsPerPixelY());
+    const common::TwipsLayout layout(services.screen.twipsPerPixelX(),
+                                     services.screen.twipsPerPixelY());
     auto* panel = new QWidget(this);
     panel->setObjectName(QStringLiteral("Pic_b0"));
     layout.place(*panel, 0, 0, kPanelWidth, kPanelHeight);

@@ -58,7 +58,7 @@ void SetTextColour(QWidget& widget, platform::BgrColour colour) {
 // Builds the controls in twips, each named and, where the design says so, in the caption font.
 class Builder {
   public:
-    Builder(const TwipsLayout& layout, QFont captionFont)
+    Builder(const common::TwipsLayout& layout, QFont captionFont)
         : layout_(layout), captionFont_(std::move(captionFont)) {}
 
     template <typename W, typename... Args>
@@ -112,7 +112,7 @@ class Builder {
     }
 
   private:
-    const TwipsLayout& layout_;
+    const common::TwipsLayout& layout_;
     QFont captionFont_;
 };
 

@@ -2,11 +2,11 @@
 
 #include "queloclock/settings/settings_host.h"
 
+#include "common/twips_layout.h"
 #include "platform/services.h"
 #include "queloclock/clock_settings.h"
 #include "queloclock/settings/chime_editor.h"
 #include "queloclock/settings/choosers.h"
-#include "queloclock/settings/twips_layout.h"
 
 #include <QDialog>
 #include <array>
@@ -67,7 +67,7 @@ class SettingsDialog final : public QDialog {
 
     SettingsHost& app_;
     platform::Services services_;
-    TwipsLayout layout_;
+    common::TwipsLayout layout_;
     std::unique_ptr<ColourChooser> colours_;
     std::unique_ptr<WavFileChooser> files_;
     ChimeEditor chimes_;

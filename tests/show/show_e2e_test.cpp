@@ -59,21 +59,33 @@ TEST(HourlyShow, ARightPressOnANumeralOpensTheStageAndAClickEndsTheShow) {
     WaitUntil([] { return false; }, 300);
     QApplication::clipboard()->clear();
 
-    // Everything from the press on happens inside the show, so it is timed from here.
+    // Everything from the press on happens inside the show's own event processing, so a timer
+    // watches for the stage and clicks it once it has played a while.
     bool stageSeen = false;
+    bool clicked = false;
     QRect stageGeometry;
-    QTimer::singleShot(1500, [&] {
-        if (QWidget* stage = Stage()) {
-            stageSeen = true;
-            stageGeometry = stage->geometry();
+    QElapsedTimer shownFor;
+    QTimer watcher;
+    watcher.setInterval(100);
+    QObject::connect(&watcher, &QTimer::timeout, [&] {
+        if (!stageSeen) {
+            if (QWidget* stage = Stage()) {
+                stageSeen = true;
+                stageGeometry = stage->geometry();
+                shownFor.start();
+            }
+        } else if (!clicked && shownFor.elapsed() > 2000) {
+            clicked = true;
+            Click({5, 5}, 1);
         }
     });
-    QTimer::singleShot(3500, [] { Click({5, 5}, 1); });
+    watcher.start();
     QElapsedTimer sincePress;
     sincePress.start();
     Click(numeral1.geometry().center(), 3);
 
-    ASSERT_TRUE(WaitUntil([&] { return stageSeen && !Stage(); }, 30000));
+    ASSERT_TRUE(WaitUntil([&] { return stageSeen && !Stage(); }, 30000))
+        << (stageSeen ? "the stage did not close after the click" : "no stage opened");
     EXPECT_EQ(stageGeometry, QRect(QPoint(0, 0), QGuiApplication::primaryScreen()->size()));
     EXPECT_LT(sincePress.elapsed(), 25000); // fifty cycles take far longer
     EXPECT_EQ(QApplication::clipboard()->image().size(), QGuiApplication::primaryScreen()->size());

@@ -5,7 +5,7 @@
 
 class QWidget;
 
-namespace quelo {
+namespace common {
 
 // Places widgets designed in twips at the nearest pixels of a screen.
 class TwipsLayout {
@@ -15,6 +15,9 @@ class TwipsLayout {
     int toPixelsX(int twips) const;
     int toPixelsY(int twips) const;
     QSize toPixels(int widthTwips, int heightTwips) const;
+    QSize toTwips(QSize pixels) const {
+        return {pixels.width() * twipsPerPixelX_, pixels.height() * twipsPerPixelY_};
+    }
     void place(QWidget& widget, int left, int top, int width, int height) const;
 
     // A window around a client area of that many pixels, centred on a screen of that size in
@@ -26,4 +29,4 @@ class TwipsLayout {
     int twipsPerPixelY_;
 };
 
-} // namespace quelo
+} // namespace common

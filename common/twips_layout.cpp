@@ -1,11 +1,11 @@
-#include "queloclock/settings/twips_layout.h"
+#include "common/twips_layout.h"
 
-#include "queloclock/face/ring_geometry.h"
+#include "common/dial.h"
 
 #include <QWidget>
 #include <algorithm>
 
-namespace quelo {
+namespace common {
 
 namespace {
 constexpr int kFrameAllowanceX = 8;
@@ -40,4 +40,4 @@ QRect TwipsLayout::centredWindow(QSize clientPixels, QSize screenTwips) const {
             clientPixels.width() + kFrameAllowanceX, clientPixels.height() + kFrameAllowanceY};
 }
 
-} // namespace quelo
+} // namespace common

@@ -8,20 +8,10 @@
 
 namespace quelo {
 
-// The two angle constants, a hair below 2 pi and pi / 2, used exactly as written: offsets that
-// come out a hair below zero are rounded down by them.
-inline constexpr double kFullTurn = 6.28318530717958;
-inline constexpr double kQuarterTurn = 1.570796326794895;
-
-// The angle of position d on the 60-step dial: 0 is straight up, angles grow clockwise.
-inline double DialAngle(double position) {
-    return kFullTurn * position / 60 - kQuarterTurn;
-}
-
-// Nearest whole number, halves to the even neighbour.
-inline int RoundHalfEven(double value) {
-    return static_cast<int>(std::nearbyint(value));
-}
+using common::DialAngle;
+using common::kFullTurn;
+using common::kQuarterTurn;
+using common::RoundHalfEven;
 
 // floor(cos(angle) * r), floor(sin(angle) * r).
 inline QPoint PolarOffset(double angle, double radius) {

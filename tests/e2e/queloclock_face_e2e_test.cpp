@@ -79,6 +79,35 @@ TEST(QueloclockOnScreen, FifteenRoundBallsOnTheRingWithTheHandsPlacedWithinASeco
     EXPECT_GT(brightness(ball.pixel(6, 12)), brightness(ball.pixel(1, 12)) + 60);
 }
 
+TEST(QueloclockOnScreen, GarbageInEverySettingAndABrokenChimeFileStillGiveAClockAndChangeNothing) {
+    e2e::XDisplay x;
+    ASSERT_TRUE(x.isOpen()) << "needs the tests' X server";
+    e2e::Program clock(QStringLiteral("queloclock"));
+    QByteArray ini = "[Setting]\n";
+    const char* values[] = {"x", "", "1e99", "-99999", "12.5.3", "\"  \"", "@Variant(junk)"};
+    const char* keys[] = {"FormX",     "FormY",  "Hankei", "Ball_Size",
+                          "M_Color_B", "M_Loop", "TopMost"};
+    int v = 0;
+    for (const char* key : keys) {
+        ini += QByteArray(key) + '=' + values[v++ % 7] + '\n';
+    }
+    for (int kind = 1; kind <= 4; ++kind) {
+        for (const char* base : {"M_Color", "M_Color_J", "Moji", "Cut"}) {
+            ini += QByteArray(base) + QByteArray::number(kind) + '=' + values[v++ % 7] + '\n';
+        }
+    }
+    clock.writeConfigFile(QStringLiteral("Quelo_Clock/Quelo_Clock.ini"), ini);
+    const QByteArray chimes = QByteArray(3341, '\xFF'); // every flag set, paths of no text
+    clock.writeConfigFile(QStringLiteral("Quelo_Clock/Quelo_T.pth"), chimes);
+    clock.start();
+    EXPECT_TRUE(e2e::waitUntil([&] { return x.windowsOf(clock.pid()).size() == 15; }, 5s));
+    e2e::waitUntil([] { return false; }, 1500ms);
+    EXPECT_TRUE(clock.running());
+    clock.stop();
+    EXPECT_EQ(clock.readConfigFile(QStringLiteral("Quelo_Clock/Quelo_Clock.ini")), ini);
+    EXPECT_EQ(clock.readConfigFile(QStringLiteral("Quelo_Clock/Quelo_T.pth")), chimes);
+}
+
 // A chime table with one hour's entry set to the given file.
 QByteArray chimeRecordFor(int entry, const QByteArray& path) {
     QByteArray bytes(3341, '\0');

@@ -19,10 +19,11 @@ bool waitFor(const bool& flag, int milliseconds) {
 }
 
 class VersionWindowOnScreen : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         window = std::make_unique<quelo::VersionWindow>(services);
-        QObject::connect(window.get(), &quelo::VersionWindow::finished, [this] { finished = true; });
+        QObject::connect(window.get(), &quelo::VersionWindow::finished,
+                         [this] { finished = true; });
     }
 
     platform::DesktopServices desktop;

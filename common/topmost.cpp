@@ -8,4 +8,8 @@ void ApplyTopMost(QWidget& window, bool topMost) {
     platform::setTopMostBand(window, topMost);
 }
 
+void ApplyTopMost(QWindow& window, bool topMost) {
+    platform::setTopMostBand(window, topMost);
+}
+
 } // namespace common

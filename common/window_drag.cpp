@@ -1,19 +1,25 @@
 #include "common/window_drag.h"
 
 #include <QWidget>
+#include <QWindow>
 
 namespace common {
 
 void WindowDrag::press(QWidget& window, QPoint globalPos) {
-    window_ = &window;
     grabOffset_ = globalPos - window.pos();
+    moveWindow_ = [&window](QPoint topLeft) { window.move(topLeft); };
+}
+
+void WindowDrag::press(QWindow& window, QPoint globalPos) {
+    grabOffset_ = globalPos - window.position();
+    moveWindow_ = [&window](QPoint topLeft) { window.setPosition(topLeft); };
 }
 
 bool WindowDrag::move(QPoint globalPos) {
-    if (!window_) {
+    if (!moveWindow_) {
         return false;
     }
-    window_->move(globalPos - grabOffset_);
+    moveWindow_(globalPos - grabOffset_);
     return true;
 }
 
@@ -21,7 +27,7 @@ bool WindowDrag::release(QPoint globalPos) {
     if (!move(globalPos)) {
         return false;
     }
-    window_ = nullptr;
+    moveWindow_ = nullptr;
     return true;
 }
 

@@ -3,26 +3,29 @@
 #include <QPoint>
 #include <QRect>
 #include <QSize>
+#include <functional>
 
 class QWidget;
+class QWindow;
 
 namespace common {
 
 // Drags a frameless top-level window with the mouse: the window follows the pointer from the
-// press until the release. The widget feeds it its mouse events; the implicit grab of the press
+// press until the release. The window feeds it its mouse events; the implicit grab of the press
 // keeps the moves and the release coming to that widget, with or without a window manager.
 class WindowDrag {
   public:
     // Starts following the pointer; the pressed point stays under it.
     void press(QWidget& window, QPoint globalPos);
+    void press(QWindow& window, QPoint globalPos);
     // Moves the window after the pointer; false when no drag is running.
     bool move(QPoint globalPos);
     // Ends the drag at the given pointer place; false when no drag was running.
     bool release(QPoint globalPos);
-    bool active() const { return window_ != nullptr; }
+    bool active() const { return static_cast<bool>(moveWindow_); }
 
   private:
-    QWidget* window_ = nullptr;
+    std::function<void(QPoint)> moveWindow_;
     QPoint grabOffset_;
 };
 

@@ -6,9 +6,37 @@
 
 namespace platform {
 
+namespace {
+constexpr Qt::WindowFlags kGadgetFlags =
+    Qt::Tool | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus | Qt::NoDropShadowWindowHint;
+// The QWindow side of Qt::WA_ShowWithoutActivating: shown with a user time of 0.
+constexpr const char* kShowWithoutActivating = "_q_showWithoutActivating";
+} // namespace
+
+void makeDesktopGadget(QWindow& window) {
+    window.setFlags(kGadgetFlags);
+    window.setProperty(kShowWithoutActivating, true);
+}
+
+void setTopMostBand(QWindow& window, bool on) {
+    window.setProperty(kShowWithoutActivating, true);
+    if (window.flags().testFlag(Qt::WindowStaysOnTopHint) != on) {
+        window.setFlag(Qt::WindowStaysOnTopHint, on);
+    }
+}
+
+void showWithoutActivating(QWindow& window) {
+    window.setProperty(kShowWithoutActivating, true);
+    window.show();
+    window.raise();
+}
+
+void setEllipticShape(QWindow& window, QSize size) {
+    window.setMask(QRegion(0, 0, size.width(), size.height(), QRegion::Ellipse));
+}
+
 void makeDesktopGadget(QWidget& window) {
-    window.setWindowFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus |
-                          Qt::NoDropShadowWindowHint);
+    window.setWindowFlags(kGadgetFlags);
     window.setAttribute(Qt::WA_ShowWithoutActivating);
     window.setFocusPolicy(Qt::NoFocus);
 }
@@ -21,7 +49,7 @@ void setTopMostBand(QWidget& window, bool on) {
     // change in place, which on X11 only updates its _NET_WM_STATE.
     window.setAttribute(Qt::WA_ShowWithoutActivating);
     if (QWindow* native = window.windowHandle()) {
-        native->setFlag(Qt::WindowStaysOnTopHint, on);
+        setTopMostBand(*native, on);
     } else {
         window.setWindowFlag(Qt::WindowStaysOnTopHint, on);
     }

@@ -3,21 +3,28 @@
 #include <QSize>
 
 class QWidget;
+class QWindow;
 
 namespace platform {
 
 // A top-level window with no frame, no caption and no taskbar entry, that never takes the focus.
+// A plain QWindow costs the display server fewer round trips per move than a QWidget, which
+// matters for windows that move every second.
 void makeDesktopGadget(QWidget& window);
+void makeDesktopGadget(QWindow& window);
 
 // The topmost band on or off, without moving, resizing or activating the window.
 void setTopMostBand(QWidget& window, bool on);
+void setTopMostBand(QWindow& window, bool on);
 bool isInTopMostBand(const QWidget& window);
 
 // Shows the window without giving it the focus; a shown window is raised.
 void showWithoutActivating(QWidget& window);
+void showWithoutActivating(QWindow& window);
 
 // The window's shape: the ellipse inscribed in (0, 0)-(size); outside it the window neither shows
 // nor takes the mouse.
 void setEllipticShape(QWidget& window, QSize size);
+void setEllipticShape(QWindow& window, QSize size);
 
 } // namespace platform

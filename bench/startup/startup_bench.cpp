@@ -6,26 +6,22 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QEvent>
 #include <QTemporaryDir>
 #include <cstdio>
-#include <set>
 
 namespace {
 
-// Notes the first paint of every ball window.
-class PaintWatcher final : public QObject {
-  public:
-    std::set<const QObject*> painted;
-
-  protected:
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::Paint && qobject_cast<quelo::BallWindow*>(watched)) {
-            painted.insert(watched);
-        }
-        return false;
+int paintedBalls(quelo::QueloApp& clock) {
+    int painted = 0;
+    for (int number = 1; number <= 15; ++number) {
+        painted += clock.face().ball(number).painted() ? 1 : 0;
     }
-};
+    return painted;
+}
+
+double millisecondsOf(const QElapsedTimer& timer) {
+    return static_cast<double>(timer.nsecsElapsed()) / 1e6;
+}
 
 } // namespace
 
@@ -38,19 +34,16 @@ int main(int argc, char** argv) {
     QApplication application(argc, argv);
     QApplication::setQuitOnLastWindowClosed(false);
     quelo::SubstituteFonts();
-    const double appMs = static_cast<double>(sinceMain.nsecsElapsed()) / 1e6;
-    PaintWatcher watcher;
-    application.installEventFilter(&watcher);
+    const double appMs = millisecondsOf(sinceMain);
 
     platform::DesktopServices desktop;
     quelo::QueloApp clock(desktop.services());
     clock.start();
-    const double builtMs = static_cast<double>(sinceMain.nsecsElapsed()) / 1e6;
-    while (watcher.painted.size() < 15 && sinceMain.elapsed() < 10000) {
+    const double builtMs = millisecondsOf(sinceMain);
+    while (paintedBalls(clock) < 15 && sinceMain.elapsed() < 10000) {
         QApplication::processEvents(QEventLoop::WaitForMoreEvents);
     }
-    std::printf("main() to %zu balls painted: %.1f ms (application %.1f ms, face built %.1f ms)\n",
-                watcher.painted.size(), static_cast<double>(sinceMain.nsecsElapsed()) / 1e6, appMs,
-                builtMs);
-    return watcher.painted.size() == 15 ? 0 : 1;
+    std::printf("main() to %d balls painted: %.1f ms (application %.1f ms, face built %.1f ms)\n",
+                paintedBalls(clock), millisecondsOf(sinceMain), appMs, builtMs);
+    return paintedBalls(clock) == 15 ? 0 : 1;
 }

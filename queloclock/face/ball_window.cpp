@@ -11,8 +11,6 @@ namespace quelo {
 BallWindow::BallWindow(int ballNumber, int twipsPerPixelX, int twipsPerPixelY)
     : ballNumber_(ballNumber), twips_(twipsPerPixelX, twipsPerPixelY) {
     platform::makeDesktopGadget(*this);
-    setAttribute(Qt::WA_OpaquePaintEvent);
-    setAttribute(Qt::WA_NoSystemBackground);
     setObjectName(QStringLiteral("ball%1").arg(ballNumber));
 }
 
@@ -20,7 +18,9 @@ void BallWindow::setBackgroundPicture(const platform::Raster& picture) {
     background_ = picture;
     picture_ = picture;
     shownText_.clear();
-    setFixedSize(picture.size());
+    resize(picture.size());
+    setMinimumSize(picture.size());
+    setMaximumSize(picture.size());
     platform::setEllipticShape(*this, picture.size());
     update();
 }
@@ -41,12 +41,13 @@ QSize BallWindow::sizeTwips() const {
 
 void BallWindow::moveToTwips(QPoint topLeft) {
     topLeftTwips_ = topLeft;
-    move(twips_.toPixelsX(topLeft.x()), twips_.toPixelsY(topLeft.y()));
+    setPosition(twips_.toPixelsX(topLeft.x()), twips_.toPixelsY(topLeft.y()));
 }
 
 void BallWindow::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.drawImage(0, 0, picture_.image());
+    painted_ = true;
 }
 
 void BallWindow::mousePressEvent(QMouseEvent* event) {

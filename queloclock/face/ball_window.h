@@ -4,14 +4,15 @@
 #include "platform/raster.h"
 
 #include <QPoint>
-#include <QWidget>
+#include <QRasterWindow>
 
 namespace quelo {
 
 // One round, frameless ball of the clock. It shows its picture; clearing brings back the
 // background picture (the shaded ball, with its numeral on a numeral ball). Its place is kept
-// in twips, as the clock computes it, and shown at the nearest pixel.
-class BallWindow final : public QWidget {
+// in twips, as the clock computes it, and shown at the nearest pixel. A plain raster window, not
+// a widget: a moved widget asks the display server for its frame on every move.
+class BallWindow final : public QRasterWindow {
     Q_OBJECT
 
   public:
@@ -32,6 +33,9 @@ class BallWindow final : public QWidget {
     QSize sizeTwips() const;
     void moveToTwips(QPoint topLeft);
 
+    // True once the window has painted its picture on the screen.
+    bool painted() const { return painted_; }
+
   signals:
     void pressed(int ballNumber, Qt::MouseButton button, QPoint globalPos);
     void moved(int ballNumber, QPoint globalPos);
@@ -50,6 +54,7 @@ class BallWindow final : public QWidget {
     platform::Raster picture_;
     QString shownText_;
     QPoint topLeftTwips_;
+    bool painted_ = false;
 };
 
 } // namespace quelo

@@ -64,7 +64,7 @@ void ClockFace::onPressed(int number, Qt::MouseButton button, QPoint globalPos) 
     if (button == Qt::LeftButton) {
         draggedNumeral_ = number;
         DragStartTopLeft = ball(number).topLeftTwips();
-        dragStartPx_ = ball(number).pos();
+        dragStartPx_ = ball(number).position();
         drag_.press(ball(number), globalPos);
         return;
     }
@@ -93,7 +93,7 @@ void ClockFace::onReleased(int number, Qt::MouseButton button, QPoint globalPos)
 void ClockFace::finishDrag(int k) {
     // The clock's places are twips; the pointer moved the window by whole pixels.
     BallWindow& dragged = ball(k);
-    const QPoint movedPx = dragged.pos() - dragStartPx_;
+    const QPoint movedPx = dragged.position() - dragStartPx_;
     const int tppX = services_.screen.twipsPerPixelX();
     const int tppY = services_.screen.twipsPerPixelY();
     const QPoint released = DragStartTopLeft + QPoint(movedPx.x() * tppX, movedPx.y() * tppY);

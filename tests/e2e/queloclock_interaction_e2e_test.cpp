@@ -48,6 +48,10 @@ class ClockOnScreen : public ::testing::Test {
 
     // Starts the clock and waits until its hour ball stands at three o'clock round the centre.
     void startAt(const quelo::ClockSettings& s) {
+        // The second ball runs over the numerals it passes; kept out of sight, it cannot take a
+        // press meant for a numeral.
+        clock.writeConfigFile(QStringLiteral("Quelo_Clock/Quelo_Clock.ini"),
+                              "[Setting]\nCut4=-1\n");
         clock.start(threeOClock());
         ASSERT_TRUE(e2e::waitUntil([&] { return hasWindowAt(hourBallAtThree(s)); }, 5s));
     }

@@ -48,7 +48,9 @@ TEST(HourlyShow, ARightPressOnANumeralOpensTheStageAndAClickEndsTheShow) {
     QDir().mkpath(folder);
     QFile ini(folder + QStringLiteral("/Quelo_Clock.ini"));
     ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
-    ini.write("[Setting]\nM_Loop=50\n");
+    // The second ball runs over the numerals; kept out of the way so that the press finds
+    // numeral 1.
+    ini.write("[Setting]\nM_Loop=50\nCut4=-1\n");
     ini.close();
 
     platform::DesktopServices desktop;

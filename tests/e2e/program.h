@@ -4,8 +4,6 @@
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
-#include <chrono>
-#include <functional>
 
 namespace e2e {
 
@@ -35,9 +33,6 @@ class Program {
     QTemporaryDir home_;
     QProcess process_;
 };
-
-// Polls the condition while letting the test's own events run, for at most the given time.
-bool waitUntil(const std::function<bool()>& condition, std::chrono::milliseconds limit);
 
 QString executableBeside(const QString& name);
 

@@ -2,6 +2,7 @@
 #include "tests/e2e/program.h"
 #include "tests/e2e/sink_recorder.h"
 #include "tests/e2e/x_display.h"
+#include "tests/support/wait.h"
 
 #include <QDateTime>
 #include <QFile>
@@ -37,7 +38,7 @@ TEST(QueloclockOnScreen, FifteenRoundBallsOnTheRingWithTheHandsPlacedWithinASeco
     clock.start();
 
     std::vector<e2e::TopWindow> windows;
-    ASSERT_TRUE(e2e::waitUntil(
+    ASSERT_TRUE(tests::waitUntil(
         [&] {
             windows = x.windowsOf(clock.pid());
             return windows.size() == 15;
@@ -64,7 +65,7 @@ TEST(QueloclockOnScreen, FifteenRoundBallsOnTheRingWithTheHandsPlacedWithinASeco
     // Within a second all three hands have left the bottom-right corner for the ring round the
     // centre, at most Hankei + a ball away.
     const QPoint centre(screen.width() / 2, screen.height() / 2);
-    ASSERT_TRUE(e2e::waitUntil(
+    ASSERT_TRUE(tests::waitUntil(
         [&] {
             windows = x.windowsOf(clock.pid());
             return std::all_of(windows.begin(), windows.end(), [&](const auto& w) {
@@ -100,8 +101,8 @@ TEST(QueloclockOnScreen, GarbageInEverySettingAndABrokenChimeFileStillGiveAClock
     const QByteArray chimes = QByteArray(3341, '\xFF'); // every flag set, paths of no text
     clock.writeConfigFile(QStringLiteral("Quelo_Clock/Quelo_T.pth"), chimes);
     clock.start();
-    EXPECT_TRUE(e2e::waitUntil([&] { return x.windowsOf(clock.pid()).size() == 15; }, 5s));
-    e2e::waitUntil([] { return false; }, 1500ms);
+    EXPECT_TRUE(tests::waitUntil([&] { return x.windowsOf(clock.pid()).size() == 15; }, 5s));
+    tests::waitUntil([] { return false; }, 1500ms);
     EXPECT_TRUE(clock.running());
     clock.stop();
     EXPECT_EQ(clock.readConfigFile(QStringLiteral("Quelo_Clock/Quelo_Clock.ini")), ini);
@@ -131,7 +132,7 @@ double rmsAroundTheFullHour(int chimeEntry) {
     recorder.start();
     const QString date = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd"));
     clock.start(date + QStringLiteral(" 14:59:57"));
-    e2e::waitUntil([] { return false; }, 5500ms);
+    tests::waitUntil([] { return false; }, 5500ms);
     recorder.stop();
     // The hour strikes about three seconds in; the tone lasts a second and a half.
     return recorder.rms(3.0, 2.5);

@@ -2,6 +2,7 @@
 #include "tests/e2e/program.h"
 #include "tests/e2e/x_display.h"
 #include "tests/e2e/xdotool.h"
+#include "tests/support/wait.h"
 
 #include <QDateTime>
 #include <QProcess>
@@ -53,7 +54,7 @@ class ClockOnScreen : public ::testing::Test {
         clock.writeConfigFile(QStringLiteral("Quelo_Clock/Quelo_Clock.ini"),
                               "[Setting]\nCut4=-1\n");
         clock.start(threeOClock());
-        ASSERT_TRUE(e2e::waitUntil([&] { return hasWindowAt(hourBallAtThree(s)); }, 5s));
+        ASSERT_TRUE(tests::waitUntil([&] { return hasWindowAt(hourBallAtThree(s)); }, 5s));
     }
 
     bool hasWindowAt(QPoint topLeft) const {
@@ -80,7 +81,7 @@ class ClockOnScreen : public ::testing::Test {
     void menuKey(const quelo::ClockSettings& s, const char* key) {
         const std::size_t before = x.windowsOf(clock.pid()).size();
         ASSERT_TRUE(e2e::click(centreOf(hourBallAtThree(s)), 3));
-        ASSERT_TRUE(e2e::waitUntil([&] { return x.windowsOf(clock.pid()).size() > before; }, 3s))
+        ASSERT_TRUE(tests::waitUntil([&] { return x.windowsOf(clock.pid()).size() > before; }, 3s))
             << "the menu did not open";
         ASSERT_TRUE(e2e::xdotool({QStringLiteral("key"), QString::fromLatin1(key)}));
     }
@@ -96,14 +97,14 @@ TEST_F(ClockOnScreen, DraggingANumeralMovesTheWholeClockAndTheHandsFollow) {
 
     ASSERT_TRUE(e2e::dragBy(centreOf(numeralAt(home, 5)), {20, 10})); // 300, 150 twips
     const auto moved = clockAt(7980, 5910);
-    EXPECT_TRUE(e2e::waitUntil([&] { return bool(numeralsOf(moved)); }, 2s))
+    EXPECT_TRUE(tests::waitUntil([&] { return bool(numeralsOf(moved)); }, 2s))
         << numeralsOf(moved).message();
-    EXPECT_TRUE(e2e::waitUntil([&] { return hasWindowAt(hourBallAtThree(moved)); }, 1500ms))
+    EXPECT_TRUE(tests::waitUntil([&] { return hasWindowAt(hourBallAtThree(moved)); }, 1500ms))
         << "the hour ball did not follow the new centre";
 
     // A click without motion moves nothing.
     ASSERT_TRUE(e2e::click(centreOf(numeralAt(moved, 2)), 1));
-    e2e::waitUntil([] { return false; }, 300ms);
+    tests::waitUntil([] { return false; }, 300ms);
     EXPECT_TRUE(numeralsOf(moved));
 }
 
@@ -113,13 +114,13 @@ TEST_F(ClockOnScreen, ADragPastTheLeftEdgeStopsTheNumeralThereAndTheOthersByTheS
     const QPoint nine = numeralAt(home, 9);
     // The pointer stops at the screen's edge, the numeral past it by its grab offset.
     ASSERT_TRUE(e2e::dragBy(centreOf(nine), {-centreOf(nine).x(), 0}));
-    EXPECT_TRUE(e2e::waitUntil([&] { return hasWindowAt({0, nine.y()}); }, 2s));
+    EXPECT_TRUE(tests::waitUntil([&] { return hasWindowAt({0, nine.y()}); }, 2s));
     const int nineLeftTwips = quelo::NumeralTopLeftTwips(home, 9, 15, 15).x();
     const auto followed = [&](int k) {
         return hasWindowAt(
             pixelsOf(quelo::NumeralTopLeftTwips(home, k, 15, 15) - QPoint(nineLeftTwips, 0)));
     };
-    e2e::waitUntil(
+    tests::waitUntil(
         [&] {
             for (int k = 1; k <= 12; ++k) {
                 if (!followed(k)) {
@@ -139,26 +140,26 @@ TEST_F(ClockOnScreen, QuitKeepsTheDraggedPlaceForTheNextStartAndOtherEndingsKeep
     startAt(home);
     ASSERT_TRUE(e2e::dragBy(centreOf(numeralAt(home, 5)), {20, 10}));
     const auto moved = clockAt(7980, 5910);
-    ASSERT_TRUE(e2e::waitUntil([&] { return hasWindowAt(hourBallAtThree(moved)); }, 2s));
+    ASSERT_TRUE(tests::waitUntil([&] { return hasWindowAt(hourBallAtThree(moved)); }, 2s));
 
     // Ended from outside: nothing is stored.
     {
         e2e::Program other(QStringLiteral("queloclock"));
         other.start(threeOClock());
-        ASSERT_TRUE(e2e::waitUntil([&] { return x.windowsOf(other.pid()).size() == 15; }, 5s));
+        ASSERT_TRUE(tests::waitUntil([&] { return x.windowsOf(other.pid()).size() == 15; }, 5s));
         other.stop();
         EXPECT_TRUE(other.readConfigFile(QStringLiteral("Quelo_Clock/Quelo_Clock.ini")).isEmpty());
     }
 
     menuKey(moved, "e");
-    ASSERT_TRUE(e2e::waitUntil([&] { return !clock.running(); }, 3s)) << "quit did not end it";
+    ASSERT_TRUE(tests::waitUntil([&] { return !clock.running(); }, 3s)) << "quit did not end it";
     const QByteArray ini = clock.readConfigFile(QStringLiteral("Quelo_Clock/Quelo_Clock.ini"));
     EXPECT_TRUE(ini.contains("FormX=\" 7980\"")) << ini.toStdString();
     EXPECT_TRUE(ini.contains("FormY=\" 5910\"")) << ini.toStdString();
     EXPECT_TRUE(ini.contains("TopMost=\" 0\"")) << ini.toStdString();
 
     clock.start(threeOClock());
-    EXPECT_TRUE(e2e::waitUntil([&] { return bool(numeralsOf(moved)); }, 5s))
+    EXPECT_TRUE(tests::waitUntil([&] { return bool(numeralsOf(moved)); }, 5s))
         << numeralsOf(moved).message();
 }
 
@@ -169,7 +170,7 @@ class WithWindowManager : public ClockOnScreen {
         ClockOnScreen::SetUp();
         wm.start(QStringLiteral("openbox"), {QStringLiteral("--sm-disable")});
         ASSERT_TRUE(wm.waitForStarted(5000)) << "openbox is part of the test set-up";
-        e2e::waitUntil([] { return false; }, 500ms);
+        tests::waitUntil([] { return false; }, 500ms);
     }
     void TearDown() override {
         clock.stop();
@@ -197,13 +198,13 @@ TEST_F(WithWindowManager, AlwaysOnTopFollowsTheMenuAndQuitStoresIt) {
     startAt(home);
     EXPECT_EQ(ballsAbove(), 0);
     menuKey(home, "n");
-    EXPECT_TRUE(e2e::waitUntil([&] { return ballsAbove() == 15; }, 3s)) << ballsAbove();
+    EXPECT_TRUE(tests::waitUntil([&] { return ballsAbove() == 15; }, 3s)) << ballsAbove();
     menuKey(home, "n");
-    EXPECT_TRUE(e2e::waitUntil([&] { return ballsAbove() == 0; }, 3s)) << ballsAbove();
+    EXPECT_TRUE(tests::waitUntil([&] { return ballsAbove() == 0; }, 3s)) << ballsAbove();
     menuKey(home, "n");
-    ASSERT_TRUE(e2e::waitUntil([&] { return ballsAbove() == 15; }, 3s));
+    ASSERT_TRUE(tests::waitUntil([&] { return ballsAbove() == 15; }, 3s));
     menuKey(home, "e");
-    ASSERT_TRUE(e2e::waitUntil([&] { return !clock.running(); }, 3s));
+    ASSERT_TRUE(tests::waitUntil([&] { return !clock.running(); }, 3s));
     EXPECT_TRUE(
         clock.readConfigFile(QStringLiteral("Quelo_Clock/Quelo_Clock.ini")).contains("TopMost=-1"));
 }

@@ -1,6 +1,7 @@
 #include "tests/e2e/program.h"
 #include "tests/e2e/sink_recorder.h"
 #include "tests/e2e/x_display.h"
+#include "tests/support/wait.h"
 
 #include <QElapsedTimer>
 #include <QProcess>
@@ -24,7 +25,7 @@ int RoundHalfEven(double v) {
 // The clock's one window, once it is mapped.
 std::optional<e2e::TopWindow> ClockWindowOf(const e2e::XDisplay& x, const e2e::Program& clock) {
     std::vector<e2e::TopWindow> windows;
-    if (!e2e::waitUntil(
+    if (!tests::waitUntil(
             [&] {
                 windows = x.windowsOf(clock.pid());
                 return windows.size() == 1;
@@ -139,7 +140,8 @@ TEST(LomarclockOnSink, AlarmLoopsItsSoundUntilEscape) {
 
     // 07:01:00 comes three seconds after the start; Sound1.wav lasts 1.6 seconds.
     const auto waitUntilSecond = [&](double second) {
-        e2e::waitUntil([&] { return static_cast<double>(since.elapsed()) / 1000 >= second; }, 20s);
+        tests::waitUntil([&] { return static_cast<double>(since.elapsed()) / 1000 >= second; },
+                         20s);
     };
     waitUntilSecond(started + 10.0);
     const QPoint dial = window->geometry.topLeft() + QPoint(48, 48);
@@ -187,7 +189,7 @@ TEST(LomarclockOnScreen, DragPastEachEdgeEndsFlushWithIt) {
     for (const EdgeCase& c : cases) {
         const QPoint dial = DialOf(*window);
         ASSERT_TRUE(Drag(dial, c.pointerTo(dial))) << c.edge;
-        const bool flush = e2e::waitUntil(
+        const bool flush = tests::waitUntil(
             [&] {
                 window = ClockWindowOf(x, clock);
                 return window && c.flush(window->geometry);
@@ -211,7 +213,7 @@ TEST(LomarclockOnScreen, QuitAfterADragStoresThePlaceAndAlwaysOnTop) {
     EXPECT_FALSE(NetWmState(window->id).contains(QStringLiteral("_NET_WM_STATE_ABOVE")));
 
     ASSERT_TRUE(Drag(DialOf(*window), DialOf(*window) + QPoint(120, 60)));
-    ASSERT_TRUE(e2e::waitUntil(
+    ASSERT_TRUE(tests::waitUntil(
         [&] {
             window = ClockWindowOf(x, clock);
             return window && window->geometry.topLeft() == QPoint(220, 260);
@@ -220,7 +222,7 @@ TEST(LomarclockOnScreen, QuitAfterADragStoresThePlaceAndAlwaysOnTop) {
     ASSERT_TRUE(ChooseFromMenu(DialOf(*window), "n"));
     QThread::msleep(300);
     ASSERT_TRUE(ChooseFromMenu(DialOf(*window), "e"));
-    ASSERT_TRUE(e2e::waitUntil([&] { return !clock.running(); }, 5s)) << "quit ends the program";
+    ASSERT_TRUE(tests::waitUntil([&] { return !clock.running(); }, 5s)) << "quit ends the program";
     EXPECT_EQ(StoredText(clock, "FormX"), QStringLiteral(" 3300"));
     EXPECT_EQ(StoredText(clock, "FormY"), QStringLiteral(" 3900"));
     EXPECT_EQ(StoredText(clock, "TopMost"), QStringLiteral("-1"));

@@ -1,22 +1,15 @@
 #include "queloclock/face/version_window.h"
 
 #include "platform/services.h"
+#include "tests/support/wait.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QMouseEvent>
 #include <gtest/gtest.h>
 
 namespace {
 
-bool waitFor(const bool& flag, int milliseconds) {
-    QElapsedTimer timer;
-    timer.start();
-    while (!flag && timer.elapsed() < milliseconds) {
-        QApplication::processEvents(QEventLoop::AllEvents, 20);
-    }
-    return flag;
-}
+using namespace std::chrono_literals;
 
 class VersionWindowOnScreen : public ::testing::Test {
   protected:
@@ -44,7 +37,8 @@ TEST_F(VersionWindowOnScreen, CoversTheScreenWithItsPhotographAndEmptiesTheClipb
         QApplication::sendEvent(window.get(), &press);
         clicked = true;
     });
-    ASSERT_TRUE(waitFor(finished, 5000)) << "a click during the wipe-in closes it";
+    ASSERT_TRUE(tests::waitUntil([this] { return finished; }, 5000ms))
+        << "a click during the wipe-in closes it";
     EXPECT_TRUE(clicked);
     EXPECT_FALSE(window->isVisible());
     EXPECT_TRUE(services.clipboard.image().isNull());
@@ -52,7 +46,7 @@ TEST_F(VersionWindowOnScreen, CoversTheScreenWithItsPhotographAndEmptiesTheClipb
 
 TEST_F(VersionWindowOnScreen, RunsToItsEndAndClosesByItself) {
     window->open();
-    ASSERT_TRUE(waitFor(finished, 15000));
+    ASSERT_TRUE(tests::waitUntil([this] { return finished; }, 15000ms));
     EXPECT_FALSE(window->isVisible());
     EXPECT_TRUE(services.clipboard.image().isNull());
 }

@@ -1,6 +1,7 @@
 #include "platform/services.h"
 #include "queloclock/face/ball_window.h"
 #include "queloclock/quelo_app.h"
+#include "tests/support/wait.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -10,19 +11,11 @@
 #include <QProcess>
 #include <QScreen>
 #include <QTimer>
-#include <functional>
 #include <gtest/gtest.h>
 
 namespace {
 
-bool WaitUntil(const std::function<bool()>& condition, int milliseconds) {
-    QElapsedTimer waited;
-    waited.start();
-    while (!condition() && waited.elapsed() < milliseconds) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    }
-    return condition();
-}
+using namespace std::chrono_literals;
 
 void Click(QPoint at, int button) {
     QProcess::startDetached(QStringLiteral("xdotool"),
@@ -57,8 +50,8 @@ TEST(HourlyShow, ARightPressOnANumeralOpensTheStageAndAClickEndsTheShow) {
     quelo::QueloApp clock(desktop.services());
     clock.start();
     quelo::BallWindow& numeral1 = clock.face().ball(1);
-    ASSERT_TRUE(WaitUntil([&] { return numeral1.isVisible(); }, 5000));
-    WaitUntil([] { return false; }, 300);
+    ASSERT_TRUE(tests::waitUntil([&] { return numeral1.isVisible(); }, 5000ms));
+    tests::waitUntil([] { return false; }, 300ms);
     QApplication::clipboard()->clear();
 
     // Everything from the press on happens inside the show's own event processing, so a timer
@@ -86,7 +79,7 @@ TEST(HourlyShow, ARightPressOnANumeralOpensTheStageAndAClickEndsTheShow) {
     sincePress.start();
     Click(numeral1.geometry().center(), 3);
 
-    ASSERT_TRUE(WaitUntil([&] { return stageSeen && !Stage(); }, 30000))
+    ASSERT_TRUE(tests::waitUntil([&] { return stageSeen && !Stage(); }, 30000ms))
         << (stageSeen ? "the stage did not close after the click" : "no stage opened");
     EXPECT_EQ(stageGeometry, QRect(QPoint(0, 0), QGuiApplication::primaryScreen()->size()));
     EXPECT_LT(sincePress.elapsed(), 25000); // fifty cycles take far longer

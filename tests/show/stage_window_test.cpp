@@ -9,6 +9,7 @@
 #include "queloclock/face/ball_picture.h"
 #include "queloclock/show/headless_stage.h"
 #include "queloclock/show/stage_window.h"
+#include "tests/support/wait.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -18,10 +19,11 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QWindow>
-#include <functional>
 #include <gtest/gtest.h>
 
 namespace {
+
+using namespace std::chrono_literals;
 
 // The stage makes no sound.
 class Silence final : public platform::SoundPlayer {
@@ -67,16 +69,6 @@ quelo::StageInput ClockOnThisScreen(const platform::ScreenInfo& screen) {
     return input;
 }
 
-// Lets events run until the condition holds or the time is up.
-bool WaitUntil(const std::function<bool()>& condition, int milliseconds) {
-    QElapsedTimer waited;
-    waited.start();
-    while (!condition() && waited.elapsed() < milliseconds) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    }
-    return condition();
-}
-
 void Click(QPoint at) {
     QProcess::startDetached(QStringLiteral("xdotool"),
                             {QStringLiteral("mousemove"), QString::number(at.x()),
@@ -120,7 +112,7 @@ TEST(StageWindow, CoversTheScreenPlaysTheShowUntilAClickAndLeavesThePhotograph) 
     work.setGeometry(200, 200, 200, 100);
     work.show();
     work.activateWindow();
-    ASSERT_TRUE(WaitUntil([&] { return work.isActiveWindow(); }, 5000));
+    ASSERT_TRUE(tests::waitUntil([&] { return work.isActiveWindow(); }, 5000ms));
 
     // The show runs inside the event loop from here on: what happens during it is timed.
     bool workKeptFocus = false;
@@ -138,7 +130,7 @@ TEST(StageWindow, CoversTheScreenPlaysTheShowUntilAClickAndLeavesThePhotograph) 
     stage.open(input);
 
     // Fifty cycles would take far longer than this; the click ends the show within a cycle.
-    ASSERT_TRUE(WaitUntil([&] { return closed > 0; }, 20000));
+    ASSERT_TRUE(tests::waitUntil([&] { return closed > 0; }, 20000ms));
     EXPECT_LT(sinceOpen.elapsed(), 15000);
     EXPECT_FALSE(stage.isOpen());
     EXPECT_FALSE(stage.isVisible());
@@ -149,7 +141,7 @@ TEST(StageWindow, CoversTheScreenPlaysTheShowUntilAClickAndLeavesThePhotograph) 
     EXPECT_EQ(QApplication::clipboard()->image().size(), input.screenPx);
 
     // No second show follows from the second request.
-    EXPECT_FALSE(WaitUntil([&] { return stage.isOpen() || closed > 1; }, 500));
+    EXPECT_FALSE(tests::waitUntil([&] { return stage.isOpen() || closed > 1; }, 500ms));
 }
 
 } // namespace

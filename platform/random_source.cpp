@@ -25,7 +25,7 @@ ScriptedRandom::ScriptedRandom(std::vector<double> values) : values_(std::move(v
 }
 
 double ScriptedRandom::rnd() {
-    return values_[drawn_++ % values_.size()];
+    return values_[next_++ % values_.size()];
 }
 
 } // namespace platform

@@ -32,11 +32,10 @@ class ScriptedRandom final : public RandomSource {
     explicit ScriptedRandom(std::vector<double> values);
     double rnd() override;
     void randomize() override {}
-    std::size_t drawn() const { return drawn_; }
 
   private:
     std::vector<double> values_;
-    std::size_t drawn_ = 0;
+    std::size_t next_ = 0;
 };
 
 } // namespace platform

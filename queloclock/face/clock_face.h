@@ -48,7 +48,6 @@ class ClockFace final : public QObject, private ClockDriverHost {
     const BallWindow& ball(int number) const {
         return *balls_.at(static_cast<std::size_t>(number));
     }
-    const ClockDriver& driver() const { return driver_; }
     void applyTopMost();
 
     // A tick now, as the clock timer does.

@@ -1,0 +1,3 @@
+#include "lomarclock/lomar_log.h"
+
+Q_LOGGING_CATEGORY(lcLomar, "lomarclock", QtWarningMsg)

@@ -1,0 +1,3 @@
+#include "queloclock/quelo_log.h"
+
+Q_LOGGING_CATEGORY(lcQuelo, "queloclock", QtWarningMsg)

@@ -35,7 +35,7 @@ class QueloApp final : public ClockFaceHost, public SettingsHost {
     QString& lastWavFolder() override { return LastWavFolder; }
 
     // Takes the face down and builds it again from the current settings, as after the settings
-    // dialog's OK: the numerals come back round (FormX, FormY), the hands at the next second.
+    // dialog's OK: the numerals come back round (FormX, FormY), the hands a moment later.
     void rebuildFace() override;
 
     // Plays the chime of the hour when one is set and its file is there.

@@ -13,6 +13,9 @@ namespace quelo {
 namespace {
 // The clock timer fires this long after each second boundary, so that the new second is seen.
 constexpr int kAfterSecondMs = 3;
+// The first tick comes this long after the face is built, whatever the second: it places the
+// hands at once and sees a full hour or a new minute that the start falls on.
+constexpr int kFirstTickMs = 100;
 
 int ballNumberOfKind(int kind) {
     return kHourBallNumber + kind - kHourBall;
@@ -54,7 +57,7 @@ void ClockFace::build() {
         platform::showWithoutActivating(ball(ballNumberOfKind(kind)));
     }
     driver_.start();
-    armClock();
+    clock_.start(kFirstTickMs);
 }
 
 void ClockFace::onPressed(int number, Qt::MouseButton button, QPoint globalPos) {

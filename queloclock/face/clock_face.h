@@ -34,7 +34,8 @@ class ClockFaceHost {
 
 // The fifteen ball windows and the clock driver that moves the hands. Building it places the
 // numerals on the ring round (FormX, FormY), puts the hands out of sight at the bottom-right
-// corner of the screen until the first second change, and starts the clock.
+// corner of the screen and starts the clock, whose first tick a moment later places them; later
+// ticks come just after each second boundary.
 class ClockFace final : public QObject, private ClockDriverHost {
     Q_OBJECT
 

@@ -80,6 +80,57 @@ TEST(QueloclockOnScreen, FifteenRoundBallsOnTheRingWithTheHandsPlacedWithinASeco
     EXPECT_GT(brightness(ball.pixel(6, 12)), brightness(ball.pixel(1, 12)) + 60);
 }
 
+QString today(const char* timeOfDay) {
+    return QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd ")) +
+           QString::fromLatin1(timeOfDay);
+}
+
+// The clock's first tick comes a moment after the face is built and sees every value as new:
+// started at a full hour, it opens the stage of that hour at once.
+TEST(QueloclockFirstTick, StartedAtAFullHourItOpensTheStageAtOnce) {
+    e2e::XDisplay x;
+    ASSERT_TRUE(x.isOpen()) << "needs the tests' X server";
+    e2e::Program clock(QStringLiteral("queloclock"));
+    clock.start(today("10:00:00"));
+    const QRect wholeScreen(QPoint(0, 0), x.screenSize());
+    EXPECT_TRUE(tests::waitUntil(
+        [&] {
+            const auto windows = x.windowsOf(clock.pid());
+            return std::any_of(windows.begin(), windows.end(),
+                               [&](const auto& w) { return w.geometry == wholeScreen; });
+        },
+        5s))
+        << "no stage over the whole screen";
+}
+
+// The hand balls wait out of sight only until the first tick, not until the next second.
+TEST(QueloclockFirstTick, TheHandBallsStandOnTheRingWithin300MsOfTheFace) {
+    e2e::XDisplay x;
+    ASSERT_TRUE(x.isOpen()) << "needs the tests' X server";
+    e2e::Program clock(QStringLiteral("queloclock"));
+    // The faked second begins as the program starts, so the next second is most of it away.
+    clock.start(today("03:00:20"));
+    std::vector<e2e::TopWindow> windows;
+    ASSERT_TRUE(tests::waitUntil(
+        [&] {
+            windows = x.windowsOf(clock.pid());
+            return windows.size() == 15;
+        },
+        5s))
+        << "windows seen: " << windows.size();
+    const QSize screen = x.screenSize();
+    const QPoint centre(screen.width() / 2, screen.height() / 2);
+    EXPECT_TRUE(tests::waitUntil(
+        [&] {
+            windows = x.windowsOf(clock.pid());
+            return std::all_of(windows.begin(), windows.end(), [&](const auto& w) {
+                return (w.geometry.center() - centre).manhattanLength() < 2 * (53 + 25) + 10;
+            });
+        },
+        300ms))
+        << "a hand ball still waits at the corner";
+}
+
 TEST(QueloclockOnScreen, GarbageInEverySettingAndABrokenChimeFileStillGiveAClockAndChangeNothing) {
     e2e::XDisplay x;
     ASSERT_TRUE(x.isOpen()) << "needs the tests' X server";

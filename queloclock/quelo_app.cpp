@@ -11,6 +11,11 @@
 
 namespace quelo {
 
+namespace {
+// How long the balls under a closed menu may take to show themselves again.
+constexpr int kRepaintAfterMenuMs = 500;
+} // namespace
+
 QueloApp::QueloApp(platform::Services services)
     : services_(services),
       chimes_(ChimeStore::defaultFilePath(platform::IniSettingsStore::defaultConfigHome())) {
@@ -102,6 +107,9 @@ void QueloApp::openMenu(QPoint globalPos) {
         toggleTopMost();
         break;
     case ClockMenu::Command::About:
+        // The version window photographs the screen: the balls the menu stood over first show
+        // themselves again.
+        face_->repaintUnder(menu_->geometry(), kRepaintAfterMenuMs);
         openVersionWindow();
         break;
     case ClockMenu::Command::Quit:

@@ -47,7 +47,7 @@ void BallWindow::moveToTwips(QPoint topLeft) {
 void BallWindow::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.drawImage(0, 0, picture_.image());
-    painted_ = true;
+    ++paintCount_;
 }
 
 void BallWindow::mousePressEvent(QMouseEvent* event) {

@@ -18,7 +18,6 @@ class BallWindow final : public QRasterWindow {
   public:
     BallWindow(int ballNumber, int twipsPerPixelX, int twipsPerPixelY);
 
-
     // Sizes the window to the picture, gives it the inscribed elliptic shape and makes the
     // picture its background.
     void setBackgroundPicture(const platform::Raster& picture);
@@ -33,7 +32,9 @@ class BallWindow final : public QRasterWindow {
     void moveToTwips(QPoint topLeft);
 
     // True once the window has painted its picture on the screen.
-    bool painted() const { return painted_; }
+    bool painted() const { return paintCount_ > 0; }
+    // How many times it has painted its picture on the screen.
+    int paintCount() const { return paintCount_; }
 
   signals:
     void pressed(int ballNumber, Qt::MouseButton button, QPoint globalPos);
@@ -53,7 +54,7 @@ class BallWindow final : public QRasterWindow {
     platform::Raster picture_;
     QString shownText_;
     QPoint topLeftTwips_;
-    bool painted_ = false;
+    int paintCount_ = 0;
 };
 
 } // namespace quelo

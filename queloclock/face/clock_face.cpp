@@ -7,6 +7,9 @@
 #include "queloclock/face/ball_picture.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
+#include <algorithm>
+#include <vector>
 
 namespace quelo {
 
@@ -16,6 +19,8 @@ constexpr int kAfterSecondMs = 3;
 // The first tick comes this long after the face is built, whatever the second: it places the
 // hands at once and sees a full hour or a new minute that the start falls on.
 constexpr int kFirstTickMs = 100;
+// How often a wait for repaints looks again.
+constexpr int kRepaintPollMs = 5;
 
 int ballNumberOfKind(int kind) {
     return kHourBallNumber + kind - kHourBall;
@@ -155,6 +160,27 @@ void ClockFace::setUpHandBall(int kind) {
 void ClockFace::applyTopMost() {
     for (int number = 1; number <= 15; ++number) {
         common::ApplyTopMost(ball(number), settings_.TopMost);
+    }
+}
+
+void ClockFace::repaintUnder(const QRect& area, int limitMs) {
+    std::vector<std::pair<const BallWindow*, int>> waiting;
+    for (int number = 1; number <= 15; ++number) {
+        BallWindow& window = ball(number);
+        if (window.isVisible() && window.mask().translated(window.position()).intersects(area)) {
+            waiting.emplace_back(&window, window.paintCount());
+            window.update();
+        }
+    }
+    const auto repainted = [&] {
+        return std::all_of(waiting.begin(), waiting.end(),
+                           [](const auto& w) { return w.first->paintCount() > w.second; });
+    };
+    QElapsedTimer waited;
+    waited.start();
+    services_.events.processPending();
+    while (!repainted() && waited.elapsed() < limitMs) {
+        services_.events.processFor(kRepaintPollMs);
     }
 }
 

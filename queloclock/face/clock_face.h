@@ -51,6 +51,10 @@ class ClockFace final : public QObject, private ClockDriverHost {
     }
     void applyTopMost();
 
+    // Repaints the balls that show in the area (screen pixels), where a window has just gone,
+    // and lets events run until they have, for at most the given time.
+    void repaintUnder(const QRect& area, int limitMs);
+
     // A tick now, as the clock timer does.
     void tickNow();
 

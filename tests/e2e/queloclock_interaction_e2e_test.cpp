@@ -52,7 +52,10 @@ class ClockOnScreen : public ::testing::Test {
         // The second ball runs over the numerals it passes; kept out of sight, it cannot take a
         // press meant for a numeral.
         clock.writeConfigFile(QStringLiteral("Quelo_Clock/Quelo_Clock.ini"),
-                              "[Setting]\nCut4=-1\n");
+                              QStringLiteral("[Setting]\nCut4=-1\nFormX=\" %1\"\nFormY=\" %2\"\n")
+                                  .arg(s.FormX)
+                                  .arg(s.FormY)
+                                  .toLatin1());
         clock.start(threeOClock());
         ASSERT_TRUE(tests::waitUntil([&] { return hasWindowAt(hourBallAtThree(s)); }, 5s));
     }
@@ -161,6 +164,41 @@ TEST_F(ClockOnScreen, QuitKeepsTheDraggedPlaceForTheNextStartAndOtherEndingsKeep
     clock.start(threeOClock());
     EXPECT_TRUE(tests::waitUntil([&] { return bool(numeralsOf(moved)); }, 5s))
         << numeralsOf(moved).message();
+}
+
+TEST_F(ClockOnScreen, TheVersionWindowShowsTheScreenAsItWasBeforeTheMenu) {
+    // Away from the middle of the screen, where the title is written.
+    const auto home = clockAt(3000, 2250);
+    startAt(home);
+    const auto numeralBoxes = [&] {
+        std::vector<QImage> boxes;
+        for (int k = 1; k <= 12; ++k) {
+            boxes.push_back(x.grab(QRect(numeralAt(home, k), QSize(25, 25))));
+        }
+        return boxes;
+    };
+    std::vector<QImage> before;
+    ASSERT_TRUE(tests::waitUntil(
+        [&] {
+            before = numeralBoxes();
+            return std::all_of(before.begin(), before.end(), [](const QImage& box) {
+                return box.pixel(12, 12) != qRgb(0, 0, 0);
+            });
+        },
+        2s))
+        << "the numerals were not painted";
+    const QSize screen = x.screenSize();
+    const QRect title(screen.width() / 2 - 200, screen.height() / 2 - 100, 400, 200);
+    const QImage titleBefore = x.grab(title);
+
+    // The menu opens over numerals 3 to 5.
+    menuKey(home, "v");
+    ASSERT_TRUE(tests::waitUntil([&] { return x.grab(title) != titleBefore; }, 5s))
+        << "no title was written";
+    const std::vector<QImage> during = numeralBoxes();
+    for (std::size_t i = 0; i < during.size(); ++i) {
+        EXPECT_TRUE(during[i] == before[i]) << "numeral " << i + 1 << " differs";
+    }
 }
 
 // The window manager's view of the always-on-top band: _NET_WM_STATE_ABOVE on every ball.

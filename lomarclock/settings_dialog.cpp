@@ -71,7 +71,8 @@ void FitCaption(QWidget& widget) {
 
 } // namespace
 
-// The miniature clock: the framed panel, the dial cut to a circle and the pendulum.
+// The miniature clock: the framed panel, the dial cut to a circle and the pendulum. Until a
+// picture is given, the panel stays empty.
 class MiniatureView final : public QWidget {
   public:
     // Places inside the view (the framed panel), in pixels.
@@ -85,14 +86,20 @@ class MiniatureView final : public QWidget {
     void setPicture(Miniature miniature, platform::BgrColour back) {
         miniature_ = std::move(miniature);
         back_ = back;
+        drawn_ = true;
         update();
     }
 
+    bool drawn() const { return drawn_; }
     const Miniature& miniature() const { return miniature_; }
 
   protected:
     void paintEvent(QPaintEvent*) override {
         QPainter painter(this);
+        if (!drawn_) {
+            qDrawWinPanel(&painter, rect(), palette(), true, &palette().brush(QPalette::Window));
+            return;
+        }
         const QBrush fill(platform::toQColor(back_));
         qDrawWinPanel(&painter, rect(), palette(), true, &fill);
         // The dial's square corners are cut off by the ellipse inscribed in (0, 0)-(81, 81).
@@ -105,6 +112,7 @@ class MiniatureView final : public QWidget {
   private:
     Miniature miniature_;
     platform::BgrColour back_ = 0;
+    bool drawn_ = false;
 };
 
 SettingsDialog::SettingsDialog(LomarApp& app, platform::Services services)
@@ -116,6 +124,10 @@ SettingsDialog::SettingsDialog(LomarApp& app, platform::Services services)
     setWindowTitle(QStringLiteral("Lomar時計の設定"));
     setFont(DialogFont());
     build();
+}
+
+bool SettingsDialog::miniatureDrawn() const {
+    return miniature_->drawn();
 }
 
 const Miniature& SettingsDialog::miniature() const {
@@ -217,10 +229,12 @@ void SettingsDialog::open() {
 void SettingsDialog::load() {
     EditColor = base_.Color;
     EditShape = base_.Shape;
+    // A stored shape that is none of the three selects no option and draws no miniature until
+    // the user picks one.
     if (DialScaleOf(base_.Shape)) {
         shapes_[at(base_.Shape)]->setChecked(true);
+        redrawPreview();
     }
-    redrawPreview();
     for (int i = 1; i <= kAlarmCount; ++i) {
         const bool available = base_.Sound_c[at(i)] != kAlarmUnavailable;
         alarmBoxes_[at(i)]->setChecked(available && base_.Sound_c[at(i)] == kAlarmOn);
@@ -262,10 +276,12 @@ void SettingsDialog::toggleTestSound(int alarm) {
 }
 
 void SettingsDialog::redrawPreview() {
-    // A shape outside the table draws as the circle, as on the clock.
-    const ScaleFactors scale = DialScaleOf(EditShape).value_or(*DialScaleOf(kCircle));
+    const std::optional<ScaleFactors> scale = DialScaleOf(EditShape);
+    if (!scale) {
+        return; // no shape chosen yet
+    }
     miniature_->setPicture(
-        DrawMiniature(EditColor, scale, services_.time.now(), QApplication::font()),
+        DrawMiniature(EditColor, *scale, services_.time.now(), QApplication::font()),
         EditColor[kBackground]);
 }
 

@@ -41,6 +41,9 @@ class SettingsDialog : public QWidget {
     QPushButton& colourButton(int role) const { return *colourButtons_[at(role)]; }
     QPushButton& okButton() const { return *ok_; }
     QPushButton& cancelButton() const { return *cancel_; }
+    // False until a shape is chosen, when the stored one is none of the three.
+    bool miniatureDrawn() const;
+    // The miniature last drawn; blank while none is.
     const Miniature& miniature() const;
 
   private:

@@ -13,6 +13,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTimer>
+#include <cmath>
 #include <gtest/gtest.h>
 
 namespace {
@@ -64,6 +65,23 @@ TEST(SettingsDialog, NothingStoredShowsTheDefaults) {
     EXPECT_EQ(mini.dial.pixel(0, 0), 0x000000u);
     EXPECT_TRUE(HasPixel(mini.dial, 0xFFFFFF));
     EXPECT_EQ(mini.pendulum.pixel(0, 0), 0x000000u);
+}
+
+TEST(SettingsDialog, AStoredShapeOutsideTheTableDrawsNoMiniatureUntilAShapeIsPicked) {
+    for (const char* stored : {" 0", " 4", "-1"}) {
+        AppFixture f;
+        f.storeText("Shape", stored);
+        SettingsDialog& dialog = OpenDialog(f.start());
+        for (int shape = 1; shape <= 3; ++shape) {
+            EXPECT_FALSE(dialog.shapeOption(shape).isChecked()) << stored << ", option " << shape;
+        }
+        EXPECT_FALSE(dialog.miniatureDrawn()) << stored;
+        dialog.shapeOption(2).click();
+        EXPECT_TRUE(dialog.miniatureDrawn()) << stored;
+        EXPECT_EQ(dialog.choices().Shape, 2) << stored;
+        EXPECT_TRUE(HasPixel(dialog.miniature().dial, 0xFFFFFF)) << stored << ": the numerals";
+        dialog.close();
+    }
 }
 
 TEST(SettingsDialog, StoredChoicesFillTheControls) {

@@ -216,8 +216,13 @@ void SettingsDialog::build() {
 }
 
 void SettingsDialog::open() {
-    const QSize screen = services_.screen.sizePx();
-    move((screen.width() - width()) / 2, (screen.height() - height()) / 2);
+    // The whole window, its frame included, stands in the middle of the screen.
+    const common::TwipsLayout layout(services_.screen.twipsPerPixelX(),
+                                     services_.screen.twipsPerPixelY());
+    move(layout
+             .centredWindow(size(),
+                            QSize(services_.screen.widthTwips(), services_.screen.heightTwips()))
+             .topLeft());
     common::ZoomOpenEffect(*this);
     load();
     show();

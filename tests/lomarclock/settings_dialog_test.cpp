@@ -67,6 +67,20 @@ TEST(SettingsDialog, NothingStoredShowsTheDefaults) {
     EXPECT_EQ(mini.pendulum.pixel(0, 0), 0x000000u);
 }
 
+TEST(SettingsDialog, TheWholeWindowFrameIncludedIsCentredOnTheScreen) {
+    AppFixture f;
+    SettingsDialog& dialog = OpenDialog(f.start());
+    // The panel of 441 x 285 pixels and a margin of 15 make the client area; the frame adds
+    // 8 pixels across and 27 down, so the whole window is 464 x 312.
+    EXPECT_EQ(dialog.size(), QSize(456, 285));
+    const QSize screen = f.screen.sizePx();
+    const auto centred = [](int screenPx, int windowPx) {
+        return static_cast<int>(std::nearbyint((screenPx * 15 - windowPx * 15) / 2.0 / 15));
+    };
+    EXPECT_EQ(dialog.pos(), QPoint(centred(screen.width(), 464), centred(screen.height(), 312)));
+    dialog.close();
+}
+
 TEST(SettingsDialog, AStoredShapeOutsideTheTableDrawsNoMiniatureUntilAShapeIsPicked) {
     for (const char* stored : {" 0", " 4", "-1"}) {
         AppFixture f;

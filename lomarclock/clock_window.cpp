@@ -39,9 +39,8 @@ ClockWindow::ClockWindow(platform::Services services, const PendulumSettings& se
       pendulumPicture_(kPendulumRect.size(), settings.Color[kBackground]),
       pendulum_(kPendulumRect.width() / 2.0), ticker_(settings) {
     // A small window of its own on the desktop: no title bar (the frame is drawn), no taskbar
-    // entry, and it never takes the focus when it appears.
+    // entry. It takes the focus only when it is shown by the program (see showActivated).
     setWindowFlags(Qt::Tool | Qt::FramelessWindowHint);
-    setAttribute(Qt::WA_ShowWithoutActivating);
     setAttribute(Qt::WA_OpaquePaintEvent);
     setFocusPolicy(Qt::ClickFocus);
     setWindowTitle(QStringLiteral("Lomar時計"));
@@ -63,6 +62,14 @@ ClockWindow::ClockWindow(platform::Services services, const PendulumSettings& se
     pendulumTimer_.start(kTickMs);
 
     applyTopMost(settings.TopMost);
+}
+
+void ClockWindow::showActivated() {
+    // The topmost band is entered without activation; this showing is the one that activates.
+    setAttribute(Qt::WA_ShowWithoutActivating, false);
+    show();
+    raise();
+    activateWindow();
 }
 
 QPoint ClockWindow::placeTwips() const {

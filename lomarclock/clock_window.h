@@ -31,6 +31,11 @@ class ClockWindow : public QWidget {
 
     ClockWindow(platform::Services services, const PendulumSettings& settings);
 
+    // Shows the window and gives it the focus, as a program the user has just started takes it;
+    // so that Escape or Space reaches an alarm ringing at once. At no other time does the clock
+    // take the focus by itself.
+    void showActivated();
+
     // The window's place in twips, as the settings keep it.
     QPoint placeTwips() const;
     // Puts the window into the topmost band or takes it out, and keeps the choice for dragging.

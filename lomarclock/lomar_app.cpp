@@ -1,7 +1,5 @@
 #include "lomarclock/lomar_app.h"
 
-#include "platform/window_helpers.h"
-
 #include <QApplication>
 #include <QCoreApplication>
 
@@ -27,7 +25,7 @@ void LomarApp::loadClockWindow() {
                                      programFolder_);
     clock_ = std::make_unique<ClockWindow>(services_, settings_);
     connect(clock_.get(), &ClockWindow::menuRequested, this, &LomarApp::popupMenu);
-    platform::showWithoutActivating(*clock_);
+    clock_->showActivated();
 }
 
 void LomarApp::popupMenu(QPoint globalPos) {

@@ -25,7 +25,7 @@ class LomarApp : public QObject {
     LomarApp(platform::Services services, QString programFolder);
     ~LomarApp() override;
 
-    // Loads the clock window from the stored settings and shows it without taking the focus.
+    // Loads the clock window from the stored settings and shows it with the focus.
     void start();
 
     // The menu's commands.

@@ -7,6 +7,7 @@
 #include <QGuiApplication>
 #include <QPixmap>
 #include <QProcess>
+#include <QPushButton>
 #include <QScreen>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -38,16 +39,30 @@ QPoint DialMiddle(const lomar::ClockWindow& clock) {
     return clock.frameGeometry().topLeft() + lomar::ClockWindow::kDialRect.center();
 }
 
-TEST(ClockWindowOnX, StandsAtTheStoredPlaceWithoutTakingTheFocus) {
-    AppFixture f;
-    f.storeText("FormX", " 1500");
-    f.storeText("FormY", " 3000");
-    lomar::LomarApp& app = f.start();
-    ASSERT_TRUE(lomartest::RunEventsUntil([&] { return app.clockWindow()->isVisible(); }, 2s));
-    lomartest::RunEventsFor(200ms);
-    EXPECT_EQ(app.clockWindow()->frameGeometry(), QRect(100, 200, 98, 157));
-    EXPECT_EQ(app.clockWindow()->placeTwips(), QPoint(1500, 3000));
-    EXPECT_FALSE(app.clockWindow()->isActiveWindow());
+// Started by the user, the clock is the active window, in the topmost band or not; so it is
+// again when the settings dialog's OK has reloaded it.
+TEST(ClockWindowOnX, StandsAtTheStoredPlaceAndTakesTheFocusAtStartAndAfterOk) {
+    for (const char* topMost : {" 0", "-1"}) {
+        AppFixture f;
+        f.storeText("FormX", " 1500");
+        f.storeText("FormY", " 3000");
+        f.storeText("TopMost", topMost);
+        lomar::LomarApp& app = f.start();
+        ASSERT_TRUE(lomartest::RunEventsUntil([&] { return app.clockWindow()->isVisible(); }, 2s));
+        EXPECT_TRUE(
+            lomartest::RunEventsUntil([&] { return app.clockWindow()->isActiveWindow(); }, 2s))
+            << "topmost " << topMost;
+        EXPECT_EQ(app.clockWindow()->frameGeometry(), QRect(100, 200, 98, 157));
+        EXPECT_EQ(app.clockWindow()->placeTwips(), QPoint(1500, 3000));
+
+        app.openSettingsDialog();
+        ASSERT_NE(app.settingsDialog(), nullptr);
+        app.settingsDialog()->okButton().click();
+        ASSERT_TRUE(lomartest::RunEventsUntil([&] { return app.clockWindow()->isVisible(); }, 2s));
+        EXPECT_TRUE(
+            lomartest::RunEventsUntil([&] { return app.clockWindow()->isActiveWindow(); }, 2s))
+            << "topmost " << topMost << ", after OK";
+    }
 }
 
 TEST(ClockWindowOnX, MenuShowsAndSwitchesAlwaysOnTop) {

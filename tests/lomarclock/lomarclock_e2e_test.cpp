@@ -163,6 +163,67 @@ TEST(LomarclockOnSink, AlarmLoopsItsSoundUntilEscape) {
     EXPECT_TRUE(clock.running());
 }
 
+// The clock under a window manager, as on a desktop.
+class LomarclockWithWindowManager : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        ASSERT_TRUE(x.isOpen()) << "needs the tests' X server";
+        wm.start(QStringLiteral("openbox"), {QStringLiteral("--sm-disable")});
+        ASSERT_TRUE(wm.waitForStarted(5000)) << "openbox is part of the test set-up";
+        ASSERT_TRUE(tests::waitUntil([] { return WindowManagerRuns(); }, 5s))
+            << "openbox did not take the screen";
+    }
+    void TearDown() override {
+        clock.stop();
+        wm.terminate();
+        wm.waitForFinished(3000);
+    }
+
+    static bool WindowManagerRuns() {
+        QProcess xprop;
+        xprop.start(QStringLiteral("xprop"),
+                    {QStringLiteral("-root"), QStringLiteral("_NET_SUPPORTING_WM_CHECK")});
+        xprop.waitForFinished(3000);
+        return xprop.readAllStandardOutput().contains("window id");
+    }
+
+    static unsigned long FocusedWindow() {
+        QProcess xdotool;
+        xdotool.start(QStringLiteral("xdotool"), {QStringLiteral("getwindowfocus")});
+        xdotool.waitForFinished(3000);
+        return xdotool.readAllStandardOutput().trimmed().toULong();
+    }
+
+    e2e::XDisplay x;
+    QProcess wm;
+    e2e::Program clock{QStringLiteral("lomarclock")};
+};
+
+// Started while its alarm's minute runs, the clock rings at once and, being the window the user
+// has just started, takes Escape without a click.
+TEST_F(LomarclockWithWindowManager, EscapeSilencesAnAlarmRingingAtStartWithoutAClick) {
+    clock.writeConfigFile(kIni, "[Setting]\nSound_c1=\" 1\"\nSound_h1=\" 7\"\nSound_m1=\" 0\"\n");
+    e2e::SinkRecorder recorder;
+    recorder.start();
+    QElapsedTimer since;
+    since.start();
+    clock.start(QStringLiteral("2026-12-20 07:00:40"));
+    const auto window = ClockWindowOf(x, clock);
+    ASSERT_TRUE(window);
+    EXPECT_TRUE(tests::waitUntil([&] { return FocusedWindow() == window->id; }, 3s))
+        << "the clock does not have the focus";
+    const auto secondsSince = [&] { return static_cast<double>(since.elapsed()) / 1000; };
+    tests::waitUntil([&] { return secondsSince() >= 3.0; }, 5s);
+    ASSERT_TRUE(Xdotool({QStringLiteral("key"), QStringLiteral("Escape")}));
+    const double silenced = secondsSince();
+    tests::waitUntil([&] { return secondsSince() >= silenced + 2.0; }, 5s);
+    recorder.stop();
+
+    constexpr double kSilent = 0.002;
+    EXPECT_GT(recorder.rms(silenced - 1.0, 0.8), 5 * kSilent) << "the alarm rings before Escape";
+    EXPECT_LT(recorder.rms(silenced + 0.8, 1.0), kSilent) << "silent after Escape";
+}
+
 TEST(LomarclockOnScreen, DragPastEachEdgeEndsFlushWithIt) {
     e2e::XDisplay x;
     ASSERT_TRUE(x.isOpen()) << "needs the tests' X server";

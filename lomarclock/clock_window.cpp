@@ -3,12 +3,14 @@
 #include "common/topmost.h"
 #include "common/twips_layout.h"
 #include "lomarclock/dial_painter.h"
+#include "lomarclock/frame_resize.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QKeyEvent>
 #include <QPainter>
 #include <QPalette>
+#include <QWindow>
 #include <cmath>
 #include <qdrawutil.h>
 
@@ -44,7 +46,9 @@ ClockWindow::ClockWindow(platform::Services services, const PendulumSettings& se
     setAttribute(Qt::WA_OpaquePaintEvent);
     setFocusPolicy(Qt::ClickFocus);
     setWindowTitle(QStringLiteral("Lomar時計"));
-    setFixedSize(kWindowSize);
+    setMinimumSize(kMinimumSize);
+    resize(kWindowSize);
+    setMouseTracking(true);
     const common::TwipsLayout layout(services_.screen.twipsPerPixelX(),
                                      services_.screen.twipsPerPixelY());
     move(layout.toPixelsX(settings.FormX), layout.toPixelsY(settings.FormY));
@@ -119,16 +123,66 @@ void ClockWindow::mousePressEvent(QMouseEvent* event) {
     // A click on the clock gives it the keyboard, so that Escape or Space can silence an alarm
     // even where no window manager hands out the focus.
     activateWindow();
-    if (event->button() == Qt::LeftButton && onPictures(event->position().toPoint())) {
+    const QPoint pos = event->position().toPoint();
+    if (event->button() != Qt::LeftButton || startResize(pos, event->globalPosition().toPoint())) {
+        return;
+    }
+    if (onPictures(pos)) {
         drag_.press(*this, event->globalPosition().toPoint());
     }
 }
 
+bool ClockWindow::startResize(QPoint pos, QPoint globalPos) {
+    const Qt::Edges edges = FrameEdgesAt(size(), pos, kFrameBorder, kFrameCornerReach);
+    if (!edges) {
+        return false;
+    }
+    QWindow* native = windowHandle();
+    if (!native || !native->startSystemResize(edges)) {
+        handResize_ = HandResize{edges, geometry(), globalPos};
+    }
+    return true;
+}
+
+void ClockWindow::showResizeCursor(QPoint pos) {
+    const Qt::Edges edges = FrameEdgesAt(size(), pos, kFrameBorder, kFrameCornerReach);
+    const bool left = edges.testFlag(Qt::LeftEdge);
+    const bool right = edges.testFlag(Qt::RightEdge);
+    const bool top = edges.testFlag(Qt::TopEdge);
+    const bool bottom = edges.testFlag(Qt::BottomEdge);
+    if ((left && top) || (right && bottom)) {
+        setCursor(Qt::SizeFDiagCursor);
+    } else if ((right && top) || (left && bottom)) {
+        setCursor(Qt::SizeBDiagCursor);
+    } else if (left || right) {
+        setCursor(Qt::SizeHorCursor);
+    } else if (top || bottom) {
+        setCursor(Qt::SizeVerCursor);
+    } else {
+        unsetCursor();
+    }
+}
+
 void ClockWindow::mouseMoveEvent(QMouseEvent* event) {
-    drag_.move(event->globalPosition().toPoint());
+    const QPoint globalPos = event->globalPosition().toPoint();
+    if (handResize_) {
+        setGeometry(ResizedFrom(handResize_->start, handResize_->edges,
+                                globalPos - handResize_->pressedAt, minimumSize()));
+        return;
+    }
+    if (!drag_.move(globalPos) && event->buttons() == Qt::NoButton) {
+        showResizeCursor(event->position().toPoint());
+    }
 }
 
 void ClockWindow::mouseReleaseEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton && handResize_) {
+        setGeometry(ResizedFrom(handResize_->start, handResize_->edges,
+                                event->globalPosition().toPoint() - handResize_->pressedAt,
+                                minimumSize()));
+        handResize_.reset();
+        return;
+    }
     if (event->button() == Qt::LeftButton) {
         if (drag_.release(event->globalPosition().toPoint())) {
             move(common::KeptInsideScreen(frameGeometry(), services_.screen.sizePx()));

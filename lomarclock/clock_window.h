@@ -10,19 +10,26 @@
 
 #include <QTimer>
 #include <QWidget>
+#include <optional>
 
 namespace lomar {
 
 // The clock window: a small framed window without a title bar holding the dial and, below it,
 // the pendulum. Building it is the window's load: it paints the dial's background and the bob,
 // starts the pendulum, and starts the once-a-second and the pendulum timers. A left press on the
-// dial or the pendulum drags it; a right-button release there asks for the menu.
+// dial or the pendulum drags it, one on its frame resizes it; a right-button release on the dial
+// or the pendulum asks for the menu.
 class ClockWindow : public QWidget {
     Q_OBJECT
 
   public:
-    // The window, its frame included, in pixels: the framed panel and 4 pixels of frame round it.
+    // The window at its start, its frame included, in pixels: the framed panel and 4 pixels of
+    // frame round it. Dragging the frame resizes the window; nothing inside follows.
     static constexpr QSize kWindowSize{98, 157};
+    static constexpr int kFrameBorder = 4;
+    // How far a corner of the frame reaches along its edges.
+    static constexpr int kFrameCornerReach = 16;
+    static constexpr QSize kMinimumSize{16, 16};
     // Places inside the window, in pixels.
     static constexpr QRect kPanelRect{4, 4, 90, 149};
     static constexpr QRect kDialRect{8, 8, 80, 80};
@@ -59,6 +66,9 @@ class ClockWindow : public QWidget {
 
   private:
     bool onPictures(QPoint pos) const;
+    // A left press on the frame: the window manager's resize, or one by hand where it has none.
+    bool startResize(QPoint pos, QPoint globalPos);
+    void showResizeCursor(QPoint pos);
     void tickSecond();
     void swingPendulum();
     void drawFrame(QPainter& painter) const;
@@ -76,6 +86,13 @@ class ClockWindow : public QWidget {
     QTimer secondTimer_;
     QTimer pendulumTimer_;
     common::WindowDrag drag_;
+    // A resize by hand: the edges that follow the pointer, from the place at the press.
+    struct HandResize {
+        Qt::Edges edges;
+        QRect start;
+        QPoint pressedAt;
+    };
+    std::optional<HandResize> handResize_;
     bool topMost_ = false;
 };
 

@@ -65,6 +65,70 @@ TEST(ClockWindowOnX, StandsAtTheStoredPlaceAndTakesTheFocusAtStartAndAfterOk) {
     }
 }
 
+// Presses the left button at `from`, moves the real pointer by `by` in a few steps, releases.
+bool DragBy(QPoint from, QPoint by) {
+    QStringList script{QStringLiteral("mousemove"), QString::number(from.x()),
+                       QString::number(from.y()), QStringLiteral("mousedown"), QStringLiteral("1")};
+    constexpr int kSteps = 5;
+    for (int i = 1; i <= kSteps; ++i) {
+        const QPoint at = from + by * i / kSteps;
+        script << QStringLiteral("sleep") << QStringLiteral("0.05") << QStringLiteral("mousemove")
+               << QString::number(at.x()) << QString::number(at.y());
+    }
+    script << QStringLiteral("sleep") << QStringLiteral("0.1") << QStringLiteral("mouseup")
+           << QStringLiteral("1");
+    return Xdotool(script);
+}
+
+QImage ScreenAt(const QRect& rect) {
+    return QGuiApplication::primaryScreen()
+        ->grabWindow(0, rect.x(), rect.y(), rect.width(), rect.height())
+        .toImage()
+        .convertToFormat(QImage::Format_RGB32);
+}
+
+// Where no window manager resizes windows, the clock's own frame does: the edge grabbed follows
+// the pointer, and the window's grey shows beyond its pictures, which stay where they were in it.
+TEST(ClockWindowOnX, DraggingTheFrameResizesTheWindowAndNothingInsideMoves) {
+    struct Case {
+        const char* name;
+        QPoint grab; // in the window
+        QPoint by;
+        QMargins grown;
+    };
+    const Case cases[] = {
+        {"bottom-right corner", {97, 156}, {40, 30}, {0, 0, 40, 30}},
+        {"left edge", {1, 80}, {-20, 0}, {20, 0, 0, 0}},
+    };
+    for (const Case& c : cases) {
+        AppFixture f;
+        f.storeText("FormX", " 3000");
+        f.storeText("FormY", " 3000");
+        lomar::LomarApp& app = f.start();
+        lomar::ClockWindow& clock = *app.clockWindow();
+        ASSERT_TRUE(lomartest::RunEventsUntil([&] { return clock.isVisible(); }, 2s));
+        const QRect start = clock.frameGeometry();
+        ASSERT_TRUE(DragBy(start.topLeft() + c.grab, c.by)) << c.name;
+        const QRect expected = start.marginsAdded(c.grown);
+        EXPECT_TRUE(
+            lomartest::RunEventsUntil([&] { return clock.frameGeometry() == expected; }, 2s))
+            << c.name;
+
+        const QPoint origin = clock.frameGeometry().topLeft();
+        EXPECT_TRUE(lomartest::RunEventsUntil(
+            [&] {
+                return ScreenAt(lomar::ClockWindow::kDialRect.translated(origin)) ==
+                       clock.dialPicture().image().convertToFormat(QImage::Format_RGB32);
+            },
+            2s))
+            << c.name << ": the dial stays in its place in the window";
+        const QImage window = ScreenAt(clock.frameGeometry());
+        EXPECT_EQ(window.pixel(lomar::ClockWindow::kWindowSize.width() + 8, 80),
+                  qRgb(0xC0, 0xC0, 0xC0))
+            << c.name << ": beyond the pictures";
+    }
+}
+
 TEST(ClockWindowOnX, MenuShowsAndSwitchesAlwaysOnTop) {
     AppFixture f;
     lomar::LomarApp& app = f.start();

@@ -168,6 +168,10 @@ class LomarclockWithWindowManager : public ::testing::Test {
   protected:
     void SetUp() override {
         ASSERT_TRUE(x.isOpen()) << "needs the tests' X server";
+        // A window manager that has gone leaves its mark on the root window; the new one's own
+        // mark says it runs.
+        Xprop({QStringLiteral("-root"), QStringLiteral("-remove"),
+               QStringLiteral("_NET_SUPPORTING_WM_CHECK")});
         wm.start(QStringLiteral("openbox"), {QStringLiteral("--sm-disable")});
         ASSERT_TRUE(wm.waitForStarted(5000)) << "openbox is part of the test set-up";
         ASSERT_TRUE(tests::waitUntil([] { return WindowManagerRuns(); }, 5s))
@@ -179,12 +183,16 @@ class LomarclockWithWindowManager : public ::testing::Test {
         wm.waitForFinished(3000);
     }
 
-    static bool WindowManagerRuns() {
+    static QByteArray Xprop(const QStringList& arguments) {
         QProcess xprop;
-        xprop.start(QStringLiteral("xprop"),
-                    {QStringLiteral("-root"), QStringLiteral("_NET_SUPPORTING_WM_CHECK")});
+        xprop.start(QStringLiteral("xprop"), arguments);
         xprop.waitForFinished(3000);
-        return xprop.readAllStandardOutput().contains("window id");
+        return xprop.readAllStandardOutput();
+    }
+
+    static bool WindowManagerRuns() {
+        return Xprop({QStringLiteral("-root"), QStringLiteral("_NET_SUPPORTING_WM_CHECK")})
+            .contains("window id");
     }
 
     static unsigned long FocusedWindow() {
@@ -222,6 +230,36 @@ TEST_F(LomarclockWithWindowManager, EscapeSilencesAnAlarmRingingAtStartWithoutAC
     constexpr double kSilent = 0.002;
     EXPECT_GT(recorder.rms(silenced - 1.0, 0.8), 5 * kSilent) << "the alarm rings before Escape";
     EXPECT_LT(recorder.rms(silenced + 0.8, 1.0), kSilent) << "silent after Escape";
+}
+
+// The frame's edge hands the resize to the window manager; the clock's grey fills what it gains.
+TEST_F(LomarclockWithWindowManager, DraggingTheRightEdgeWidensTheWindow) {
+    clock.start();
+    const auto window = ClockWindowOf(x, clock);
+    ASSERT_TRUE(window);
+    const QRect start = window->geometry;
+    const QPoint edge(start.right() - 1, start.top() + 80);
+    ASSERT_TRUE(Drag(edge, edge + QPoint(30, 0)));
+    std::optional<e2e::TopWindow> resized;
+    EXPECT_TRUE(tests::waitUntil(
+        [&] {
+            resized = ClockWindowOf(x, clock);
+            return resized && resized->geometry == start.adjusted(0, 0, 30, 0);
+        },
+        3s))
+        << (resized ? QStringLiteral("ends %1 x %2")
+                          .arg(resized->geometry.width())
+                          .arg(resized->geometry.height())
+                          .toStdString()
+                    : std::string("the window is gone"));
+    EXPECT_TRUE(tests::waitUntil(
+        [&] {
+            return x.grab(
+                        QRect(start.topLeft() + QPoint(kWindowSize.width() + 10, 80), QSize(1, 1)))
+                       .pixel(0, 0) == qRgb(0xC0, 0xC0, 0xC0);
+        },
+        2s))
+        << "the window's grey beyond the pictures";
 }
 
 TEST(LomarclockOnScreen, DragPastEachEdgeEndsFlushWithIt) {

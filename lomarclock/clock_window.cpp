@@ -3,6 +3,7 @@
 #include "common/topmost.h"
 #include "common/twips_layout.h"
 #include "lomarclock/dial_painter.h"
+#include "platform/window_helpers.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -41,6 +42,7 @@ ClockWindow::ClockWindow(platform::Services services, const PendulumSettings& se
     // A small window of its own on the desktop: no title bar (the frame is drawn), no taskbar
     // entry, and it never takes the focus when it appears.
     setWindowFlags(Qt::Tool | Qt::FramelessWindowHint);
+    platform::keepOutOfTaskbar(*this);
     setAttribute(Qt::WA_ShowWithoutActivating);
     setAttribute(Qt::WA_OpaquePaintEvent);
     setFocusPolicy(Qt::ClickFocus);

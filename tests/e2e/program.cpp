@@ -37,6 +37,12 @@ void Program::start(const QString& fakeTime) {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("HOME"), home_.path());
     env.insert(QStringLiteral("XDG_CONFIG_HOME"), configHome());
+    // Its own runtime folder, so that its one-instance lock meets no other test's program.
+    const QString runtime = home_.path() + QStringLiteral("/run");
+    QDir().mkpath(runtime);
+    QFile::setPermissions(runtime, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                       QFileDevice::ExeOwner);
+    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime);
     env.remove(QStringLiteral("QT_QPA_PLATFORM"));
     if (!fakeTime.isEmpty()) {
         env.insert(QStringLiteral("LD_PRELOAD"),

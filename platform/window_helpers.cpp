@@ -33,10 +33,10 @@ void makeDesktopGadget(QWindow& window) {
 
 void keepOutOfTaskbar(QWindow& window) {
     auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    if (!x11) {
+    xcb_connection_t* connection = x11 ? x11->connection() : nullptr;
+    if (!connection) {
         return;
     }
-    xcb_connection_t* connection = x11->connection();
     const auto id = static_cast<xcb_window_t>(window.winId());
     // The window manager reads the initial states when the window is mapped; Qt adds its own
     // (above, for the topmost band) to what the property already holds.

@@ -1,10 +1,12 @@
 #include "tests/e2e/program.h"
 #include "tests/e2e/x_display.h"
+#include "tests/e2e/xdotool.h"
 #include "tests/support/wait.h"
 
 #include <QFile>
 #include <QProcess>
 #include <QStandardPaths>
+#include <algorithm>
 #include <gtest/gtest.h>
 
 namespace {
@@ -145,6 +147,36 @@ TEST(Desktop, WindowsStayOutOfTheTaskbarAndCarryTheIcon) {
     }
     manager.terminate();
     manager.waitForFinished(5000);
+}
+
+// The hour ball, which opens the menu, has a pointer of its own: 32 x 32 with its hot spot at the
+// arrow's tip; every other ball keeps the desktop's.
+TEST(Desktop, OnlyTheHourBallHasItsOwnPointer) {
+    e2e::XDisplay x;
+    ASSERT_TRUE(x.isOpen());
+    e2e::Program clock(QStringLiteral("queloclock"));
+    clock.start();
+    // The hand balls wait off the screen until the clock first places them.
+    const QRect screen(QPoint(0, 0), x.screenSize());
+    std::vector<e2e::TopWindow> windows;
+    ASSERT_TRUE(tests::waitUntil(
+        [&] {
+            windows = x.windowsOf(clock.pid());
+            return windows.size() == 15 &&
+                   std::all_of(windows.begin(), windows.end(),
+                               [&](const auto& w) { return screen.contains(w.geometry); });
+        },
+        5s));
+    // The hands stand still while the pointer visits the balls, at most a few seconds.
+    const QRect own(1, 1, 32, 32);
+    int withOwnPointer = 0;
+    for (const e2e::TopWindow& w : windows) {
+        ASSERT_TRUE(e2e::pointerTo(w.geometry.center()));
+        if (tests::waitUntil([&] { return x.pointerShape() == own; }, 300ms)) {
+            ++withOwnPointer;
+        }
+    }
+    EXPECT_EQ(withOwnPointer, 1);
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/Xfixes.h>
 #include <X11/extensions/shape.h>
 
 namespace e2e {
@@ -160,6 +161,15 @@ std::vector<unsigned long> XDisplay::viewableWindowsOf(long pid) const {
     std::vector<unsigned long> out;
     collectViewable(display_, DefaultRootWindow(display_), pid, out);
     return out;
+}
+
+QRect XDisplay::pointerShape() const {
+    QRect shape;
+    if (XFixesCursorImage* image = XFixesGetCursorImage(display_)) {
+        shape = QRect(image->xhot, image->yhot, image->width, image->height);
+        XFree(image);
+    }
+    return shape;
 }
 
 QStringList XDisplay::atomsOf(unsigned long window, const char* property) const {

@@ -33,6 +33,8 @@ class XDisplay {
     // True when the window's shape holds the point, in window coordinates.
     bool shapeContains(unsigned long window, QPoint point) const;
     QImage grab(const QRect& rect) const;
+    // The size and hot spot of the mouse pointer as the server shows it now.
+    QRect pointerShape() const;
     // The names of the atoms in an ATOM property of the window, such as _NET_WM_STATE.
     QStringList atomsOf(unsigned long window, const char* property) const;
     // The number of 32-bit items in a CARDINAL property, such as _NET_WM_ICON.

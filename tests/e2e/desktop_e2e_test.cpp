@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 #include <algorithm>
 #include <gtest/gtest.h>
 
@@ -177,6 +178,64 @@ TEST(Desktop, OnlyTheHourBallHasItsOwnPointer) {
         }
     }
     EXPECT_EQ(withOwnPointer, 1);
+}
+
+// In a Wayland session the clocks run on the compositor's XWayland by themselves.
+TEST(Desktop, AWaylandSessionRunsTheClocksOnXWayland) {
+    const QString weston = QStandardPaths::findExecutable(QStringLiteral("weston"));
+    ASSERT_FALSE(weston.isEmpty()) << "needs weston";
+    QTemporaryDir runtime;
+    QFile::setPermissions(runtime.path(),
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    QProcess compositor;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
+    env.remove(QStringLiteral("DISPLAY"));
+    compositor.setProcessEnvironment(env);
+    compositor.setProcessChannelMode(QProcess::MergedChannels);
+    compositor.start(weston,
+                     {QStringLiteral("--backend=headless-backend.so"), QStringLiteral("--xwayland"),
+                      QStringLiteral("--socket=clocks-test"), QStringLiteral("--idle-time=0")});
+    ASSERT_TRUE(compositor.waitForStarted(5000));
+    QByteArray log;
+    QString display;
+    ASSERT_TRUE(tests::waitUntil(
+        [&] {
+            log += compositor.readAll();
+            const qsizetype at = log.indexOf("listening on display :");
+            if (at < 0) {
+                return false;
+            }
+            const QByteArray rest = log.mid(at + qsizetype(qstrlen("listening on display ")));
+            display = QString::fromLatin1(rest.left(rest.indexOf('\n')).trimmed());
+            return true;
+        },
+        10s))
+        << "weston offered no XWayland display:\n"
+        << log.constData();
+
+    for (const char* program : kPrograms) {
+        e2e::Program clock(QString::fromLatin1(program));
+        clock.setEnvironment(QStringLiteral("WAYLAND_DISPLAY"), QStringLiteral("clocks-test"));
+        clock.setEnvironment(QStringLiteral("DISPLAY"), display);
+        clock.captureErrors();
+        clock.start();
+        const auto shown = [&] {
+            QProcess search;
+            QProcessEnvironment searchEnv = QProcessEnvironment::systemEnvironment();
+            searchEnv.insert(QStringLiteral("DISPLAY"), display);
+            search.setProcessEnvironment(searchEnv);
+            search.start(QStringLiteral("xdotool"),
+                         {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                          QStringLiteral("--pid"), QString::number(clock.pid())});
+            return search.waitForFinished(5000) && !search.readAllStandardOutput().isEmpty();
+        };
+        EXPECT_TRUE(tests::waitUntil(shown, 10s)) << program << " shows no window on XWayland";
+        clock.stop();
+        EXPECT_TRUE(clock.errors().contains("XWayland")) << clock.errors().constData();
+    }
+    compositor.terminate();
+    compositor.waitForFinished(5000);
 }
 
 } // namespace

@@ -68,7 +68,7 @@ void Program::start(const QString& fakeTime, const QStringList& arguments) {
         env.remove(name);
     }
     process_.setProcessEnvironment(env);
-    if (arguments.isEmpty()) {
+    if (arguments.isEmpty() && !captureErrors_) {
         process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         process_.setStandardOutputFile(QProcess::nullDevice());
     } else {
@@ -92,6 +92,7 @@ void Program::stop() {
     if (process_.state() == QProcess::NotRunning) {
         return;
     }
+    errors_ += process_.readAllStandardError();
     process_.terminate();
     if (!process_.waitForFinished(3000)) {
         process_.kill();

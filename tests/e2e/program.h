@@ -28,6 +28,9 @@ class Program {
     // value is null.
     void setEnvironment(const QString& name, const QString& value);
 
+    // Keeps what the program writes to standard error for errors() instead of passing it on.
+    void captureErrors() { captureErrors_ = true; }
+
     // Starts at a faked time of day (libfaketime, "YYYY-MM-DD HH:MM:SS"), or at the real time.
     void start(const QString& fakeTime = QString(), const QStringList& arguments = {});
     // Waits for the program to end by itself; its exit status, or -1 if it is still running.
@@ -50,6 +53,7 @@ class Program {
     QStringList removed_;
     QByteArray output_;
     QByteArray errors_;
+    bool captureErrors_ = false;
 };
 
 QString executableBeside(const QString& name);

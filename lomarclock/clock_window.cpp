@@ -4,6 +4,7 @@
 #include "common/twips_layout.h"
 #include "lomarclock/dial_painter.h"
 #include "lomarclock/frame_resize.h"
+#include "platform/window_helpers.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -43,6 +44,7 @@ ClockWindow::ClockWindow(platform::Services services, const PendulumSettings& se
     // A small window of its own on the desktop: no title bar (the frame is drawn), no taskbar
     // entry. It takes the focus only when it is shown by the program (see showActivated).
     setWindowFlags(Qt::Tool | Qt::FramelessWindowHint);
+    platform::keepOutOfTaskbar(*this);
     setAttribute(Qt::WA_OpaquePaintEvent);
     setFocusPolicy(Qt::ClickFocus);
     setWindowTitle(QStringLiteral("Lomar時計"));

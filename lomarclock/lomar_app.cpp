@@ -1,5 +1,7 @@
 #include "lomarclock/lomar_app.h"
 
+#include "lomarclock/sound_folder.h"
+
 #include <QApplication>
 #include <QCoreApplication>
 
@@ -7,7 +9,8 @@ namespace lomar {
 
 LomarApp::LomarApp()
     : desktop_(std::make_unique<platform::DesktopServices>()), services_(desktop_->services()),
-      programFolder_(QCoreApplication::applicationDirPath()) {}
+      programFolder_(AlarmSoundFolder(QCoreApplication::applicationDirPath(),
+                                     QStringLiteral(LOMAR_INSTALLED_SOUNDS))) {}
 
 LomarApp::LomarApp(platform::Services services, QString programFolder)
     : services_(services), programFolder_(std::move(programFolder)) {}
@@ -66,8 +69,12 @@ PendulumSettings LomarApp::withCurrentPlace(PendulumSettings s) const {
     return s;
 }
 
-void LomarApp::saveAndQuit() {
+void LomarApp::keepPlace() {
     WritePositionAndTopMost(services_.settings, withCurrentPlace(settings_));
+}
+
+void LomarApp::saveAndQuit() {
+    keepPlace();
     QCoreApplication::quit();
 }
 

@@ -31,6 +31,8 @@ class LomarApp : public QObject {
     // The menu's commands.
     void openSettingsDialog();
     void switchTopMost(bool topMost);
+    // Keeps the clock's place and always-on-top choice, as the quit command does.
+    void keepPlace();
     // Keeps the clock's place and always-on-top choice, then ends the program.
     void saveAndQuit();
 

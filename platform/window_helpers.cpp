@@ -1,8 +1,12 @@
 #include "platform/window_helpers.h"
 
+#include <QGuiApplication>
 #include <QRegion>
 #include <QWidget>
 #include <QWindow>
+#include <array>
+#include <cstdlib>
+#include <xcb/xcb.h>
 
 namespace platform {
 
@@ -11,11 +15,41 @@ constexpr Qt::WindowFlags kGadgetFlags =
     Qt::Tool | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus | Qt::NoDropShadowWindowHint;
 // The QWindow side of Qt::WA_ShowWithoutActivating: shown with a user time of 0.
 constexpr const char* kShowWithoutActivating = "_q_showWithoutActivating";
+xcb_atom_t internAtom(xcb_connection_t* connection, const char* name) {
+    xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(
+        connection, xcb_intern_atom(connection, 0, static_cast<uint16_t>(qstrlen(name)), name),
+        nullptr);
+    const xcb_atom_t atom = reply ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
+    std::free(reply);
+    return atom;
+}
 } // namespace
 
 void makeDesktopGadget(QWindow& window) {
     window.setFlags(kGadgetFlags);
     window.setProperty(kShowWithoutActivating, true);
+    keepOutOfTaskbar(window);
+}
+
+void keepOutOfTaskbar(QWindow& window) {
+    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    xcb_connection_t* connection = x11 ? x11->connection() : nullptr;
+    if (!connection) {
+        return;
+    }
+    const auto id = static_cast<xcb_window_t>(window.winId());
+    // The window manager reads the initial states when the window is mapped; Qt adds its own
+    // (above, for the topmost band) to what the property already holds.
+    const std::array states{internAtom(connection, "_NET_WM_STATE_SKIP_TASKBAR"),
+                            internAtom(connection, "_NET_WM_STATE_SKIP_PAGER")};
+    xcb_change_property(connection, XCB_PROP_MODE_APPEND, id,
+                        internAtom(connection, "_NET_WM_STATE"), XCB_ATOM_ATOM, 32,
+                        static_cast<uint32_t>(states.size()), states.data());
+}
+
+void keepOutOfTaskbar(QWidget& window) {
+    window.winId();
+    keepOutOfTaskbar(*window.windowHandle());
 }
 
 void setTopMostBand(QWindow& window, bool on) {

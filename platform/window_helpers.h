@@ -13,6 +13,11 @@ namespace platform {
 void makeDesktopGadget(QWidget& window);
 void makeDesktopGadget(QWindow& window);
 
+// Keeps the window out of the taskbar, the pager and window switchers (on X: the skip-taskbar and
+// skip-pager states, set before the window is first shown). Creates the native window.
+void keepOutOfTaskbar(QWidget& window);
+void keepOutOfTaskbar(QWindow& window);
+
 // The topmost band on or off, without moving, resizing or activating the window.
 void setTopMostBand(QWidget& window, bool on);
 void setTopMostBand(QWindow& window, bool on);

@@ -1,19 +1,38 @@
+#include "common/program_start.h"
+#include "common/session_end.h"
 #include "platform/services.h"
 #include "queloclock/desktop_setup.h"
 #include "queloclock/quelo_app.h"
 
 #include <QApplication>
+#include <QSessionManager>
+#include <variant>
 
 int main(int argc, char** argv) {
+    const common::ProgramIdentity identity{
+        QStringLiteral("queloclock"), QStringLiteral("Quelo Clock"),
+        QStringLiteral("an analogue clock of fifteen balls with an hourly chime and show")};
+    common::StartResult start = common::PrepareStart(argc, argv, identity);
+    if (const int* exitStatus = std::get_if<int>(&start)) {
+        return *exitStatus;
+    }
+
     quelo::PrepareEnvironment();
     QApplication application(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("queloclock"));
+    QApplication::setApplicationName(identity.name);
+    QApplication::setWindowIcon(common::ProgramIcon(identity.name));
     // The clock has no main window: it lives until its menu's quit command.
     QApplication::setQuitOnLastWindowClosed(false);
     quelo::SubstituteFonts();
 
     platform::DesktopServices desktop;
     quelo::QueloApp clock(desktop.services());
+    // The end of the session keeps what the menu's quit keeps.
+    common::SessionEndWatch sessionEnd;
+    QObject::connect(&sessionEnd, &common::SessionEndWatch::endRequested,
+                     [&clock] { clock.quit(); });
+    QObject::connect(&application, &QGuiApplication::commitDataRequest,
+                     [&clock](QSessionManager&) { clock.keepPlace(); });
     clock.start();
     return QApplication::exec();
 }

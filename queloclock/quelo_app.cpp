@@ -150,8 +150,12 @@ void QueloApp::openVersionWindow() {
     versionWindow_->open();
 }
 
-void QueloApp::quit() {
+void QueloApp::keepPlace() {
     WritePositionAndTopMost(services_.settings, settings_);
+}
+
+void QueloApp::quit() {
+    keepPlace();
     std::_Exit(0);
 }
 

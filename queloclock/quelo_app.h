@@ -47,6 +47,8 @@ class QueloApp final : public ClockFaceHost, public SettingsHost {
     void openSettings();
     void toggleTopMost();
     void openVersionWindow();
+    // Keeps the clock's place and the always-on-top choice, as the quit command does.
+    void keepPlace();
     // Keeps the clock's place and the always-on-top choice, then ends the program at once.
     [[noreturn]] void quit();
 

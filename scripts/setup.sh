@@ -9,13 +9,14 @@ packages=(
   cmake ninja-build g++ pkg-config
   qt6-base-dev qt6-multimedia-dev libgl-dev qt6-qpa-plugins libqt6multimedia6
   gstreamer1.0-plugins-base gstreamer1.0-plugins-good
-  fonts-ipafont-gothic fonts-liberation2
+  fonts-ipafont-gothic fonts-liberation2 libxcb1-dev librsvg2-bin
   xvfb xauth x11-apps imagemagick
 )
 if [[ ${1:-} == --tests ]]; then
   packages+=(
-    libgtest-dev googletest libbenchmark-dev libx11-dev libxext-dev
+    libgtest-dev googletest libbenchmark-dev libx11-dev libxext-dev libxfixes-dev
     pulseaudio pulseaudio-utils sox libfaketime faketime xdotool x11-utils wmctrl openbox
+    desktop-file-utils appstream dpkg-dev file weston xwayland
   )
 fi
 

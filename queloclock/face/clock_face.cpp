@@ -5,6 +5,7 @@
 #include "platform/services.h"
 #include "platform/window_helpers.h"
 #include "queloclock/face/ball_picture.h"
+#include "queloclock/face/hour_pointer.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -45,6 +46,7 @@ ClockFace::ClockFace(ClockSettings& settings, platform::Services& services, Cloc
         connect(window.get(), &BallWindow::moved, this, &ClockFace::onMoved);
         connect(window.get(), &BallWindow::released, this, &ClockFace::onReleased);
     }
+    ball(kHourBallNumber).setCursor(HourBallPointer());
 }
 
 ClockFace::~ClockFace() = default;

@@ -33,10 +33,26 @@ QByteArray Program::readConfigFile(const QString& relativePath) const {
     return in.open(QIODevice::ReadOnly) ? in.readAll() : QByteArray();
 }
 
-void Program::start(const QString& fakeTime) {
+void Program::setEnvironment(const QString& name, const QString& value) {
+    if (value.isNull()) {
+        removed_.append(name);
+        changes_.remove(name);
+    } else {
+        removed_.removeAll(name);
+        changes_.insert(name, value);
+    }
+}
+
+void Program::start(const QString& fakeTime, const QStringList& arguments) {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("HOME"), home_.path());
     env.insert(QStringLiteral("XDG_CONFIG_HOME"), configHome());
+    // Its own runtime folder, so that its one-instance lock meets no other test's program.
+    const QString runtime = home_.path() + QStringLiteral("/run");
+    QDir().mkpath(runtime);
+    QFile::setPermissions(runtime,
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime);
     env.remove(QStringLiteral("QT_QPA_PLATFORM"));
     if (!fakeTime.isEmpty()) {
         env.insert(QStringLiteral("LD_PRELOAD"),
@@ -45,22 +61,55 @@ void Program::start(const QString& fakeTime) {
         // Timers run on the monotonic clock; only the time of day is moved.
         env.insert(QStringLiteral("FAKETIME_DONT_FAKE_MONOTONIC"), QStringLiteral("1"));
     }
+    for (const QString& name : changes_.keys()) {
+        env.insert(name, changes_.value(name));
+    }
+    for (const QString& name : removed_) {
+        env.remove(name);
+    }
     process_.setProcessEnvironment(env);
-    process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    process_.setStandardOutputFile(QProcess::nullDevice());
-    process_.start(executable_, {});
+    if (arguments.isEmpty() && !captureErrors_) {
+        process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        process_.setStandardOutputFile(QProcess::nullDevice());
+    } else {
+        process_.setProcessChannelMode(QProcess::SeparateChannels);
+        process_.setStandardOutputFile(QString());
+    }
+    process_.start(executable_, arguments);
     process_.waitForStarted(5000);
+}
+
+int Program::waitForExit(int milliseconds) {
+    if (process_.state() != QProcess::NotRunning && !process_.waitForFinished(milliseconds)) {
+        return -1;
+    }
+    output_ += process_.readAllStandardOutput();
+    errors_ += process_.readAllStandardError();
+    return process_.exitStatus() == QProcess::NormalExit ? process_.exitCode() : -1;
 }
 
 void Program::stop() {
     if (process_.state() == QProcess::NotRunning) {
         return;
     }
+    errors_ += process_.readAllStandardError();
     process_.terminate();
     if (!process_.waitForFinished(3000)) {
         process_.kill();
         process_.waitForFinished(3000);
     }
+}
+
+} // namespace e2e
+
+namespace e2e {
+
+void Program::kill() {
+    if (process_.state() == QProcess::NotRunning) {
+        return;
+    }
+    process_.kill();
+    process_.waitForFinished(3000);
 }
 
 } // namespace e2e

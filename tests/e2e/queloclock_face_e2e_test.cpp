@@ -155,7 +155,7 @@ TEST(QueloclockOnScreen, GarbageInEverySettingAndABrokenChimeFileStillGiveAClock
     EXPECT_TRUE(tests::waitUntil([&] { return x.windowsOf(clock.pid()).size() == 15; }, 5s));
     tests::waitUntil([] { return false; }, 1500ms);
     EXPECT_TRUE(clock.running());
-    clock.stop();
+    clock.kill();
     EXPECT_EQ(clock.readConfigFile(QStringLiteral("Quelo_Clock/Quelo_Clock.ini")), ini);
     EXPECT_EQ(clock.readConfigFile(QStringLiteral("Quelo_Clock/Quelo_T.pth")), chimes);
 }

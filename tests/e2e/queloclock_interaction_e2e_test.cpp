@@ -138,19 +138,19 @@ TEST_F(ClockOnScreen, ADragPastTheLeftEdgeStopsTheNumeralThereAndTheOthersByTheS
     }
 }
 
-TEST_F(ClockOnScreen, QuitKeepsTheDraggedPlaceForTheNextStartAndOtherEndingsKeepNothing) {
+TEST_F(ClockOnScreen, QuitKeepsTheDraggedPlaceForTheNextStartAndAKillKeepsNothing) {
     const auto home = clockAt(7680, 5760);
     startAt(home);
     ASSERT_TRUE(e2e::dragBy(centreOf(numeralAt(home, 5)), {20, 10}));
     const auto moved = clockAt(7980, 5910);
     ASSERT_TRUE(tests::waitUntil([&] { return hasWindowAt(hourBallAtThree(moved)); }, 2s));
 
-    // Ended from outside: nothing is stored.
+    // Killed: nothing is stored.
     {
         e2e::Program other(QStringLiteral("queloclock"));
         other.start(threeOClock());
         ASSERT_TRUE(tests::waitUntil([&] { return x.windowsOf(other.pid()).size() == 15; }, 5s));
-        other.stop();
+        other.kill();
         EXPECT_TRUE(other.readConfigFile(QStringLiteral("Quelo_Clock/Quelo_Clock.ini")).isEmpty());
     }
 

@@ -3,6 +3,7 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/Xfixes.h>
 #include <X11/extensions/shape.h>
 
 namespace e2e {
@@ -130,6 +131,83 @@ QImage XDisplay::grab(const QRect& rect) const {
     }
     XDestroyImage(image);
     return out;
+}
+
+namespace {
+
+void collectViewable(Display* display, Window window, long pid, std::vector<unsigned long>& out) {
+    XWindowAttributes attributes;
+    if (pidOf(display, window) == pid && XGetWindowAttributes(display, window, &attributes) &&
+        attributes.map_state == IsViewable) {
+        out.push_back(window);
+    }
+    Window root = 0;
+    Window parent = 0;
+    Window* children = nullptr;
+    unsigned int count = 0;
+    if (XQueryTree(display, window, &root, &parent, &children, &count)) {
+        for (unsigned int i = 0; i < count; ++i) {
+            collectViewable(display, children[i], pid, out);
+        }
+    }
+    if (children) {
+        XFree(children);
+    }
+}
+
+} // namespace
+
+std::vector<unsigned long> XDisplay::viewableWindowsOf(long pid) const {
+    std::vector<unsigned long> out;
+    collectViewable(display_, DefaultRootWindow(display_), pid, out);
+    return out;
+}
+
+QRect XDisplay::pointerShape() const {
+    QRect shape;
+    if (XFixesCursorImage* image = XFixesGetCursorImage(display_)) {
+        shape = QRect(image->xhot, image->yhot, image->width, image->height);
+        XFree(image);
+    }
+    return shape;
+}
+
+QStringList XDisplay::atomsOf(unsigned long window, const char* property) const {
+    QStringList names;
+    Atom type = None;
+    int format = 0;
+    unsigned long items = 0;
+    unsigned long after = 0;
+    unsigned char* data = nullptr;
+    if (XGetWindowProperty(display_, window, XInternAtom(display_, property, False), 0, 1024, False,
+                           XA_ATOM, &type, &format, &items, &after, &data) == Success &&
+        data) {
+        const auto* atoms = reinterpret_cast<const Atom*>(data);
+        for (unsigned long i = 0; i < items; ++i) {
+            if (char* name = XGetAtomName(display_, atoms[i])) {
+                names.append(QString::fromLatin1(name));
+                XFree(name);
+            }
+        }
+    }
+    if (data) {
+        XFree(data);
+    }
+    return names;
+}
+
+unsigned long XDisplay::cardinalsOf(unsigned long window, const char* property) const {
+    Atom type = None;
+    int format = 0;
+    unsigned long items = 0;
+    unsigned long after = 0;
+    unsigned char* data = nullptr;
+    XGetWindowProperty(display_, window, XInternAtom(display_, property, False), 0, 1 << 20, False,
+                       XA_CARDINAL, &type, &format, &items, &after, &data);
+    if (data) {
+        XFree(data);
+    }
+    return items;
 }
 
 } // namespace e2e

@@ -2,6 +2,7 @@
 
 #include <QImage>
 #include <QRect>
+#include <QStringList>
 #include <vector>
 
 // Xlib's Display, Window and friends stay out of the tests' namespaces.
@@ -26,9 +27,18 @@ class XDisplay {
     QSize screenSize() const;
     // The mapped top-level windows of a process (by _NET_WM_PID), in stacking order.
     std::vector<TopWindow> windowsOf(long pid) const;
+    // The viewable windows of a process (by _NET_WM_PID) at any depth of the window tree, so
+    // also inside whatever frames a window manager puts round them.
+    std::vector<unsigned long> viewableWindowsOf(long pid) const;
     // True when the window's shape holds the point, in window coordinates.
     bool shapeContains(unsigned long window, QPoint point) const;
     QImage grab(const QRect& rect) const;
+    // The size and hot spot of the mouse pointer as the server shows it now.
+    QRect pointerShape() const;
+    // The names of the atoms in an ATOM property of the window, such as _NET_WM_STATE.
+    QStringList atomsOf(unsigned long window, const char* property) const;
+    // The number of 32-bit items in a CARDINAL property, such as _NET_WM_ICON.
+    unsigned long cardinalsOf(unsigned long window, const char* property) const;
 
   private:
     _XDisplay* display_ = nullptr;

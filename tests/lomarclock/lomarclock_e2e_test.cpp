@@ -335,11 +335,19 @@ TEST(LomarclockOnScreen, QuitAfterADragStoresThePlaceAndAlwaysOnTop) {
     EXPECT_EQ(window->geometry.topLeft(), QPoint(220, 260));
     EXPECT_TRUE(NetWmState(window->id).contains(QStringLiteral("_NET_WM_STATE_ABOVE")));
 
-    // Ended any other way, the clock keeps the place it had.
+    // Killed, the clock keeps the place it had; ended by the session, the place it has.
+    ASSERT_TRUE(Drag(DialOf(*window), DialOf(*window) + QPoint(-100, -100)));
+    QThread::msleep(300);
+    clock.kill();
+    EXPECT_EQ(StoredText(clock, "FormX"), QStringLiteral(" 3300"));
+    clock.start();
+    window = ClockWindowOf(x, clock);
+    ASSERT_TRUE(window);
     ASSERT_TRUE(Drag(DialOf(*window), DialOf(*window) + QPoint(-100, -100)));
     QThread::msleep(300);
     clock.stop();
-    EXPECT_EQ(StoredText(clock, "FormX"), QStringLiteral(" 3300"));
+    EXPECT_EQ(StoredText(clock, "FormX"), QStringLiteral(" 1800"));
+    EXPECT_EQ(StoredText(clock, "FormY"), QStringLiteral(" 2400"));
 }
 
 // An alarm that starts while no sound server can be reached changes nothing a person sees.

@@ -1,0 +1,212 @@
+#include "common/program_start.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QStandardPaths>
+#include <QtGlobal>
+#include <cstdio>
+#include <xcb/xcb.h>
+
+namespace common {
+
+namespace {
+
+void SayLine(const ProgramIdentity& id, const QString& text) {
+    std::fprintf(stderr, "%s: %s\n", qPrintable(id.name), qPrintable(text));
+}
+
+QString ConfigHome() {
+    const QString configured = qEnvironmentVariable("XDG_CONFIG_HOME");
+    return configured.isEmpty() ? QDir::homePath() + QStringLiteral("/.config") : configured;
+}
+
+enum class OptionOutcome { Run, Done, Failed };
+
+bool WriteAutostartEntry(const ProgramIdentity& id) {
+    const QString path = AutostartEntryPath(id.name);
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QSaveFile out(path);
+    if (!out.open(QIODevice::WriteOnly)) {
+        SayLine(id, QStringLiteral("cannot write %1: %2").arg(path, out.errorString()));
+        return false;
+    }
+    out.write(AutostartEntry(id, QCoreApplication::applicationFilePath()));
+    if (!out.commit()) {
+        SayLine(id, QStringLiteral("cannot write %1: %2").arg(path, out.errorString()));
+        return false;
+    }
+    return true;
+}
+
+bool RemoveAutostartEntry(const ProgramIdentity& id) {
+    QFile entry(AutostartEntryPath(id.name));
+    if (entry.exists() && !entry.remove()) {
+        SayLine(id,
+                QStringLiteral("cannot remove %1: %2").arg(entry.fileName(), entry.errorString()));
+        return false;
+    }
+    return true;
+}
+
+// Only a command line with arguments needs a parser, so a plain start stays as fast as it was.
+OptionOutcome HandleOptions(int argc, char** argv, const ProgramIdentity& id) {
+    if (argc <= 1) {
+        return OptionOutcome::Run;
+    }
+    QCoreApplication parsing(argc, argv);
+    QCoreApplication::setApplicationName(id.name);
+    QCoreApplication::setApplicationVersion(QStringLiteral(CLOCKS_VERSION));
+    QCommandLineParser parser;
+    parser.setApplicationDescription(id.displayName + QStringLiteral(": ") + id.summary);
+    parser.addHelpOption();
+    parser.addVersionOption();
+    const QCommandLineOption autostart(
+        QStringLiteral("autostart"), QStringLiteral("Start the clock at every login, then exit."));
+    const QCommandLineOption noAutostart(
+        QStringLiteral("no-autostart"),
+        QStringLiteral("No longer start the clock at login, then exit."));
+    parser.addOption(autostart);
+    parser.addOption(noAutostart);
+    if (!parser.parse(QCoreApplication::arguments())) {
+        SayLine(id, parser.errorText());
+        return OptionOutcome::Failed;
+    }
+    if (parser.isSet(QStringLiteral("help")) || parser.isSet(QStringLiteral("help-all"))) {
+        std::fputs(qPrintable(parser.helpText()), stdout);
+        return OptionOutcome::Done;
+    }
+    if (parser.isSet(QStringLiteral("version"))) {
+        std::printf("%s %s\n", qPrintable(id.name), CLOCKS_VERSION);
+        return OptionOutcome::Done;
+    }
+    if (!parser.positionalArguments().isEmpty()) {
+        SayLine(id,
+                QStringLiteral("unexpected argument %1").arg(parser.positionalArguments().first()));
+        return OptionOutcome::Failed;
+    }
+    if (parser.isSet(autostart) && parser.isSet(noAutostart)) {
+        SayLine(id, QStringLiteral("--autostart and --no-autostart exclude each other"));
+        return OptionOutcome::Failed;
+    }
+    if (parser.isSet(autostart)) {
+        return WriteAutostartEntry(id) ? OptionOutcome::Done : OptionOutcome::Failed;
+    }
+    if (parser.isSet(noAutostart)) {
+        return RemoveAutostartEntry(id) ? OptionOutcome::Done : OptionOutcome::Failed;
+    }
+    return OptionOutcome::Run;
+}
+
+// The clock places, shapes and photographs windows, which a Wayland compositor does not let a
+// client do; XWayland does.
+bool ChooseX(const ProgramIdentity& id) {
+    if (qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) {
+        if (qEnvironmentVariable("QT_QPA_PLATFORM") != QStringLiteral("xcb")) {
+            return true;
+        }
+    } else if (!qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")) {
+        qputenv("QT_QPA_PLATFORM", "xcb");
+        SayLine(id, QStringLiteral("a Wayland session: running on X through XWayland, since the "
+                                   "clock needs window places and shapes"));
+    }
+    xcb_connection_t* connection = xcb_connect(nullptr, nullptr);
+    const bool opened = xcb_connection_has_error(connection) == 0;
+    xcb_disconnect(connection);
+    if (!opened) {
+        const QString display = qEnvironmentVariable("DISPLAY");
+        SayLine(id,
+                display.isEmpty()
+                    ? QStringLiteral("needs an X server or XWayland, and DISPLAY is not set")
+                    : QStringLiteral("needs an X server or XWayland, and cannot open display %1")
+                          .arg(display));
+    }
+    return opened;
+}
+
+struct InstanceLock {
+    bool anotherRuns = false;
+    std::unique_ptr<QLockFile> lock; // none when the lock could not be written at all
+};
+
+InstanceLock TakeInstanceLock(const ProgramIdentity& id) {
+    QString folder = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+    if (folder.isEmpty()) {
+        folder = QDir::tempPath();
+    }
+    auto lock = std::make_unique<QLockFile>(folder + u'/' + id.name + QStringLiteral(".lock"));
+    // Only a dead holder makes a lock stale, however old it is.
+    lock->setStaleLockTime(0);
+    if (lock->tryLock(0)) {
+        return {false, std::move(lock)};
+    }
+    if (lock->error() == QLockFile::LockFailedError) {
+        return {true, nullptr};
+    }
+    // A lock that cannot be written at all must not keep the clock from running.
+    SayLine(id,
+            QStringLiteral("cannot take the lock %1; running without it").arg(lock->fileName()));
+    return {};
+}
+
+} // namespace
+
+StartResult PrepareStart(int argc, char** argv, const ProgramIdentity& id) {
+    switch (HandleOptions(argc, argv, id)) {
+    case OptionOutcome::Done:
+        return 0;
+    case OptionOutcome::Failed:
+        return 1;
+    case OptionOutcome::Run:
+        break;
+    }
+    if (!ChooseX(id)) {
+        return 1;
+    }
+    InstanceLock instance = TakeInstanceLock(id);
+    if (instance.anotherRuns) {
+        return 0;
+    }
+    return StartGranted{std::move(instance.lock)};
+}
+
+QIcon ProgramIcon(const QString& name) {
+    QIcon icon;
+    for (const int size : {16, 32, 48}) {
+        icon.addFile(QStringLiteral(":/icons/%1/%2.png").arg(name).arg(size), QSize(size, size));
+    }
+    return icon;
+}
+
+QString AutostartEntryPath(const QString& name) {
+    return ConfigHome() + QStringLiteral("/autostart/") + name + QStringLiteral(".desktop");
+}
+
+QString QuotedExecArgument(const QString& path) {
+    QString quoted;
+    quoted.reserve(path.size() + 2);
+    quoted += u'"';
+    for (const QChar c : path) {
+        if (c == u'"' || c == u'`' || c == u'$' || c == u'\\') {
+            quoted += u'\\';
+        }
+        quoted += c;
+    }
+    quoted += u'"';
+    // The entry format reads backslashes once more before the Exec rules apply, and a field code
+    // starts with a percent sign.
+    return quoted.replace(u'\\', QStringLiteral("\\\\")).replace(u'%', QStringLiteral("%%"));
+}
+
+QByteArray AutostartEntry(const ProgramIdentity& id, const QString& executable) {
+    QString text = QStringLiteral("[Desktop Entry]\nType=Application\nName=") + id.displayName +
+                   QStringLiteral("\nComment=") + id.summary + QStringLiteral("\nExec=") +
+                   QuotedExecArgument(executable) + QStringLiteral("\nIcon=") + id.name +
+                   QStringLiteral("\nTerminal=false\nX-GNOME-Autostart-enabled=true\n");
+    return text.toUtf8();
+}
+
+} // namespace common

@@ -1,0 +1,38 @@
+#include "common/program_start.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// What a launcher must get back after reading the entry's string escapes and the Exec quoting.
+TEST(AutostartEntry, ExecQuotesAnyPathSoThatItStaysOneArgument) {
+    struct Case {
+        const char* path;
+        const char* exec;
+    } const cases[] = {
+        {"/usr/bin/queloclock", R"("/usr/bin/queloclock")"},
+        {"/opt/my clocks/queloclock", R"("/opt/my clocks/queloclock")"},
+        {R"(/a"b)", R"("/a\\"b")"},
+        {"/a$HOME`id`", R"("/a\\$HOME\\`id\\`")"},
+        {R"(/a\b)", R"("/a\\\\b")"},
+        {"/100%/x", R"("/100%%/x")"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(common::QuotedExecArgument(QString::fromUtf8(c.path)).toStdString(), c.exec)
+            << c.path;
+    }
+}
+
+TEST(AutostartEntry, StartsTheExecutableAndLivesInTheConfigHome) {
+    qputenv("XDG_CONFIG_HOME", "/tmp/some config");
+    EXPECT_EQ(common::AutostartEntryPath(QStringLiteral("lomarclock")),
+              QStringLiteral("/tmp/some config/autostart/lomarclock.desktop"));
+    const common::ProgramIdentity id{QStringLiteral("lomarclock"), QStringLiteral("Lomar Clock"),
+                                     QStringLiteral("a pendulum clock")};
+    const QByteArray entry = common::AutostartEntry(id, QStringLiteral("/usr/bin/lomarclock"));
+    EXPECT_TRUE(entry.startsWith("[Desktop Entry]\nType=Application\n")) << entry.constData();
+    EXPECT_TRUE(entry.contains("\nExec=\"/usr/bin/lomarclock\"\n")) << entry.constData();
+    EXPECT_TRUE(entry.contains("\nIcon=lomarclock\n"));
+}
+
+} // namespace

@@ -10,11 +10,24 @@ namespace quelo {
 
 namespace {
 
-// One entry per hour; hours whose show has not been written yet run none.
+// The show of each hour, one row per hour; an hour whose show has not been written yet runs none.
+// clang-format off
 constexpr std::array<HourShow, 13> kHourShows = {
-    nullptr, HourShow1, nullptr, nullptr, nullptr, nullptr, nullptr,
-    nullptr, nullptr,   nullptr, nullptr, nullptr, nullptr,
+    nullptr,    // no hour 0
+    HourShow1,  // 1
+    nullptr,    // 2
+    nullptr,    // 3
+    nullptr,    // 4
+    nullptr,    // 5
+    nullptr,    // 6
+    nullptr,    // 7
+    nullptr,    // 8
+    nullptr,    // 9
+    nullptr,    // 10
+    nullptr,    // 11
+    nullptr,    // 12
 };
+// clang-format on
 
 constexpr std::array<OpeningEffect, 4> kOpeningEffects = {
     OpeningEffect::Zoom, OpeningEffect::Spiral, OpeningEffect::Orbit1, OpeningEffect::Orbit2};

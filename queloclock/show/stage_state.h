@@ -2,11 +2,11 @@
 
 #include "platform/colour.h"
 #include "platform/raster.h"
+#include "queloclock/ball_numbers.h"
 #include "queloclock/clock_settings.h"
 
 #include <QPoint>
 #include <QSize>
-#include <QString>
 #include <array>
 #include <cstddef>
 
@@ -15,15 +15,12 @@ namespace quelo {
 // Tables indexed 1..N as the shows read them; element 0 is unused unless a routine says so.
 template <std::size_t N> using StageTable = std::array<double, N + 1>;
 
-// Sprite numbers: 1 to 12 the numerals, 13 the hour, 14 the minute and 15 the second ball.
-inline constexpr int kSpriteCount = 15;
-
 // What the clock hands to the stage when it opens: the settings, the current pictures and places
 // of its fifteen ball windows (index 1 to 15), the screen and the hour whose show runs.
 struct StageInput {
     ClockSettings settings;
-    std::array<platform::Raster, kSpriteCount + 1> sprites;
-    std::array<QPoint, kSpriteCount + 1> ballTopLeftTwips;
+    std::array<platform::Raster, kBallCount + 1> sprites;
+    std::array<QPoint, kBallCount + 1> ballTopLeftTwips;
     int twipsPerPixelX = 15;
     int twipsPerPixelY = 15;
     QSize screenPx;
@@ -74,11 +71,6 @@ struct StageState {
     double LoopI = 0;
     double LoopJ = 0;
     int CycleNo = 0;
-    double FrameNo = 0;
-    double IrisStepX = 0;
-    double IrisStepY = 0;
-    double IrisShrink = 0;
-    QString TimeMark;
     double Angle = 0;
     double OffsetX = 0;
     double OffsetY = 0;
@@ -90,14 +82,7 @@ struct StageState {
     double SpriteY = 0;
     double OrbitR = 0;
     int Direction = 0;
-    double ZoomSize = 0;
     double Phase = 0;
-    double MoverX = 0;
-    double MoverY = 0;
-    double Scale = 0;
-    double AxisX = 0;
-    double AxisY = 0;
-    double RadiusStep = 0;
 };
 
 // The stage's load: geometry from the screen and the settings, home places from the ball

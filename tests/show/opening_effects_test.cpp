@@ -158,6 +158,8 @@ TEST(HourBallOrbit, ModeTwoTurnsOverLikeACoin) {
         EffectRun run(setup, 3, {0.5});
         quelo::HourBallOrbit(run.headless.stage(), 2);
         const auto& s = run.headless.state();
+        const double axisX = 0.8 * s.StageW / 2;
+        const double axisY = 0.3 * s.StageH / 2;
         int without = 0;
         int mirrored = 0;
         for (int f = kFirstLapFrame; f <= kLastLapFrame; ++f) {
@@ -170,8 +172,8 @@ TEST(HourBallOrbit, ModeTwoTurnsOverLikeACoin) {
             mirrored += drawn->size < 0 ? 1 : 0;
             // Centred on the ellipse whatever the sign of the size.
             const double a = 0.05 * ((f - kFirstLapFrame) % 126);
-            EXPECT_NEAR(drawn->x + drawn->size / 2.0, std::cos(a) * s.AxisX + s.ScreenCX, 1.0);
-            EXPECT_NEAR(drawn->y + drawn->size / 2.0, std::sin(a) * s.AxisY + s.ScreenCY, 1.0);
+            EXPECT_NEAR(drawn->x + drawn->size / 2.0, std::cos(a) * axisX + s.ScreenCX, 1.0);
+            EXPECT_NEAR(drawn->y + drawn->size / 2.0, std::sin(a) * axisY + s.ScreenCY, 1.0);
         }
         EXPECT_EQ(without, c.framesWithoutTheNumeral) << "ball size " << c.ballSize;
         EXPECT_GT(mirrored, 100) << "ball size " << c.ballSize;

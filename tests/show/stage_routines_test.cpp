@@ -155,7 +155,6 @@ TEST(Dispatcher, IrisThenPlainClockThenTheNextWholeSecondThenTheShow) {
     EXPECT_TRUE(headless.trace().photographHidden());
     EXPECT_TRUE(IsRedraw(atRedraw));
     EXPECT_EQ(headless.trace().frameCount(), 67 + 1 + 61);
-    EXPECT_EQ(headless.state().TimeMark, QStringLiteral("10:00:00"));
 }
 
 TEST(Dispatcher, RunsNoShowForAnHourWithout) {

@@ -9,6 +9,7 @@
 #include <QSize>
 #include <array>
 #include <cstddef>
+#include <span>
 
 namespace quelo {
 
@@ -84,6 +85,42 @@ struct StageState {
     int Direction = 0;
     double Phase = 0;
 };
+
+// Calls visit(name, values) for every working table and value above (a table as a span of its
+// elements, a single value as a span of one), that is everything but the geometry, the home
+// places, ShowHour, StageHour and StopShow: what the tests fill with garbage to prove that a
+// show sets each value before it reads it. A new working value gets its line here.
+template <typename Visit> void ForEachWorkingValue(StageState& s, Visit&& visit) {
+    visit("GlideX", std::span<double>(s.GlideX));
+    visit("GlideY", std::span<double>(s.GlideY));
+    visit("GlideStepX", std::span<double>(s.GlideStepX));
+    visit("GlideStepY", std::span<double>(s.GlideStepY));
+    visit("RingX", std::span<double>(s.RingX));
+    visit("RingY", std::span<double>(s.RingY));
+    visit("FromX", std::span<double>(s.FromX));
+    visit("FromY", std::span<double>(s.FromY));
+    visit("SavedX", std::span<double>(s.SavedX));
+    visit("SavedY", std::span<double>(s.SavedY));
+    visit("TargetX", std::span<double>(s.TargetX));
+    visit("TargetY", std::span<double>(s.TargetY));
+    visit("DialPos", std::span<double>(s.DialPos));
+    visit("NumeralR", std::span<double>(s.NumeralR));
+    visit("LoopI", std::span<double>(&s.LoopI, 1));
+    visit("LoopJ", std::span<double>(&s.LoopJ, 1));
+    visit("CycleNo", std::span<int>(&s.CycleNo, 1));
+    visit("Angle", std::span<double>(&s.Angle, 1));
+    visit("OffsetX", std::span<double>(&s.OffsetX, 1));
+    visit("OffsetY", std::span<double>(&s.OffsetY, 1));
+    visit("CircleCX", std::span<double>(&s.CircleCX, 1));
+    visit("CircleCY", std::span<double>(&s.CircleCY, 1));
+    visit("OrbitCX", std::span<double>(&s.OrbitCX, 1));
+    visit("OrbitCY", std::span<double>(&s.OrbitCY, 1));
+    visit("SpriteX", std::span<double>(&s.SpriteX, 1));
+    visit("SpriteY", std::span<double>(&s.SpriteY, 1));
+    visit("OrbitR", std::span<double>(&s.OrbitR, 1));
+    visit("Direction", std::span<int>(&s.Direction, 1));
+    visit("Phase", std::span<double>(&s.Phase, 1));
+}
 
 // The stage's load: geometry from the screen and the settings, home places from the ball
 // windows' places, ShowHour, and StopShow cleared. The working values keep what they hold.

@@ -10,22 +10,35 @@ namespace quelo {
 
 namespace {
 
-// The show of each hour, one row per hour; an hour whose show has not been written yet runs none.
+// The show of each hour, one row per hour (a comment line between rows, so that rows written
+// apart merge without conflict); an hour whose show has not been written yet runs none.
 // clang-format off
 constexpr std::array<HourShow, 13> kHourShows = {
-    nullptr,    // no hour 0
-    HourShow1,  // 1
-    nullptr,    // 2
-    nullptr,    // 3
-    nullptr,    // 4
-    nullptr,    // 5
-    nullptr,    // 6
-    nullptr,    // 7
-    nullptr,    // 8
-    nullptr,    // 9
-    nullptr,    // 10
-    nullptr,    // 11
-    nullptr,    // 12
+    nullptr, // no hour 0
+    // hour 1
+    HourShow1,
+    // hour 2
+    nullptr,
+    // hour 3
+    nullptr,
+    // hour 4
+    nullptr,
+    // hour 5
+    nullptr,
+    // hour 6
+    nullptr,
+    // hour 7
+    nullptr,
+    // hour 8
+    nullptr,
+    // hour 9
+    nullptr,
+    // hour 10
+    nullptr,
+    // hour 11
+    nullptr,
+    // hour 12
+    nullptr,
 };
 // clang-format on
 

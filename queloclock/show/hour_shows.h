@@ -9,5 +9,8 @@ class Stage;
 
 // The numerals scatter to the walls, gather into a ring elsewhere and cross over.
 void HourShow1(Stage& stage);
+// The numerals line up in a column that turns like a propeller while its middle runs round a
+// small circle.
+void HourShow2(Stage& stage);
 
 } // namespace quelo

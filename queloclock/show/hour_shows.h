@@ -12,5 +12,8 @@ void HourShow1(Stage& stage);
 // The numerals line up in a column that turns like a propeller while its middle runs round a
 // small circle.
 void HourShow2(Stage& stage);
+// Two groups of numerals turn opposite ways round the screen centre, their radii breathing in and
+// out in opposite sense.
+void HourShow3(Stage& stage);
 
 } // namespace quelo

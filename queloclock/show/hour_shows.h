@@ -15,5 +15,7 @@ void HourShow2(Stage& stage);
 // Two groups of numerals turn opposite ways round the screen centre, their radii breathing in and
 // out in opposite sense.
 void HourShow3(Stage& stage);
+// The ring rolls across the screen as one face, bouncing off the edges.
+void HourShow4(Stage& stage);
 
 } // namespace quelo

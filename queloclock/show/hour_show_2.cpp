@@ -1,5 +1,4 @@
 #include "queloclock/face/ring_geometry.h"
-#include "queloclock/show/numeral_glides.h"
 #include "queloclock/show/hour_shows.h"
 #include "queloclock/show/stage.h"
 
@@ -39,11 +38,11 @@ constexpr std::array<std::array<Turn, 2>, 3> kTurnOf = {{
 // vertically with half a ball between neighbours.
 void LayOutColumn(StageState& s) {
     const double ball = s.Ball_Size;
-    for (int i = 1; i <= 12; ++i) {
+    for (int i = 1; i <= kNumeralCount; ++i) {
         s.RingX[i] = s.ScreenCX;
     }
     s.RingY[1] = (s.StageH - (11 * ball / 2 + 12 * ball)) / 2;
-    for (int i = 2; i <= 12; ++i) {
+    for (int i = 2; i <= kNumeralCount; ++i) {
         s.RingY[i] = s.RingY[i - 1] + ball + ball / 2;
     }
 }
@@ -55,14 +54,14 @@ void HourShow2(Stage& stage) {
     std::array<int, 13> SpinDir{};
 
     LayOutColumn(s);
-    PrepareGlide(s, 20, s.BallX, s.BallY, s.RingX, s.RingY);
+    stage.SetUpGlide({s.BallX, s.BallY}, {s.RingX, s.RingY}, kGlideFrames);
     stage.GlideNumerals();
     if (s.StopShow) {
-        GlideHomeAndRedraw(stage);
+        stage.GlideNumeralsHome();
         return;
     }
 
-    for (int i = 1; i <= 12; ++i) {
+    for (int i = 1; i <= kNumeralCount; ++i) {
         // Into the back buffer only: the first cycle frame clears it.
         stage.Draw(i, s.RingX[i], s.RingY[i]);
         s.NumeralR[i] = s.ScreenCY - (s.RingY[i] + s.Ball_Size / 2.0);
@@ -88,19 +87,19 @@ void HourShow2(Stage& stage) {
             s.OffsetY = std::floor(std::sin(s.Angle) * s.StageW / 10);
             s.CircleCX = s.OffsetX + s.OrbitCX;
             s.CircleCY = s.OffsetY + s.OrbitCY;
-            for (int j = 1; j <= 12; ++j) {
+            for (int j = 1; j <= kNumeralCount; ++j) {
                 const Turn turn = kTurnOf[static_cast<std::size_t>(TurnMode)]
                                          [static_cast<std::size_t>(SpinDir[j])];
-                s.Angle = DialAngle(turn == Turn::Clockwise ? s.LoopI : 60 - s.LoopI);
-                s.OffsetX = std::floor(std::cos(s.Angle) * s.NumeralR[j]);
-                s.OffsetY = std::floor(std::sin(s.Angle) * s.NumeralR[j]);
-                s.GlideX[j] = s.OffsetX + s.CircleCX - s.Ball_Size / 2.0;
-                s.GlideY[j] = s.OffsetY + s.CircleCY - s.Ball_Size / 2.0;
+                const Place place = stage.RingPlace(
+                    {s.CircleCX, s.CircleCY}, turn == Turn::Clockwise ? s.LoopI : 60 - s.LoopI,
+                    s.NumeralR[j]);
+                s.GlideX[j] = place.x;
+                s.GlideY[j] = place.y;
                 stage.Draw(j, s.GlideX[j], s.GlideY[j]);
             }
             stage.DrawHandSprites();
             if (s.StopShow) {
-                GlideHomeAndRedraw(stage);
+                stage.GlideNumeralsHome();
                 return;
             }
             s.Phase += 2;
@@ -108,7 +107,7 @@ void HourShow2(Stage& stage) {
     }
 
     // From the column, not from the last turned frame.
-    PrepareGlide(s, 20, s.RingX, s.RingY, s.BallX, s.BallY);
+    stage.SetUpGlide({s.RingX, s.RingY}, {s.BallX, s.BallY}, kGlideFrames);
     stage.GlideNumerals();
     stage.RedrawStage();
 }

@@ -1,4 +1,4 @@
-#include "show_run.h"
+#include "numeral_glide_checks.h"
 
 #include <gtest/gtest.h>
 
@@ -22,15 +22,20 @@ constexpr std::array<int, 13> kAllSpinZero{};
 constexpr std::array<int, 13> kAllSpinOne = {0, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1};
 constexpr std::array<int, 13> kMixedSpins = {0, 0, 1, 1, 0, 1, 0, 0, 1, 0, 1, 1, 0};
 
-ShowRunResult RunOneCycle(const std::array<int, 13>& spinDir, int direction, int turnMode) {
-    ShowRunOptions options;
-    options.setup.loop = 1;
-    options.rnd = OneCycle(spinDir, direction, turnMode);
-    return RunShow(2, options);
+std::vector<TraceFrame> OneCycleFrames(const std::array<int, 13>& spinDir, int direction,
+                                       int turnMode) {
+    ShowRun run({.clock = {.loop = 1, .hour = 2}, .rnd = OneCycle(spinDir, direction, turnMode)});
+    run.playShow();
+    return run.frames();
+}
+
+QPoint PlaceIn(const std::vector<TraceFrame>& frames, int frame, int sprite) {
+    return showtest::PlaceIn(frames.at(static_cast<std::size_t>(frame - 1)), sprite);
 }
 
 TEST(HourShow2, LinesUpTurnsOnceAndGlidesHomeFromTheColumn) {
-    const ShowRunResult run = RunOneCycle(kAllSpinZero, 0, 0);
+    ShowRun run({.clock = {.loop = 1, .hour = 2}, .rnd = OneCycle(kAllSpinZero, 0, 0)});
+    run.playShow();
     // 20 to line up, 31 of the cycle, 20 home, the redraw.
     ASSERT_EQ(run.frameCount(), 20 + 31 + 20 + 1);
     const TraceFrame& first = run.frame(21);
@@ -47,10 +52,10 @@ TEST(HourShow2, LinesUpTurnsOnceAndGlidesHomeFromTheColumn) {
     // (499.1, 164.5); numeral 12 on -8.25 balls, whose hair-above-zero cosine floors its x
     // offset to -1 as for every numeral below the middle: (498.1, 577.5). Numerals 6 and 7 turn
     // on 0.75 balls: offsets (0, -19) and (-1, 18).
-    EXPECT_EQ(run.place(21, 1), QPoint(499, 164));
-    EXPECT_EQ(run.place(21, 12), QPoint(498, 578));
-    EXPECT_EQ(run.place(21, 6), QPoint(499, 352));
-    EXPECT_EQ(run.place(21, 7), QPoint(498, 390));
+    EXPECT_EQ(PlaceIn(run, 21, 1), QPoint(499, 164));
+    EXPECT_EQ(PlaceIn(run, 21, 12), QPoint(498, 578));
+    EXPECT_EQ(PlaceIn(run, 21, 6), QPoint(499, 352));
+    EXPECT_EQ(PlaceIn(run, 21, 7), QPoint(498, 390));
     // The home glide starts from the column as the line-up left it, not from the last turned
     // frame half a ball to the left.
     ExpectGlideHomeFrom(run, 20, 52);
@@ -59,22 +64,23 @@ TEST(HourShow2, LinesUpTurnsOnceAndGlidesHomeFromTheColumn) {
 TEST(HourShow2, TurnModesTurnTheColumnOrEachNumeralItsOwnWay) {
     for (int direction = 0; direction < 4; ++direction) {
         SCOPED_TRACE(direction);
-        const ShowRunResult clockwise = RunOneCycle(kAllSpinZero, direction, 0);
-        const ShowRunResult counter = RunOneCycle(kAllSpinZero, direction, 1);
+        const auto clockwise = OneCycleFrames(kAllSpinZero, direction, 0);
+        const auto counter = OneCycleFrames(kAllSpinZero, direction, 1);
         // Numeral 1 on top moves right first when the column turns clockwise, left otherwise;
         // 12 at the bottom moves the other way.
-        EXPECT_GT(clockwise.place(22, 1).x(), clockwise.place(22, 12).x());
-        EXPECT_LT(counter.place(22, 1).x(), counter.place(22, 12).x());
+        EXPECT_GT(PlaceIn(clockwise, 22, 1).x(), PlaceIn(clockwise, 22, 12).x());
+        EXPECT_LT(PlaceIn(counter, 22, 1).x(), PlaceIn(counter, 22, 12).x());
         // Mode 2 with every numeral's own direction equal is mode 0 or mode 1.
-        EXPECT_EQ(RunOneCycle(kAllSpinZero, direction, 2).frames, clockwise.frames);
-        EXPECT_EQ(RunOneCycle(kAllSpinOne, direction, 2).frames, counter.frames);
+        EXPECT_EQ(OneCycleFrames(kAllSpinZero, direction, 2), clockwise);
+        EXPECT_EQ(OneCycleFrames(kAllSpinOne, direction, 2), counter);
         // With mixed directions each numeral turns as the column of its own direction would.
-        const ShowRunResult mixed = RunOneCycle(kMixedSpins, direction, 2);
+        const auto mixed = OneCycleFrames(kMixedSpins, direction, 2);
         for (int f = 21; f <= 51; ++f) {
             for (int i = 1; i <= 12; ++i) {
-                const ShowRunResult& own =
+                const auto& own =
                     kMixedSpins[static_cast<std::size_t>(i)] == 0 ? clockwise : counter;
-                EXPECT_EQ(mixed.place(f, i), own.place(f, i)) << "frame " << f << " numeral " << i;
+                EXPECT_EQ(PlaceIn(mixed, f, i), PlaceIn(own, f, i))
+                    << "frame " << f << " numeral " << i;
             }
         }
     }
@@ -97,10 +103,9 @@ TEST(HourShow2, AStopInAnyPhaseGlidesHomeAndRedraws) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.phase);
-        ShowRunOptions options;
-        options.stopAtFrame = c.stopAt;
-        options.rnd = {0.3, 0.8, 0.55};
-        ExpectGlideHomeFrom(RunShow(2, options), c.glideFrom, c.firstGlide);
+        ShowRun run({.clock = {.hour = 2}, .rnd = {0.3, 0.8, 0.55}, .stopAtFrame = c.stopAt});
+        run.playShow();
+        ExpectGlideHomeFrom(run, c.glideFrom, c.firstGlide);
     }
 }
 

@@ -1,5 +1,4 @@
 #include "queloclock/face/ring_geometry.h"
-#include "queloclock/show/numeral_glides.h"
 #include "queloclock/show/hour_shows.h"
 #include "queloclock/show/stage.h"
 
@@ -39,13 +38,12 @@ double PulseChangeA(double LoopI) {
 }
 
 // Twelve clock places on a ring of a quarter of the screen height round the screen centre.
-void LayOutLargeRing(StageState& s) {
-    for (int i = 1; i <= 12; ++i) {
-        s.Angle = (5 * i * kFullTurn) / 60 - kQuarterTurn;
-        s.OffsetX = std::floor(std::cos(s.Angle) * s.StageH / 4);
-        s.OffsetY = std::floor(std::sin(s.Angle) * s.StageH / 4);
-        s.SavedX[i] = s.OffsetX + s.ScreenCX - s.Ball_Size / 2.0;
-        s.SavedY[i] = s.OffsetY + s.ScreenCY - s.Ball_Size / 2.0;
+void LayOutLargeRing(Stage& stage) {
+    StageState& s = stage.state();
+    for (int i = 1; i <= kNumeralCount; ++i) {
+        const Place place = stage.RingPlace({s.ScreenCX, s.ScreenCY}, 5 * i, s.StageH / 4);
+        s.SavedX[i] = place.x;
+        s.SavedY[i] = place.y;
     }
 }
 
@@ -55,15 +53,15 @@ void HourShow3(Stage& stage) {
     StageState& s = stage.state();
     std::array<double, 13> PulseR{};
 
-    LayOutLargeRing(s);
-    PrepareGlide(s, 20, s.BallX, s.BallY, s.SavedX, s.SavedY);
+    LayOutLargeRing(stage);
+    stage.SetUpGlide({s.BallX, s.BallY}, {s.SavedX, s.SavedY}, kGlideFrames);
     stage.GlideNumerals();
     if (s.StopShow) {
-        GlideHomeAndRedraw(stage);
+        stage.GlideNumeralsHome();
         return;
     }
 
-    for (int i = 1; i <= 12; ++i) {
+    for (int i = 1; i <= kNumeralCount; ++i) {
         s.DialPos[i] = 5 * i;
         PulseR[i] = s.StageH / 4;
         // The numerals stand on the large ring until a cycle moves them; with no cycle at all
@@ -78,27 +76,26 @@ void HourShow3(Stage& stage) {
         for (s.LoopI = 0; s.LoopI <= 60; s.LoopI += 1) {
             stage.Clear();
             const double changeA = PulseChangeA(s.LoopI);
-            for (int j = 1; j <= 12; ++j) {
+            for (int j = 1; j <= kNumeralCount; ++j) {
                 const bool inA = kInGroupA[static_cast<std::size_t>(j)];
                 s.DialPos[j] += inA ? 1 : -1;
                 PulseR[j] += inA ? changeA : -changeA;
                 s.OrbitR = PulseR[j];
-                s.Angle = DialAngle(s.DialPos[j]);
-                s.OffsetX = std::floor(std::cos(s.Angle) * s.OrbitR);
-                s.OffsetY = std::floor(std::sin(s.Angle) * s.OrbitR);
-                s.GlideX[j] = s.RingX[j] = s.OffsetX + s.ScreenCX - s.Ball_Size / 2.0;
-                s.GlideY[j] = s.RingY[j] = s.OffsetY + s.ScreenCY - s.Ball_Size / 2.0;
+                const Place place =
+                    stage.RingPlace({s.ScreenCX, s.ScreenCY}, s.DialPos[j], s.OrbitR);
+                s.GlideX[j] = s.RingX[j] = place.x;
+                s.GlideY[j] = s.RingY[j] = place.y;
                 stage.Draw(j, s.GlideX[j], s.GlideY[j]);
             }
             stage.DrawHandSprites();
             if (s.StopShow) {
-                GlideHomeAndRedraw(stage);
+                stage.GlideNumeralsHome();
                 return;
             }
         }
     }
 
-    PrepareGlide(s, 20, s.RingX, s.RingY, s.BallX, s.BallY);
+    stage.SetUpGlide({s.RingX, s.RingY}, {s.BallX, s.BallY}, kGlideFrames);
     stage.GlideNumerals();
     stage.RedrawStage();
 }

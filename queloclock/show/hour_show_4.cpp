@@ -87,7 +87,7 @@ void HourShow4(Stage& stage) {
     double PrevVelX = Speed;
     double PrevVelY = Speed;
     s.CycleNo = 0;
-    for (int i = 1; i <= 12; ++i) {
+    for (int i = 1; i <= kNumeralCount; ++i) {
         s.DialPos[i] = 5 * i;
         // A stop before the first frame ends with the mirror glide from the clock as it stands.
         s.RingX[i] = s.BallX[i];
@@ -112,14 +112,11 @@ void HourShow4(Stage& stage) {
         }
 
         stage.Clear();
-        for (int j = 1; j <= 12; ++j) {
+        for (int j = 1; j <= kNumeralCount; ++j) {
             s.DialPos[j] += s.Phase == kClockwise ? 1 : -1;
-            s.Angle = DialAngle(s.DialPos[j]);
-            const QPoint offset = PolarOffset(s.Angle, s.RadiusPx);
-            s.OffsetX = offset.x();
-            s.OffsetY = offset.y();
-            const double PlaceX = s.OffsetX + NextCX - s.Ball_Size / 2.0;
-            const double PlaceY = s.OffsetY + NextCY - s.Ball_Size / 2.0;
+            const auto [PlaceX, PlaceY] =
+                stage.RingPlace({static_cast<double>(NextCX), static_cast<double>(NextCY)},
+                                s.DialPos[j], s.RadiusPx);
             s.RingX[j] = PlaceX;
             s.RingY[j] = PlaceY;
             stage.Draw(j, PlaceX, PlaceY);

@@ -1,4 +1,4 @@
-#include "show_run.h"
+#include "numeral_glide_checks.h"
 
 #include <gtest/gtest.h>
 
@@ -10,31 +10,30 @@ enum class Spin { Clockwise, CounterClockwise };
 
 // The way the face turns from frame a to frame b, read off the line from numeral 6 to numeral
 // 12: on a screen whose y grows downwards a clockwise turn has a positive cross product.
-Spin SpinBetween(const ShowRunResult& run, int a, int b) {
-    const QPoint before = run.place(a, 12) - run.place(a, 6);
-    const QPoint after = run.place(b, 12) - run.place(b, 6);
+Spin SpinBetween(const ShowRun& run, int a, int b) {
+    const QPoint before = PlaceIn(run, a, 12) - PlaceIn(run, a, 6);
+    const QPoint after = PlaceIn(run, b, 12) - PlaceIn(run, b, 6);
     const int cross = before.x() * after.y() - before.y() * after.x();
     return cross > 0 ? Spin::Clockwise : Spin::CounterClockwise;
 }
 
 // A clock whose centre stands at the place, in pixels, on the default screen (1024 x 768, ring
 // radius 53.3, speed 7 from Rnd 0.5).
-ShowRunOptions ClockAt(int x, int y, int loop) {
-    ShowRunOptions options;
-    options.setup.formTwips = QPoint(x * 15, y * 15);
-    options.setup.loop = loop;
-    return options;
+ClockSetup ClockAt(int x, int y, int loop) {
+    return {.loop = loop, .formTwips = QPoint(x * 15, y * 15), .hour = 4};
 }
 
 TEST(HourShow4, TheFirstFrameMovesTheFaceDiagonallyAndTurnsItOneStepClockwise) {
-    const ShowRunResult run = RunShow(4, {});
+    ShowRun run({.clock = {.hour = 4}});
+    run.playShow();
     // Centre (512, 384) + (7, 7); numeral 12 at dial 61 has offset (5, -54) on radius 53.3:
     // (5 + 519 - 12.5, -54 + 391 - 12.5).
-    EXPECT_EQ(run.place(1, 12), QPoint(512, 324));
+    EXPECT_EQ(PlaceIn(run, 1, 12), QPoint(512, 324));
     EXPECT_EQ(SpinBetween(run, 1, 2), Spin::Clockwise);
     // The hands stay at home.
-    for (int hand = 13; hand <= 15; ++hand) {
-        EXPECT_EQ(run.place(1, hand), QPoint(Pixel(run.home(hand).x()), Pixel(run.home(hand).y())));
+    for (int hand = quelo::kHourBallNumber; hand <= quelo::kSecondBallNumber; ++hand) {
+        EXPECT_EQ(PlaceIn(run, 1, hand),
+                  QPoint(Pixel(HomeOf(run, hand).x()), Pixel(HomeOf(run, hand).y())));
     }
 }
 
@@ -57,7 +56,8 @@ TEST(HourShow4, ABounceSpinsTheFaceTheWayItWouldRollAlongTheEdge) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.bounce);
-        const ShowRunResult run = RunShow(4, ClockAt(c.clock.x(), c.clock.y(), 50));
+        ShowRun run({.clock = ClockAt(c.clock.x(), c.clock.y(), 50)});
+        run.playShow();
         EXPECT_EQ(SpinBetween(run, c.frame, c.frame + 1), c.after);
     }
 }
@@ -65,14 +65,14 @@ TEST(HourShow4, ABounceSpinsTheFaceTheWayItWouldRollAlongTheEdge) {
 TEST(HourShow4, TheShowEndsInTheFrameOfTheLastBounce) {
     struct Case {
         const char* what;
-        ShowRunOptions options;
+        ClockSetup clock;
         int lastFlightFrame;
     };
     const Case cases[] = {
         // From (512, 384) the face first passes the bottom edge when 384 + 7k + 53.3 > 768,
         // k = 48.
         {"one bounce", ClockAt(512, 384, 1), 48},
-        {"the default ten", {}, 518},
+        {"the default ten", {.hour = 4}, 518},
         // A corner hit counts once.
         {"corner, one bounce", ClockAt(964, 708, 1), 1},
         {"corner, two bounces", ClockAt(964, 708, 2), 94},
@@ -83,7 +83,8 @@ TEST(HourShow4, TheShowEndsInTheFrameOfTheLastBounce) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        const ShowRunResult run = RunShow(4, c.options);
+        ShowRun run({.clock = c.clock});
+        run.playShow();
         // The mirror glide of 20 frames, then the redraw.
         ASSERT_EQ(run.frameCount(), c.lastFlightFrame + 20 + 1);
         EXPECT_TRUE(IsRedraw(run.frame(c.lastFlightFrame + 21)));
@@ -92,21 +93,13 @@ TEST(HourShow4, TheShowEndsInTheFrameOfTheLastBounce) {
 
 // With Rnd 0.5 the mirror goes across the 3-9 axis: numeral i lands on the home place of
 // kMirrored[i].
-constexpr std::array<int, 13> kMirrored = {0, 5, 4, 3, 2, 1, 12, 11, 10, 9, 8, 7, 6};
-
-void ExpectMirrorGlideFrom(const ShowRunResult& run, const std::array<QPointF, 13>& start,
-                           int firstGlide) {
-    ASSERT_EQ(run.frameCount(), firstGlide + 20);
+NumeralPlaces MirroredHomePlaces(const ShowRun& run) {
+    constexpr std::array<int, 13> kMirrored = {0, 5, 4, 3, 2, 1, 12, 11, 10, 9, 8, 7, 6};
+    NumeralPlaces places{};
     for (int i = 1; i <= 12; ++i) {
-        const QPointF target = run.home(kMirrored[static_cast<std::size_t>(i)]);
-        const QPointF firstStep =
-            start[static_cast<std::size_t>(i)] + (target - start[static_cast<std::size_t>(i)]) / 20;
-        const QPoint drawn = run.place(firstGlide, i);
-        EXPECT_LE(std::abs(drawn.x() - firstStep.x()), 1.0) << "numeral " << i;
-        EXPECT_LE(std::abs(drawn.y() - firstStep.y()), 1.0) << "numeral " << i;
-        EXPECT_EQ(run.place(firstGlide + 19, i), QPoint(Pixel(target.x()), Pixel(target.y())));
+        places[static_cast<std::size_t>(i)] = HomeOf(run, kMirrored[static_cast<std::size_t>(i)]);
     }
-    EXPECT_TRUE(IsRedraw(run.frame(firstGlide + 20)));
+    return places;
 }
 
 TEST(HourShow4, AStopEndsWithTheMirrorGlideFromTheLastFrameAndTheRedraw) {
@@ -123,26 +116,42 @@ TEST(HourShow4, AStopEndsWithTheMirrorGlideFromTheLastFrameAndTheRedraw) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.phase);
-        ShowRunOptions options;
-        options.stopAtFrame = c.stopAt;
-        const ShowRunResult run = RunShow(4, options);
-        std::array<QPointF, 13> start{};
-        for (int i = 1; i <= 12; ++i) {
-            start[static_cast<std::size_t>(i)] = run.place(c.lastFlightFrame, i);
-        }
-        ExpectMirrorGlideFrom(run, start, c.lastFlightFrame + 1);
+        ShowRun run({.clock = {.hour = 4}, .stopAtFrame = c.stopAt});
+        run.playShow();
+        ExpectGlideThenRedraw(run, PlacesIn(run, c.lastFlightFrame), MirroredHomePlaces(run),
+                              c.lastFlightFrame + 1);
     }
 }
 
+// A press during the opening effect: the face has not moved, so the mirror glide starts from
+// the clock's home places.
 TEST(HourShow4, AStopBeforeTheFirstFrameMirrorsTheClockFromHome) {
-    ShowRunOptions options;
-    options.stoppedBeforeStart = true;
-    const ShowRunResult run = RunShow(4, options);
-    std::array<QPointF, 13> home{};
-    for (int i = 1; i <= 12; ++i) {
-        home[static_cast<std::size_t>(i)] = run.home(i);
+    ShowRun run({.clock = {.hour = 4}});
+    run.state().StopShow = true;
+    run.playShow();
+    ExpectGlideThenRedraw(run, HomePlaces(run), MirroredHomePlaces(run), 1);
+}
+
+// The flight has no frame limit of its own: whatever the clock's place and size, the bounces
+// come and end it.
+TEST(HourShow4, EndsWhereverTheClockStandsAndWhateverItsSize) {
+    struct Case {
+        const char* what;
+        ClockSetup clock;
+    };
+    const Case cases[] = {
+        {"far off the screen", {.loop = 3, .formTwips = QPoint(-900000, 900000), .hour = 4}},
+        {"ring wider than the screen", {.hankei = 32767, .loop = 3, .hour = 4}},
+        {"negative ring", {.hankei = -32768, .loop = 3, .hour = 4}},
+        {"tiny screen", {.screenPx = {40, 30}, .loop = 3, .hour = 4}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ShowRun run({.clock = c.clock});
+        run.playShow();
+        ASSERT_GT(run.frameCount(), 21);
+        EXPECT_TRUE(IsRedraw(run.frame(run.frameCount())));
     }
-    ExpectMirrorGlideFrom(run, home, 1);
 }
 
 } // namespace

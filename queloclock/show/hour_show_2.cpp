@@ -1,4 +1,4 @@
-#include "queloclock/face/ring_geometry.h"
+#include "common/dial.h"
 #include "queloclock/show/hour_shows.h"
 #include "queloclock/show/stage.h"
 
@@ -82,7 +82,7 @@ void HourShow2(Stage& stage) {
         for (s.LoopI = 0; s.LoopI <= 60; s.LoopI += 2) {
             stage.Clear();
             // The small circle's radius is a tenth of the width in both directions.
-            s.Angle = DialAngle(s.Phase);
+            s.Angle = common::DialAngle(s.Phase);
             s.OffsetX = std::floor(std::cos(s.Angle) * s.StageW / 10);
             s.OffsetY = std::floor(std::sin(s.Angle) * s.StageW / 10);
             s.CircleCX = s.OffsetX + s.OrbitCX;

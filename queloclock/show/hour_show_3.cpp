@@ -1,4 +1,3 @@
-#include "queloclock/face/ring_geometry.h"
 #include "queloclock/show/hour_shows.h"
 #include "queloclock/show/stage.h"
 

@@ -1,4 +1,4 @@
-#include "queloclock/face/ring_geometry.h"
+#include "common/dial.h"
 #include "queloclock/show/hour_shows.h"
 #include "queloclock/show/stage.h"
 
@@ -16,7 +16,7 @@ namespace {
 int ToInt16(double value) {
     constexpr double low = std::numeric_limits<std::int16_t>::min();
     constexpr double high = std::numeric_limits<std::int16_t>::max();
-    return RoundHalfEven(std::clamp(value, low, high));
+    return common::RoundHalfEven(std::clamp(value, low, high));
 }
 
 // The spin sense, kept in Phase.

@@ -33,9 +33,9 @@ Heading HeadingOf(double velX, double velY) {
     return {velX > 0, velY > 0};
 }
 
-// The bounces that turn the path counter-clockwise on the screen, the way a wheel rolling
-// clockwise along the edge just hit turns off it: off the bottom edge going right, the right edge
-// going up, the top edge going left, the left edge going down.
+// The bounces that turn the path counter-clockwise on the screen: off the bottom edge going
+// right, the right edge going up, the top edge going left, the left edge going down. After one of
+// them the face spins clockwise, as a wheel rolling along that edge would.
 struct Bounce {
     Heading before;
     Heading after;

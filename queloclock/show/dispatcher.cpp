@@ -18,11 +18,11 @@ constexpr std::array<HourShow, 13> kHourShows = {
     // hour 1
     HourShow1,
     // hour 2
-    nullptr,
+    HourShow2,
     // hour 3
-    nullptr,
+    HourShow3,
     // hour 4
-    nullptr,
+    HourShow4,
     // hour 5
     nullptr,
     // hour 6

@@ -33,24 +33,27 @@ QWidget* Stage() {
     return nullptr;
 }
 
-// The real clock: a right press on numeral 1 opens the stage over the whole screen; a click
-// during the show ends it; the clipboard then holds the photograph of the screen.
-TEST(HourlyShow, ARightPressOnANumeralOpensTheStageAndAClickEndsTheShow) {
+class HourlyShow : public testing::TestWithParam<int> {};
+
+// The real clock: a right press on a numeral opens the stage over the whole screen and plays
+// that hour's show; a click during the show ends it; the clipboard then holds the photograph of
+// the screen. Hour 4 has no fixed length: only the bounces or the click end it.
+TEST_P(HourlyShow, ARightPressOnANumeralOpensTheStageAndAClickEndsTheShow) {
     // A long show, so that only the click can end it within the test's time.
     const QString folder = QDir(qEnvironmentVariable("XDG_CONFIG_HOME")).filePath("Quelo_Clock");
     QDir().mkpath(folder);
     QFile ini(folder + QStringLiteral("/Quelo_Clock.ini"));
     ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
-    // The second ball runs over the numerals; kept out of the way so that the press finds
-    // numeral 1.
+    // The second ball runs over the numerals; kept out of the way so that the press finds the
+    // numeral.
     ini.write("[Setting]\nM_Loop=50\nCut4=-1\n");
     ini.close();
 
     platform::DesktopServices desktop;
     quelo::QueloApp clock(desktop.services());
     clock.start();
-    quelo::BallWindow& numeral1 = clock.face().ball(1);
-    ASSERT_TRUE(tests::waitUntil([&] { return numeral1.isVisible(); }, 5000ms));
+    quelo::BallWindow& numeral = clock.face().ball(GetParam());
+    ASSERT_TRUE(tests::waitUntil([&] { return numeral.isVisible(); }, 5000ms));
     tests::waitUntil([] { return false; }, 300ms);
     QApplication::clipboard()->clear();
 
@@ -58,6 +61,7 @@ TEST(HourlyShow, ARightPressOnANumeralOpensTheStageAndAClickEndsTheShow) {
     // watches for the stage and clicks it once it has played a while.
     bool stageSeen = false;
     bool clicked = false;
+    bool upWhenClicked = false;
     QRect stageGeometry;
     QElapsedTimer shownFor;
     QTimer watcher;
@@ -71,20 +75,24 @@ TEST(HourlyShow, ARightPressOnANumeralOpensTheStageAndAClickEndsTheShow) {
             }
         } else if (!clicked && shownFor.elapsed() > 2000) {
             clicked = true;
+            upWhenClicked = Stage() != nullptr;
             Click({5, 5}, 1);
         }
     });
     watcher.start();
     QElapsedTimer sincePress;
     sincePress.start();
-    Click(numeral1.geometry().center(), 3);
+    Click(numeral.geometry().center(), 3);
 
     ASSERT_TRUE(tests::waitUntil([&] { return stageSeen && !Stage(); }, 30000ms))
         << (stageSeen ? "the stage did not close after the click" : "no stage opened");
+    EXPECT_TRUE(upWhenClicked) << "the show ended before the click";
     EXPECT_EQ(stageGeometry, QRect(QPoint(0, 0), QGuiApplication::primaryScreen()->size()));
     EXPECT_LT(sincePress.elapsed(), 25000); // fifty cycles take far longer
     EXPECT_EQ(QApplication::clipboard()->image().size(), QGuiApplication::primaryScreen()->size());
-    EXPECT_TRUE(numeral1.isVisible());
+    EXPECT_TRUE(numeral.isVisible());
 }
+
+INSTANTIATE_TEST_SUITE_P(Numerals, HourlyShow, testing::Values(1, 4));
 
 } // namespace

@@ -1,0 +1,115 @@
+#include "common/dial.h"
+#include "queloclock/show/hour_shows.h"
+#include "queloclock/show/stage.h"
+
+#include <array>
+#include <cmath>
+
+namespace quelo {
+
+namespace {
+
+// Where the column's middle runs in a cycle: once round a small circle through the screen centre,
+// starting at the screen centre for the left and right circles. The centre lies a tenth of the
+// screen left, right, above or below the screen centre; the start is a place on that circle.
+struct SmallCircle {
+    double stepsAcross; // OrbitCX = ScreenCX + stepsAcross x StageW / 10
+    double stepsDown;   // OrbitCY = ScreenCY + stepsDown x StageH / 10
+    double startPhase;  // dial steps
+};
+constexpr std::array<SmallCircle, 4> kSmallCircleOf = {{
+    {-1, 0, 15},
+    {1, 0, 45},
+    {0, -1, 30},
+    {0, 1, 0},
+}};
+
+enum class Turn { Clockwise, CounterClockwise };
+
+// How numeral j turns in a cycle, by TurnMode and SpinDir(j): the whole column one way, or in
+// mode 2 each numeral its own way, so that the column opens into a cross.
+constexpr std::array<std::array<Turn, 2>, 3> kTurnOf = {{
+    {Turn::Clockwise, Turn::Clockwise},
+    {Turn::CounterClockwise, Turn::CounterClockwise},
+    {Turn::Clockwise, Turn::CounterClockwise},
+}};
+
+// Numeral 1 on top, 12 at the bottom, left edges on the screen's middle line, the column centred
+// vertically with half a ball between neighbours.
+void LayOutColumn(StageState& s) {
+    const double ball = s.Ball_Size;
+    for (int i = 1; i <= kNumeralCount; ++i) {
+        s.RingX[i] = s.ScreenCX;
+    }
+    s.RingY[1] = (s.StageH - (11 * ball / 2 + 12 * ball)) / 2;
+    for (int i = 2; i <= kNumeralCount; ++i) {
+        s.RingY[i] = s.RingY[i - 1] + ball + ball / 2;
+    }
+}
+
+} // namespace
+
+void HourShow2(Stage& stage) {
+    StageState& s = stage.state();
+    std::array<int, 13> SpinDir{};
+
+    LayOutColumn(s);
+    stage.SetUpGlide({s.BallX, s.BallY}, {s.RingX, s.RingY}, kGlideFrames);
+    stage.GlideNumerals();
+    if (s.StopShow) {
+        stage.GlideNumeralsHome();
+        return;
+    }
+
+    for (int i = 1; i <= kNumeralCount; ++i) {
+        // Into the back buffer only: the first cycle frame clears it.
+        stage.Draw(i, s.RingX[i], s.RingY[i]);
+        s.NumeralR[i] = s.ScreenCY - (s.RingY[i] + s.Ball_Size / 2.0);
+        stage.Randomize();
+        SpinDir[i] = stage.RandomBelow(2);
+    }
+
+    for (s.CycleNo = 1; s.CycleNo <= s.M_Loop; ++s.CycleNo) {
+        stage.Randomize();
+        s.Direction = stage.RandomBelow(4);
+        stage.Randomize();
+        const int TurnMode = stage.RandomBelow(3);
+        const SmallCircle& circle = kSmallCircleOf[static_cast<std::size_t>(s.Direction)];
+        s.OrbitCX = s.ScreenCX + circle.stepsAcross * s.StageW / 10;
+        s.OrbitCY = s.ScreenCY + circle.stepsDown * s.StageH / 10;
+        s.Phase = circle.startPhase;
+
+        for (s.LoopI = 0; s.LoopI <= 60; s.LoopI += 2) {
+            stage.Clear();
+            // The small circle's radius is a tenth of the width in both directions.
+            s.Angle = common::DialAngle(s.Phase);
+            s.OffsetX = std::floor(std::cos(s.Angle) * s.StageW / 10);
+            s.OffsetY = std::floor(std::sin(s.Angle) * s.StageW / 10);
+            s.CircleCX = s.OffsetX + s.OrbitCX;
+            s.CircleCY = s.OffsetY + s.OrbitCY;
+            for (int j = 1; j <= kNumeralCount; ++j) {
+                const Turn turn = kTurnOf[static_cast<std::size_t>(TurnMode)]
+                                         [static_cast<std::size_t>(SpinDir[j])];
+                const Place place = stage.RingPlace(
+                    {s.CircleCX, s.CircleCY}, turn == Turn::Clockwise ? s.LoopI : 60 - s.LoopI,
+                    s.NumeralR[j]);
+                s.GlideX[j] = place.x;
+                s.GlideY[j] = place.y;
+                stage.Draw(j, s.GlideX[j], s.GlideY[j]);
+            }
+            stage.DrawHandSprites();
+            if (s.StopShow) {
+                stage.GlideNumeralsHome();
+                return;
+            }
+            s.Phase += 2;
+        }
+    }
+
+    // From the column, not from the last turned frame.
+    stage.SetUpGlide({s.RingX, s.RingY}, {s.BallX, s.BallY}, kGlideFrames);
+    stage.GlideNumerals();
+    stage.RedrawStage();
+}
+
+} // namespace quelo

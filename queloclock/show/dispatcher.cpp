@@ -24,7 +24,7 @@ constexpr std::array<HourShow, 13> kHourShows = {
     // hour 4
     nullptr,
     // hour 5
-    nullptr,
+    HourShow5,
     // hour 6
     nullptr,
     // hour 7

@@ -26,7 +26,7 @@ constexpr std::array<HourShow, 13> kHourShows = {
     // hour 5
     HourShow5,
     // hour 6
-    nullptr,
+    HourShow6,
     // hour 7
     nullptr,
     // hour 8

@@ -28,7 +28,7 @@ constexpr std::array<HourShow, 13> kHourShows = {
     // hour 6
     HourShow6,
     // hour 7
-    nullptr,
+    HourShow7,
     // hour 8
     nullptr,
     // hour 9

@@ -113,7 +113,44 @@ TEST(HourShow5, APressDuringAShrinkGlidesTheNumeralsHomeAtFullSize) {
 TEST(HourShow5, APressDuringTheHomewardShrinkChangesNothing) {
     ShowRun run(HourFive(3, 5 * kPhaseFrames + 3));
     run.playShow();
-    EXPECT_EQ(run.frameCount(), 3 * 2 * kPhaseFrames + 1);
+    ASSERT_EQ(run.frameCount(), 3 * 2 * kPhaseFrames + 1);
+    EXPECT_TRUE(IsRedraw(run.frame(run.frameCount())));
+}
+
+TEST(HourShow5, RingsOfNoOrAWildRadiusAndAClockFarOffStillEnd) {
+    struct Case {
+        const char* what;
+        int hankei;
+        QPoint form;
+        int frames;
+    };
+    const Case cases[] = {
+        // Radius 0: each swell and shrink is the one radius 0, at the ring's zoom 0.8.
+        {"no ring", 0, {7680, 5760}, 2 * 2 + 1},
+        // A negative radius has no swell and no shrink at all.
+        {"negative ring", -800, {7680, 5760}, 1},
+        // Radius 32767 / 15: Int(2R / 5) + 1 = 874 frames a swell, always turned by the margin.
+        {"largest ring", 32767, {7680, 5760}, 2 * 2 * 874 + 1},
+        // A centre beyond the 16-bit range starts the wheel from the range's end.
+        {"far off", 800, {-900000, 900000}, 2 * 2 * kPhaseFrames + 1},
+    };
+    for (const Case& c : cases) {
+        RunSetup setup = HourFive(2, 0, c.form);
+        setup.clock.hankei = c.hankei;
+        ShowRun run(setup);
+        run.playShow();
+        ASSERT_EQ(run.frameCount(), c.frames) << c.what;
+        EXPECT_TRUE(IsRedraw(run.frame(c.frames))) << c.what;
+        if (c.frames > 1) {
+            // Every wheel starts at the ring radius, zoom 0.8.
+            EXPECT_EQ(DrawOf(run.frame(1), 1)->size, 20) << c.what;
+        }
+    }
+    // From (-32768, 32767) the first frame turns the wheel right and up, into the range.
+    ShowRun far(HourFive(1, 0, QPoint(-900000, 900000)));
+    far.playShow();
+    EXPECT_EQ(*DrawOf(far.frame(1), 3),
+              (TraceOp{TraceOp::kZoomed, 3, -32761 + 53 - 10, 32760 - 10, 20}));
 }
 
 } // namespace

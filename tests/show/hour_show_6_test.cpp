@@ -93,4 +93,29 @@ TEST(HourShow6, APressEndsTheCycleThenTheMirrorGlideAndTheRedraw) {
     }
 }
 
+TEST(HourShow6, AClockThatBouncesInEveryFrameRunsOnAndStaysStoppable) {
+    // A ring wider than the screen, or a clock far off it, turns (and counts) in nearly every
+    // frame, past any M_Loop: a press in any frame still ends the show after its cycle.
+    struct Case {
+        const char* what;
+        int hankei;
+        QPoint form;
+    };
+    const Case cases[] = {
+        {"largest ring", 32767, {7680, 5760}},
+        {"far off", 800, {-900000, 900000}},
+    };
+    for (const Case& c : cases) {
+        for (const int stopAt : {3, 4567}) {
+            RunSetup setup = HourSix(2, {0.5}, stopAt);
+            setup.clock.hankei = c.hankei;
+            setup.clock.formTwips = c.form;
+            ShowRun run(setup);
+            run.playShow();
+            EXPECT_EQ(run.frameCount(), FramesAfterCycles((stopAt + 9) / 10)) << c.what;
+            EXPECT_TRUE(IsRedraw(run.frame(run.frameCount()))) << c.what;
+        }
+    }
+}
+
 } // namespace

@@ -128,4 +128,27 @@ TEST(HourShow7, WithoutACycleTheNumeralsGlideHomeFromTheFirstFace) {
     }
 }
 
+TEST(HourShow7, FacesOfNoOrAWildRadiusAndAClockFarOffStillEnd) {
+    struct Case {
+        const char* what;
+        int hankei;
+        QPoint centre;
+    };
+    const Case cases[] = {
+        {"no ring", 0, {512, 384}},
+        {"negative ring", -32768, {512, 384}},
+        {"largest ring", 32767, {512, 384}},
+        {"far off", 800, {-60000, 60000}},
+    };
+    for (const Case& c : cases) {
+        RunSetup setup = HourSeven(2, {0.3, 0.8}, 0, c.centre);
+        setup.clock.hankei = c.hankei;
+        ShowRun run(setup);
+        run.playShow();
+        ASSERT_EQ(run.frameCount(), FramesAfterCycles(2)) << c.what;
+        EXPECT_TRUE(run.allAtHome(run.frameCount() - 1)) << c.what;
+        EXPECT_TRUE(IsRedraw(run.frame(run.frameCount()))) << c.what;
+    }
+}
+
 } // namespace

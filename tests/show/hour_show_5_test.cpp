@@ -1,3 +1,5 @@
+#include "queloclock/show/hour_shows.h"
+#include "queloclock/show/stage_back_buffer.h"
 #include "show_test_support.h"
 
 #include <gtest/gtest.h>
@@ -151,6 +153,47 @@ TEST(HourShow5, RingsOfNoOrAWildRadiusAndAClockFarOffStillEnd) {
     far.playShow();
     EXPECT_EQ(*DrawOf(far.frame(1), 3),
               (TraceOp{TraceOp::kZoomed, 3, -32761 + 53 - 10, 32760 - 10, 20}));
+}
+
+// The picture a real back buffer holds after the show of hour 5, or after a plain redraw of the
+// clock alone.
+QImage BackBufferAfter(const ClockSetup& clock, bool playShow) {
+    quelo::StageState state;
+    quelo::LoadStage(state, quelo::ClockSetupInput(clock));
+    quelo::StageBackBuffer buffer(clock.screenPx, 0, clock.ballSize,
+                                  DistinctSprites(clock.ballSize, 0), platform::Raster(),
+                                  quelo::StageBackBuffer::Updates::ChangedAreas, {});
+    buffer.hidePhotograph();
+    platform::ScriptedRandom random({0.999});
+    quelo::WaitingClock waits(clock.handsAt);
+    quelo::Stage stage(state, buffer, random, waits, waits);
+    if (playShow) {
+        quelo::HourShow5(stage);
+    } else {
+        stage.RedrawStage();
+    }
+    return buffer.backBuffer().image();
+}
+
+TEST(HourShow5, LeavesNothingOfTheSwollenWheelBehind) {
+    // Stretched numerals over each other, over the hands and past the screen's edges: every
+    // clear takes them away, and the show ends on the plain clock.
+    struct Case {
+        const char* what;
+        int hankei;
+        QPoint form;
+    };
+    const Case cases[] = {
+        {"defaults", 800, {3840, 2880}},
+        {"near a corner", 900, {600, 600}},
+        {"largest ring", 32767, {3840, 2880}},
+        {"far off", 800, {-900000, 900000}},
+    };
+    for (const Case& c : cases) {
+        const ClockSetup clock{
+            .screenPx = {512, 384}, .hankei = c.hankei, .loop = 2, .formTwips = c.form};
+        EXPECT_EQ(BackBufferAfter(clock, true), BackBufferAfter(clock, false)) << c.what;
+    }
 }
 
 } // namespace

@@ -95,6 +95,7 @@ void BouncingWheel::PlaceWheel(double x0, double y0, double r, double z) {
 }
 
 void BouncingWheel::Play() {
+    // The stage stretches sprites by whole pixel rows and columns, never blending.
     cx = ToInt16(s_.ClockCX);
     cy = ToInt16(s_.ClockCY);
     stage_.Randomize();
@@ -116,12 +117,12 @@ void BouncingWheel::Play() {
             }
         });
         if (s_.CycleNo == s_.M_Loop) {
-            // The last shrink carries the wheel straight onto the clock centre; no bouncing, and
-            // a press changes nothing.
-            // A wheel without a shrink (a negative ring radius) has no step to take.
-            const int frames = std::max(ShrinkFrames(), 1);
-            const double ux = (cx - s_.ClockCX) / frames;
-            const double uy = (cy - s_.ClockCY) / frames;
+            // The last shrink carries the wheel straight onto the clock centre in its N frames;
+            // no bouncing, and a press changes nothing. (A negative ring radius has no shrink
+            // frames, so no step is taken.)
+            const int N = std::max(ShrinkFrames(), 1);
+            const double ux = (cx - s_.ClockCX) / N;
+            const double uy = (cy - s_.ClockCY) / N;
             s_.CircleCX = cx;
             s_.CircleCY = cy;
             Shrink([&](double r) {

@@ -24,11 +24,11 @@ constexpr std::array<HourShow, 13> kHourShows = {
     // hour 4
     HourShow4,
     // hour 5
-    nullptr,
+    HourShow5,
     // hour 6
-    nullptr,
+    HourShow6,
     // hour 7
-    nullptr,
+    HourShow7,
     // hour 8
     nullptr,
     // hour 9

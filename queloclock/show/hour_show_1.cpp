@@ -27,14 +27,7 @@ void SwapAndBack(Stage& stage) {
         s.FromX[i] = s.SavedX[i];
         s.FromY[i] = s.SavedY[i];
     }
-    stage.Randomize();
-    s.LoopJ = std::floor(12 * stage.Rnd() + 1);
-    for (int i = 1; i <= kNumeralCount; ++i) {
-        const int j = static_cast<int>(s.LoopJ);
-        s.RingX[i] = s.SavedX[j];
-        s.RingY[i] = s.SavedY[j];
-        s.LoopJ = j == 1 ? 12 : j - 1;
-    }
+    stage.MirrorAcrossRandomAxis();
     stage.SetUpGlide({s.FromX, s.FromY}, {s.RingX, s.RingY}, 10);
     stage.GlideNumerals(10, GlideSense::Forward);
     stage.GlideNumerals(10, GlideSense::Back);

@@ -28,6 +28,13 @@ constexpr std::array<int, 13> kMirrorAcrossThreeNine = {0, 5, 4, 3, 2, 1, 12, 11
 
 } // namespace
 
+int ToInt16(double value) {
+    if (std::isnan(value)) {
+        return 0;
+    }
+    return RoundHalfEven(std::clamp(value, double{kInt16Min}, double{kInt16Max}));
+}
+
 Stage::Stage(StageState& state, StageCanvas& canvas, platform::RandomSource& random,
              const platform::TimeSource& time, platform::EventPump& events)
     : state_(state), canvas_(canvas), random_(random), time_(time), events_(events) {}
@@ -174,6 +181,18 @@ void Stage::MirrorNumeralRing() {
     }
     SetUpGlide({s.FromX, s.FromY}, {s.RingX, s.RingY}, kGlideFrames);
     GlideNumerals();
+}
+
+void Stage::MirrorAcrossRandomAxis() {
+    StageState& s = state_;
+    Randomize();
+    s.LoopJ = std::floor(12 * Rnd() + 1);
+    for (int i = 1; i <= kNumeralCount; ++i) {
+        const int j = static_cast<int>(s.LoopJ);
+        s.RingX[i] = s.SavedX[j];
+        s.RingY[i] = s.SavedY[j];
+        s.LoopJ = j == 1 ? kNumeralCount : j - 1;
+    }
 }
 
 Place Stage::WallPlace(Wall wall) {

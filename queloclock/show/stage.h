@@ -18,6 +18,13 @@ namespace quelo {
 // How often the waits for the next whole second look at the clock; they sleep in between.
 inline constexpr std::chrono::milliseconds kSecondPollInterval{5};
 
+// A value a show keeps in a 16-bit integer: the nearest whole number, halves to even. One beyond
+// the 16-bit range stops at its end, so that a count or a place run wild never wraps; one that
+// is no number at all is 0.
+inline constexpr int kInt16Max = 32767;
+inline constexpr int kInt16Min = -32768;
+int ToInt16(double value);
+
 // The length of a glide of the numerals unless a show says otherwise.
 inline constexpr int kGlideFrames = 20;
 
@@ -98,6 +105,10 @@ class Stage {
     // The numerals glide from RingX/Y onto the home places of the ring mirrored across the 12-6
     // or the 3-9 axis (chosen at random); RingX/Y then hold the new places.
     void MirrorNumeralRing();
+    // Reseeds and mirrors the ring in SavedX/Y across one of its twelve symmetry axes, chosen at
+    // random: with j0 = Int(12 x Rnd + 1) drawn, numeral i takes place j0 + 1 - i (counted round
+    // the ring), in RingX/Y. LoopJ runs over the places.
+    void MirrorAcrossRandomAxis();
 
     // A random place on the wall where a normal-size sprite stands inside the screen; the free
     // coordinate (one Rnd) runs from 0 to the far end of the screen.

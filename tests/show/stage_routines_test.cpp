@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 namespace {
 
 using namespace showtest;
@@ -106,6 +108,47 @@ TEST(MirrorNumeralRing, GlidesOntoTheHomePlacesOfTheMirroredRing) {
             EXPECT_EQ(DrawOf(headless.trace().frames().back(), i)->x, Pixel(s.BallX[j]));
             EXPECT_EQ(DrawOf(headless.trace().frames().back(), i)->y, Pixel(s.BallY[j]));
         }
+    }
+}
+
+TEST(MirrorAcrossRandomAxis, TakesTheRingInSavedDownFromTheDrawnPlace) {
+    struct Case {
+        double rnd;
+        std::array<int, 13> place; // the place numeral i takes
+    };
+    const Case cases[] = {
+        {0.0, {0, 1, 12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2}},       // j0 = 1: 1 and 7 stay
+        {10.5 / 12, {0, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1, 12}}, // j0 = 11: 12 and 6 stay
+        {0.9999, {0, 12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1}},    // j0 = 12: none stays
+    };
+    for (const Case& c : cases) {
+        ShowRun headless({.rnd = {c.rnd}});
+        quelo::StageState& s = headless.state();
+        for (int i = 1; i <= 12; ++i) {
+            s.SavedX[i] = 100 + i;
+            s.SavedY[i] = 200 + i;
+        }
+        headless.stage().MirrorAcrossRandomAxis();
+        EXPECT_EQ(headless.trace().frameCount(), 0);
+        for (int i = 1; i <= 12; ++i) {
+            const int j = c.place[static_cast<std::size_t>(i)];
+            EXPECT_EQ(s.RingX[i], 100 + j) << "rnd " << c.rnd << " numeral " << i;
+            EXPECT_EQ(s.RingY[i], 200 + j) << "rnd " << c.rnd << " numeral " << i;
+        }
+    }
+}
+
+TEST(ToInt16, RoundsHalvesToEvenAndStopsAtTheEndsOfTheRange) {
+    struct Case {
+        double value;
+        int stored;
+    };
+    const Case cases[] = {
+        {2.5, 2},         {3.5, 4},     {-2.5, -2},         {-0.4, 0},       {32767.4, 32767},
+        {32767.6, 32767}, {1e9, 32767}, {-32768.5, -32768}, {-1e12, -32768}, {std::nan(""), 0},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(quelo::ToInt16(c.value), c.stored) << c.value;
     }
 }
 

@@ -1,0 +1,153 @@
+#include "common/dial.h"
+#include "queloclock/show/hour_shows.h"
+#include "queloclock/show/stage.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
+namespace quelo {
+
+namespace {
+
+using common::DialAngle;
+
+// The twelve numerals form a wheel that bounces about the screen along the diagonals while it
+// swells to three times the ring radius and shrinks back, its numerals growing with it.
+class BouncingWheel {
+  public:
+    explicit BouncingWheel(Stage& stage) : stage_(stage), s_(stage.state()) {}
+
+    void Play();
+
+  private:
+    // One radius sequence of the wheel: R, R + 5, ... up to 3R, or 3R, 3R - 5, ... down to R.
+    // The radius is accumulated by repeated addition, as the frames see it.
+    template <typename Frame> void Swell(Frame frame);
+    template <typename Frame> void Shrink(Frame frame);
+    int ShrinkFrames();
+
+    // The zoom of the numerals on a wheel of radius r: 0.8 on the ring radius. A ring of no
+    // radius has only that one radius, so it keeps the ring's zoom.
+    double ZoomOf(double r) const { return s_.RadiusPx == 0 ? 0.8 : 0.8 * r / s_.RadiusPx; }
+
+    // Moves the wheel centre by the motion, turning at an edge. The margin is the ring radius,
+    // not the wheel's, and the test looks where the centre would go with the old direction.
+    void BounceStep();
+    // Numerals 1 to 12 zoomed to z round (x0, y0) at radius r; their corners go to GlideX/Y.
+    void PlaceWheel(double x0, double y0, double r, double z);
+
+    Stage& stage_;
+    StageState& s_;
+    // The wheel centre, 16-bit integers; the motion along each axis, +v or -v.
+    int cx = 0;
+    int cy = 0;
+    int dx = 0;
+    int dy = 0;
+};
+
+template <typename Frame> void BouncingWheel::Swell(Frame frame) {
+    for (s_.OrbitR = s_.RadiusPx; s_.OrbitR <= 3 * s_.RadiusPx; s_.OrbitR += 5) {
+        frame(s_.OrbitR);
+    }
+}
+
+template <typename Frame> void BouncingWheel::Shrink(Frame frame) {
+    for (s_.OrbitR = 3 * s_.RadiusPx; s_.OrbitR >= s_.RadiusPx; s_.OrbitR -= 5) {
+        frame(s_.OrbitR);
+    }
+}
+
+int BouncingWheel::ShrinkFrames() {
+    int frames = 0;
+    Shrink([&](double) { ++frames; });
+    return frames;
+}
+
+void BouncingWheel::BounceStep() {
+    const double R = s_.RadiusPx;
+    const int nx = ToInt16(cx + dx);
+    if (nx + R > s_.StageW) {
+        dx = -std::abs(dx);
+    } else if (nx - R < 0) {
+        dx = std::abs(dx);
+    }
+    cx = ToInt16(cx + dx);
+    const int ny = ToInt16(cy + dy);
+    if (ny + R > s_.StageH) {
+        dy = -std::abs(dy);
+    } else if (ny - R < 0) {
+        dy = std::abs(dy);
+    }
+    cy = ToInt16(cy + dy);
+}
+
+void BouncingWheel::PlaceWheel(double x0, double y0, double r, double z) {
+    const double size = z * s_.Ball_Size;
+    for (int i = 1; i <= kNumeralCount; ++i) {
+        s_.Angle = DialAngle(5 * i);
+        s_.OffsetX = std::floor(std::cos(s_.Angle) * r);
+        s_.OffsetY = std::floor(std::sin(s_.Angle) * r);
+        s_.GlideX[i] = (x0 + s_.OffsetX) - size / 2;
+        s_.GlideY[i] = (y0 + s_.OffsetY) - size / 2;
+        stage_.DrawZoomed(i, s_.GlideX[i], s_.GlideY[i], size);
+    }
+}
+
+void BouncingWheel::Play() {
+    // The stage stretches sprites by whole pixel rows and columns, never blending.
+    cx = ToInt16(s_.ClockCX);
+    cy = ToInt16(s_.ClockCY);
+    stage_.Randomize();
+    const int v = static_cast<int>(std::floor(7 * stage_.Rnd() + 4));
+    dx = v;
+    dy = v;
+    const auto bouncingFrame = [&](double r) {
+        stage_.Clear();
+        BounceStep();
+        PlaceWheel(cx, cy, r, ZoomOf(r));
+        stage_.DrawHandSprites();
+    };
+    for (s_.CycleNo = 1; s_.CycleNo <= s_.M_Loop; ++s_.CycleNo) {
+        Swell([&](double r) {
+            bouncingFrame(r);
+            // A press makes this cycle the last; the swell runs on to its end.
+            if (s_.StopShow) {
+                s_.CycleNo = s_.M_Loop;
+            }
+        });
+        if (s_.CycleNo == s_.M_Loop) {
+            // The last shrink carries the wheel straight onto the clock centre in its N frames;
+            // no bouncing, and a press changes nothing. (A negative ring radius has no shrink
+            // frames, so no step is taken.)
+            const int N = std::max(ShrinkFrames(), 1);
+            const double ux = (cx - s_.ClockCX) / N;
+            const double uy = (cy - s_.ClockCY) / N;
+            s_.CircleCX = cx;
+            s_.CircleCY = cy;
+            Shrink([&](double r) {
+                stage_.Clear();
+                s_.CircleCX -= ux;
+                s_.CircleCY -= uy;
+                PlaceWheel(s_.CircleCX, s_.CircleCY, r, ZoomOf(r));
+                stage_.DrawHandSprites();
+            });
+            break;
+        }
+        Shrink(bouncingFrame);
+        if (s_.StopShow) {
+            // The numerals, at full size again, glide home from their last zoomed corners.
+            stage_.GlideNumeralsHome();
+            return;
+        }
+    }
+    stage_.RedrawStage();
+}
+
+} // namespace
+
+void HourShow5(Stage& stage) {
+    BouncingWheel(stage).Play();
+}
+
+} // namespace quelo

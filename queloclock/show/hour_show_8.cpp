@@ -1,4 +1,3 @@
-#include "queloclock/face/ring_geometry.h"
 #include "queloclock/show/hour_shows.h"
 #include "queloclock/show/stage.h"
 
@@ -7,17 +6,6 @@
 namespace quelo {
 
 namespace {
-
-// A twenty-frame glide of the numerals from places A to places B.
-template <typename A, typename B>
-void GlideSetUp(StageState& s, const A& ax, const A& ay, const B& bx, const B& by) {
-    for (int i = 1; i <= 12; ++i) {
-        s.GlideStepX[i] = (ax[i] - bx[i]) / 20;
-        s.GlideStepY[i] = (ay[i] - by[i]) / 20;
-        s.GlideX[i] = ax[i];
-        s.GlideY[i] = ay[i];
-    }
-}
 
 // The line of twelve numerals, in numeral order, with a gap of one sprite between neighbours,
 // centred along its length. Its top edge (a row) or left edge (a column) lies on the screen's
@@ -32,7 +20,7 @@ void PlaceLine(StageState& s, bool column) {
     for (int i = 2; i <= 12; ++i) {
         along[i] = along[i - 1] + 2 * S;
     }
-    for (int i = 1; i <= 12; ++i) {
+    for (int i = 1; i <= kNumeralCount; ++i) {
         across[i] = middle;
     }
 }
@@ -41,18 +29,15 @@ void PlaceLine(StageState& s, bool column) {
 // screen.
 void PlaceRandomRing(Stage& stage, StageTable<12>& DestX, StageTable<12>& DestY) {
     StageState& s = stage.state();
-    const double R = s.RadiusPx;
     stage.Randomize();
-    s.CircleCX = std::floor(R + stage.Rnd() * (s.StageW - 2 * R + 1));
+    s.CircleCX = std::floor(s.RadiusPx + stage.Rnd() * (s.StageW - 2 * s.RadiusPx + 1));
     stage.Randomize();
-    s.CircleCY = std::floor(R + stage.Rnd() * (s.StageH - 2 * R + 1));
-    for (int i = 1; i <= 12; ++i) {
-        s.Angle = (5 * i * kFullTurn) / 60 - kQuarterTurn;
-        const QPoint offset = PolarOffset(s.Angle, R);
-        s.OffsetX = offset.x();
-        s.OffsetY = offset.y();
-        DestX[i] = s.CircleCX + s.OffsetX - s.Ball_Size / 2.0;
-        DestY[i] = s.CircleCY + s.OffsetY - s.Ball_Size / 2.0;
+    s.CircleCY = std::floor(s.RadiusPx + stage.Rnd() * (s.StageH - 2 * s.RadiusPx + 1));
+    const Place centre{s.CircleCX, s.CircleCY};
+    for (int i = 1; i <= kNumeralCount; ++i) {
+        const Place place = stage.RingPlace(centre, 5 * i, s.RadiusPx);
+        DestX[i] = place.x;
+        DestY[i] = place.y;
     }
 }
 
@@ -68,25 +53,25 @@ void HourShow8(Stage& stage) {
         stage.Randomize();
         PlaceLine(s, stage.RandomBelow(2) == 1);
         const bool fromHome = s.CycleNo == 1;
-        for (int i = 1; i <= 12; ++i) {
+        for (int i = 1; i <= kNumeralCount; ++i) {
             s.FromX[i] = fromHome ? s.BallX[i] : DestX[i];
             s.FromY[i] = fromHome ? s.BallY[i] : DestY[i];
         }
-        GlideSetUp(s, s.FromX, s.FromY, s.RingX, s.RingY);
+        stage.SetUpGlide({s.FromX, s.FromY}, {s.RingX, s.RingY}, kGlideFrames);
         stage.GlideNumerals();
         // A press makes this cycle the last: out of the line straight home.
         if (s.StopShow) {
             s.CycleNo = M;
         }
         if (s.CycleNo == M) {
-            for (int i = 1; i <= 12; ++i) {
+            for (int i = 1; i <= kNumeralCount; ++i) {
                 DestX[i] = s.BallX[i];
                 DestY[i] = s.BallY[i];
             }
         } else {
             PlaceRandomRing(stage, DestX, DestY);
         }
-        GlideSetUp(s, s.RingX, s.RingY, DestX, DestY);
+        stage.SetUpGlide({s.RingX, s.RingY}, {DestX, DestY}, kGlideFrames);
         stage.GlideNumerals();
     }
     stage.RedrawStage();

@@ -1,4 +1,3 @@
-#include "queloclock/face/ring_geometry.h"
 #include "queloclock/show/hour_shows.h"
 #include "queloclock/show/stage.h"
 
@@ -15,7 +14,8 @@ constexpr int kLeader = 9;
 constexpr int kDrawnPlaces = 11;
 constexpr std::array<int, kDrawnPlaces + 1> kTrailNumeral = {0, 8, 7, 6, 5, 4, 3, 2, 1, 12, 11, 10};
 // The trail starts on the home places of these numerals, place k behind the numeral ahead of it.
-constexpr std::array<int, 13> kTrailStartHome = {0, 9, 8, 7, 6, 5, 4, 3, 2, 1, 12, 11, 10};
+constexpr std::array<int, kNumeralCount + 1> kTrailStartHome = {0, 9, 8, 7,  6,  5, 4,
+                                                                3, 2, 1, 12, 11, 10};
 
 // A run of dial steps on the leader's circle: `steps` steps from `first`, one at a time in the
 // given direction. A step below 0 is the same place counted from 60 (0, 59, 58, ...).
@@ -90,7 +90,7 @@ class TrailOfWavesAndRoses {
         const double R = s_.RadiusPx;
         s_.OrbitCX = s_.ClockCX;
         s_.OrbitCY = s_.ClockCY;
-        for (int k = 1; k <= 12; ++k) {
+        for (int k = 1; k <= kNumeralCount; ++k) {
             s_.RingX[k] = s_.BallX[kTrailStartHome[k]];
             s_.RingY[k] = s_.BallY[kTrailStartHome[k]];
         }
@@ -205,14 +205,10 @@ class TrailOfWavesAndRoses {
     // The leader one dial step on its circle. Only every fifth step (one numeral spacing) is
     // presented with the trail; the others draw the leader into the back buffer alone.
     void TrailAlongCircle() {
-        const double S = s_.Ball_Size;
         stage_.Clear();
-        s_.Angle = kFullTurn * WaveStep / 60 - kQuarterTurn;
-        const QPoint offset = PolarOffset(s_.Angle, s_.RadiusPx);
-        s_.OffsetX = offset.x();
-        s_.OffsetY = offset.y();
-        s_.SpriteX = s_.OrbitCX + s_.OffsetX - S / 2;
-        s_.SpriteY = s_.OrbitCY + s_.OffsetY - S / 2;
+        const Place place = stage_.RingPlace({s_.OrbitCX, s_.OrbitCY}, WaveStep, s_.RadiusPx);
+        s_.SpriteX = place.x;
+        s_.SpriteY = place.y;
         stage_.Draw(kLeader, s_.SpriteX, s_.SpriteY);
         if (WaveStep % 5 != 0) {
             return;
@@ -247,7 +243,7 @@ class TrailOfWavesAndRoses {
             s_.FromX[k + 1] = s_.RingX[k];
             s_.FromY[k + 1] = s_.RingY[k];
         }
-        for (int k = 1; k <= 12; ++k) {
+        for (int k = 1; k <= kNumeralCount; ++k) {
             s_.RingX[k] = s_.FromX[k];
             s_.RingY[k] = s_.FromY[k];
         }
@@ -258,22 +254,11 @@ class TrailOfWavesAndRoses {
     void GatherTrail() {
         s_.SpriteX = s_.CircleCX;
         s_.SpriteY = s_.CircleCY;
-        for (int i = 1; i <= 12; ++i) {
-            s_.GlideStepX[i] = (s_.RingX[i] - s_.SpriteX) / 10;
-            s_.GlideStepY[i] = (s_.RingY[i] - s_.SpriteY) / 10;
-            s_.GlideX[i] = s_.RingX[i];
-            s_.GlideY[i] = s_.RingY[i];
+        for (int i = 1; i <= kNumeralCount; ++i) {
+            stage_.SetUpGlide(i, {s_.RingX[i], s_.RingY[i]}, {s_.SpriteX, s_.SpriteY}, 10);
         }
-        for (int frame = 1; frame <= 10; ++frame) {
-            stage_.Clear();
-            for (int j = 1; j <= 12; ++j) {
-                s_.GlideX[j] -= s_.GlideStepX[j];
-                s_.GlideY[j] -= s_.GlideStepY[j];
-                stage_.Draw(j, s_.GlideX[j], s_.GlideY[j]);
-            }
-            stage_.DrawHandSprites();
-        }
-        for (int i = 1; i <= 12; ++i) {
+        stage_.GlideNumerals(10);
+        for (int i = 1; i <= kNumeralCount; ++i) {
             s_.RingX[i] = s_.SpriteX;
             s_.RingY[i] = s_.SpriteY;
         }
@@ -281,12 +266,7 @@ class TrailOfWavesAndRoses {
 
     // Numeral i glides home from trail place i; then the clock is redrawn.
     void GlideHome() {
-        for (int i = 1; i <= 12; ++i) {
-            s_.GlideStepX[i] = (s_.RingX[i] - s_.BallX[i]) / 20;
-            s_.GlideStepY[i] = (s_.RingY[i] - s_.BallY[i]) / 20;
-            s_.GlideX[i] = s_.RingX[i];
-            s_.GlideY[i] = s_.RingY[i];
-        }
+        stage_.SetUpGlide({s_.RingX, s_.RingY}, {s_.BallX, s_.BallY}, kGlideFrames);
         stage_.GlideNumerals();
         stage_.RedrawStage();
     }

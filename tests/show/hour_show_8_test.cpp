@@ -1,4 +1,3 @@
-#include "queloclock/show/hour_shows.h"
 #include "show_test_support.h"
 
 #include <gtest/gtest.h>
@@ -7,46 +6,19 @@ namespace {
 
 using namespace showtest;
 
-struct ShowRun {
-    explicit ShowRun(int loop, std::vector<double> rnd, int stopAtFrame = 0, int ballSize = 24,
-                     QSize screen = {1024, 768})
-        : headless(quelo::ClockSetupInput([&] {
-                       ClockSetup setup;
-                       setup.loop = loop;
-                       setup.ballSize = ballSize;
-                       setup.screenPx = screen;
-                       return setup;
-                   }()),
-                   [&] {
-                       HeadlessStage::Options options;
-                       options.rnd = std::move(rnd);
-                       options.stopAtFrame = stopAtFrame;
-                       return options;
-                   }()) {
-        quelo::HourShow8(headless.stage());
-    }
-
-    int frameCount() const { return headless.trace().frameCount(); }
-    const TraceFrame& frame(int number) const {
-        return headless.trace().frames().at(static_cast<std::size_t>(number - 1));
-    }
-    bool allAtHome(int number) {
-        const auto& s = headless.state();
-        for (int i = 1; i <= 12; ++i) {
-            const auto drawn = DrawOf(frame(number), i);
-            if (!drawn || drawn->x != Pixel(s.BallX[i]) || drawn->y != Pixel(s.BallY[i])) {
-                return false;
-            }
-        }
-        return true;
-    }
-
-    HeadlessStage headless;
-};
+// The show of hour 8 alone, its frames counted from 1. An even ball size keeps the places of the
+// line and the ring off pixel halves.
+RunSetup HourEight(int loop, std::vector<double> rnd, int stopAtFrame = 0, int ballSize = 24,
+                   QSize screen = {1024, 768}) {
+    return {.clock = {.screenPx = screen, .ballSize = ballSize, .loop = loop, .hour = 8},
+            .rnd = std::move(rnd),
+            .stopAtFrame = stopAtFrame};
+}
 
 TEST(HourShow8, EachCycleGlidesIntoARowOrColumnThenOntoARingElsewhere) {
     // Rnd picks a column (0.75), the ring's centre (0.5, 0.5), then a row (0.25) in cycle 2.
-    ShowRun run(2, {0.75, 0.5, 0.5, 0.25});
+    ShowRun run(HourEight(2, {0.75, 0.5, 0.5, 0.25}));
+    run.playShow();
     ASSERT_EQ(run.frameCount(), 4 * 20 + 1);
     // The column: x on the middle line, numeral 1 at the top, two sprites apart, 23 sprites
     // long and centred: (768 - 23 x 24) / 2 = 108.
@@ -65,16 +37,17 @@ TEST(HourShow8, EachCycleGlidesIntoARowOrColumnThenOntoARingElsewhere) {
     EXPECT_TRUE(IsRedraw(run.frame(81)));
     // The hands stay at home throughout.
     for (int f = 1; f <= 80; f += 13) {
-        EXPECT_EQ(DrawOf(run.frame(f), 15)->y, Pixel(run.headless.state().BallY[15]));
+        EXPECT_EQ(DrawOf(run.frame(f), 15)->y, Pixel(run.state().BallY[15]));
     }
 }
 
 TEST(HourShow8, AColumnLongerThanTheScreenStartsAboveItsTopEdge) {
     // 23 x 25 = 575 pixels on a screen 480 high: the column starts 47.5 pixels above the top.
-    ShowRun run(1, {0.75}, 0, 25, {640, 480});
+    ShowRun run(HourEight(1, {0.75}, 0, 25, {640, 480}));
+    run.playShow();
     ASSERT_EQ(run.frameCount(), 20 + 20 + 1);
-    EXPECT_EQ(run.headless.state().RingY[1], -47.5);
-    EXPECT_EQ(run.headless.state().RingY[12], -47.5 + 22 * 25);
+    EXPECT_EQ(run.state().RingY[1], -47.5);
+    EXPECT_EQ(run.state().RingY[12], -47.5 + 22 * 25);
     // Twenty accumulated steps land within a hair of the line, so a half may round either way.
     EXPECT_NEAR(DrawOf(run.frame(20), 1)->y, -47.5, 0.5);
     EXPECT_NEAR(DrawOf(run.frame(20), 12)->y, 502.5, 0.5);
@@ -99,7 +72,8 @@ TEST(HourShow8, APressTakesEffectAfterTheNextGlideIntoALine) {
         {"home from the last line", 390, 400 + 1},
     };
     for (const Case& c : cases) {
-        ShowRun run(10, {0.3, 0.6, 0.8}, c.stopAt);
+        ShowRun run(HourEight(10, {0.3, 0.6, 0.8}, c.stopAt));
+        run.playShow();
         ASSERT_EQ(run.frameCount(), c.frames) << c.phase;
         EXPECT_TRUE(run.allAtHome(c.frames - 1)) << c.phase;
         EXPECT_TRUE(IsRedraw(run.frame(c.frames))) << c.phase;
@@ -108,7 +82,8 @@ TEST(HourShow8, APressTakesEffectAfterTheNextGlideIntoALine) {
 
 TEST(HourShow8, WithoutCyclesOnlyTheClockIsRedrawn) {
     for (const int loop : {0, -7}) {
-        ShowRun run(loop, {0.5});
+        ShowRun run(HourEight(loop, {0.5}));
+        run.playShow();
         ASSERT_EQ(run.frameCount(), 1);
         EXPECT_TRUE(IsRedraw(run.frame(1)));
     }

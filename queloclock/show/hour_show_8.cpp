@@ -1,8 +1,6 @@
 #include "queloclock/show/hour_shows.h"
 #include "queloclock/show/stage.h"
 
-#include <cmath>
-
 namespace quelo {
 
 namespace {
@@ -29,11 +27,7 @@ void PlaceLine(StageState& s, bool column) {
 // screen.
 void PlaceRandomRing(Stage& stage, StageTable<12>& DestX, StageTable<12>& DestY) {
     StageState& s = stage.state();
-    stage.Randomize();
-    s.CircleCX = std::floor(s.RadiusPx + stage.Rnd() * (s.StageW - 2 * s.RadiusPx + 1));
-    stage.Randomize();
-    s.CircleCY = std::floor(s.RadiusPx + stage.Rnd() * (s.StageH - 2 * s.RadiusPx + 1));
-    const Place centre{s.CircleCX, s.CircleCY};
+    const Place centre = stage.RandomRingCentre();
     for (int i = 1; i <= kNumeralCount; ++i) {
         const Place place = stage.RingPlace(centre, 5 * i, s.RadiusPx);
         DestX[i] = place.x;

@@ -1,3 +1,6 @@
+#include "comparing_canvas.h"
+#include "queloclock/show/hour_shows.h"
+#include "queloclock/show/stage.h"
 #include "show_test_support.h"
 
 #include <gtest/gtest.h>
@@ -165,6 +168,30 @@ TEST(HourShow9, RoseCyclesComeInThreesOfTheShowLengthAndPaintInEvenCycles) {
         f += steps;
     }
     EXPECT_EQ(f + 20 + 1, run.frameCount());
+}
+
+// Four of every five circle steps are drawn and not presented, and painted rose cycles draw
+// without clearing: whatever a present hands to the screen must still make it the same as a
+// full repaint of the back buffer, and the back buffer the same as one cleared whole each time.
+TEST(HourShow9, EveryPresentShowsWhatAFullRepaintOfTheBackBufferShows) {
+    // The second screen is taller than wide: the roses reach beyond its left and right edges.
+    for (const QSize screen : {QSize(400, 300), QSize(300, 400)}) {
+        quelo::StageInput input =
+            quelo::ClockSetupInput({.screenPx = screen, .loop = 6, .hour = 9});
+        input.settings.M_Color_B = 0x203040;
+        quelo::StageState state;
+        quelo::LoadStage(state, input);
+        ComparingCanvas canvas(screen, state, DistinctSprites(25, state.M_Color_B),
+                               Gradient(screen));
+        platform::ScriptedRandom random({0.5});
+        quelo::WaitingClock clock(QTime(3, 0));
+        quelo::Stage stage(state, canvas, random, clock, clock);
+        stage.HidePhotograph();
+        quelo::HourShow9(stage);
+        EXPECT_GT(canvas.frames, 2 * 962 + 60);
+        EXPECT_EQ(canvas.screenMismatches, 0) << screen.width();
+        EXPECT_EQ(canvas.bufferMismatches, 0) << screen.width();
+    }
 }
 
 TEST(HourShow9, AStopInAnyPhaseGlidesTheTrailHomeAndRedrawsTheClock) {

@@ -3,6 +3,7 @@
 
 #include <array>
 #include <cmath>
+#include <cstdint>
 
 namespace quelo {
 
@@ -81,7 +82,10 @@ constexpr std::array<RoseCurve, 6> kRoseCurves = {{
 
 enum class RunEnd { Finished, LeftTheStage, Stopped };
 
-// The show's own values beside the stage's.
+// Numeral 9 leads the other numerals as a trail: in waves of half circles out through the left
+// edge and back from the right onto the clock ring, out through the top and back from below
+// onto it, then gathered on one point along six rose curves, and home. After every step a press
+// sends the trail home. It keeps its own dial step and rose values beside the stage's.
 class TrailOfWavesAndRoses {
   public:
     explicit TrailOfWavesAndRoses(Stage& stage) : stage_(stage), s_(stage.state()) {}
@@ -94,7 +98,8 @@ class TrailOfWavesAndRoses {
             s_.RingX[k] = s_.BallX[kTrailStartHome[k]];
             s_.RingY[k] = s_.BallY[kTrailStartHome[k]];
         }
-        // Without a positive radius no wave carries the trail anywhere, so it would never leave.
+        // With a ring radius of 0 or below no wave carries the trail anywhere: the waves would
+        // never end, so they are left out.
         if (R <= 0 || Waves()) {
             Roses();
         }
@@ -239,7 +244,7 @@ class TrailOfWavesAndRoses {
         stage_.DrawHandSprites();
         s_.FromX[1] = s_.SpriteX;
         s_.FromY[1] = s_.SpriteY;
-        for (int k = 1; k <= 11; ++k) {
+        for (int k = 1; k < kNumeralCount; ++k) {
             s_.FromX[k + 1] = s_.RingX[k];
             s_.FromY[k + 1] = s_.RingY[k];
         }

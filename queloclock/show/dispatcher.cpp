@@ -30,9 +30,9 @@ constexpr std::array<HourShow, 13> kHourShows = {
     // hour 7
     HourShow7,
     // hour 8
-    nullptr,
+    HourShow8,
     // hour 9
-    nullptr,
+    HourShow9,
     // hour 10
     nullptr,
     // hour 11

@@ -30,10 +30,10 @@ void HourShow6(Stage& stage);
 // Hour 7: folding and unfolding face.
 void HourShow7(Stage& stage);
 
-// Hour 8: line and random rings.
+// Hour 8: the numerals glide into a row or a column across the middle, then onto a ring elsewhere.
 void HourShow8(Stage& stage);
 
-// Hour 9: trail of waves and rose curves.
+// Hour 9: numeral 9 leads the others as a trail in waves off the screen and back, then on roses.
 void HourShow9(Stage& stage);
 
 // Hour 10: mirrored faces.

@@ -117,6 +117,10 @@ class Stage {
     // the dial position: Angle, OffsetX = Int(cos(Angle) x r) and OffsetY = Int(sin(Angle) x r)
     // are left on the stage; the place is Offset + centre - Ball_Size / 2.
     Place RingPlace(Place centre, double dialPos, double radius);
+    // A random centre for a ring of the usual radius R, at least R from the left and top edges:
+    // a reseed and CircleCX = Int(R + Rnd x (StageW - 2R + 1)), then a reseed and CircleCY =
+    // Int(R + Rnd x (StageH - 2R + 1)). Returns (CircleCX, CircleCY).
+    Place RandomRingCentre();
 
     // The photograph closes in an ellipse onto the clock, then shrinks inside the ring of balls.
     void IrisToClock();

@@ -1,3 +1,4 @@
+#include "comparing_canvas.h"
 #include "queloclock/face/ball_picture.h"
 #include "queloclock/show/dispatcher.h"
 #include "queloclock/show/stage_back_buffer.h"
@@ -5,93 +6,12 @@
 
 #include <QPainter>
 #include <gtest/gtest.h>
-#include <memory>
 
 namespace {
 
 using namespace showtest;
 using quelo::OpeningEffect;
 using quelo::StageBackBuffer;
-
-// What a window showing the buffer holds: it starts with everything painted once and then gets
-// only the regions each present hands on.
-struct ScreenCopy {
-    void repaint(const StageBackBuffer& buffer, const QRegion& region) {
-        QPainter painter(&image);
-        buffer.paint(painter, region);
-    }
-    QImage image;
-};
-
-// Draws into both buffers; after every present the two screens and back buffers must match.
-class ComparingCanvas final : public quelo::StageCanvas {
-  public:
-    ComparingCanvas(QSize size, const quelo::StageState& s,
-                    const std::array<platform::Raster, quelo::kBallCount + 1>& sprites,
-                    const platform::Raster& photograph) {
-        for (int k = 0; k < 2; ++k) {
-            const auto updates = k == 0 ? StageBackBuffer::Updates::ChangedAreas
-                                        : StageBackBuffer::Updates::WholeStage;
-            auto& screen = screens_[static_cast<std::size_t>(k)];
-            screen.image = QImage(size, QImage::Format_RGB32);
-            buffers_[static_cast<std::size_t>(k)] = std::make_unique<StageBackBuffer>(
-                size, s.M_Color_B, s.Ball_Size, sprites, photograph, updates,
-                [this, k, &screen](const QRegion& region) {
-                    screen.repaint(*buffers_[static_cast<std::size_t>(k)], region);
-                });
-            screen.repaint(*buffers_[static_cast<std::size_t>(k)], QRect(QPoint(), size));
-        }
-    }
-
-    void clear() override {
-        each([](StageBackBuffer& b) { b.clear(); });
-    }
-    void drawSprite(int i, QPoint at) override {
-        each([&](StageBackBuffer& b) { b.drawSprite(i, at); });
-    }
-    void drawZoomedSprite(int i, QPoint at, int size) override {
-        each([&](StageBackBuffer& b) { b.drawZoomedSprite(i, at, size); });
-    }
-    void showPhotographIn(const QRect& e) override {
-        each([&](StageBackBuffer& b) { b.showPhotographIn(e); });
-    }
-    void hidePhotograph() override {
-        each([](StageBackBuffer& b) { b.hidePhotograph(); });
-    }
-    void present() override {
-        each([](StageBackBuffer& b) { b.present(); });
-        ++frames;
-        if (screens_[0].image != screens_[1].image) {
-            ++screenMismatches;
-        }
-        if (buffers_[0]->backBuffer().image() != buffers_[1]->backBuffer().image()) {
-            ++bufferMismatches;
-        }
-    }
-
-    int frames = 0;
-    int screenMismatches = 0;
-    int bufferMismatches = 0;
-
-  private:
-    template <typename F> void each(F f) {
-        f(*buffers_[0]);
-        f(*buffers_[1]);
-    }
-
-    std::array<std::unique_ptr<StageBackBuffer>, 2> buffers_;
-    std::array<ScreenCopy, 2> screens_;
-};
-
-platform::Raster Gradient(QSize size) {
-    platform::Raster picture(size);
-    for (int y = 0; y < size.height(); ++y) {
-        for (int x = 0; x < size.width(); ++x) {
-            picture.image().setPixel(x, y, qRgb(x & 0xFF, y & 0xFF, (x ^ y) & 0xFF));
-        }
-    }
-    return picture;
-}
 
 TEST(StageBackBuffer, UpdatingOnlyWhatChangedShowsWhatAFullRepaintShows) {
     struct Case {

@@ -1,0 +1,74 @@
+#include "queloclock/show/hour_shows.h"
+#include "queloclock/show/stage.h"
+
+namespace quelo {
+
+namespace {
+
+// The line of twelve numerals, in numeral order, with a gap of one sprite between neighbours,
+// centred along its length. Its top edge (a row) or left edge (a column) lies on the screen's
+// middle line.
+void PlaceLine(StageState& s, bool column) {
+    const double S = s.Ball_Size;
+    StageTable<12>& along = column ? s.RingY : s.RingX;
+    StageTable<12>& across = column ? s.RingX : s.RingY;
+    const double length = column ? s.StageH : s.StageW;
+    const double middle = column ? s.StageW / 2 : s.StageH / 2;
+    along[1] = (length - 23 * S) / 2;
+    for (int i = 2; i <= 12; ++i) {
+        along[i] = along[i - 1] + 2 * S;
+    }
+    for (int i = 1; i <= kNumeralCount; ++i) {
+        across[i] = middle;
+    }
+}
+
+// A ring of the normal radius round a random centre that keeps every numeral's centre on the
+// screen.
+void PlaceRandomRing(Stage& stage, StageTable<12>& DestX, StageTable<12>& DestY) {
+    StageState& s = stage.state();
+    const Place centre = stage.RandomRingCentre();
+    for (int i = 1; i <= kNumeralCount; ++i) {
+        const Place place = stage.RingPlace(centre, 5 * i, s.RadiusPx);
+        DestX[i] = place.x;
+        DestY[i] = place.y;
+    }
+}
+
+} // namespace
+
+void HourShow8(Stage& stage) {
+    StageState& s = stage.state();
+    const int M = s.M_Loop;
+    // Where each cycle's ring puts the numerals; the next cycle starts there.
+    StageTable<12> DestX{};
+    StageTable<12> DestY{};
+    for (s.CycleNo = 1; s.CycleNo <= M; ++s.CycleNo) {
+        stage.Randomize();
+        PlaceLine(s, stage.RandomBelow(2) == 1);
+        const bool fromHome = s.CycleNo == 1;
+        for (int i = 1; i <= kNumeralCount; ++i) {
+            s.FromX[i] = fromHome ? s.BallX[i] : DestX[i];
+            s.FromY[i] = fromHome ? s.BallY[i] : DestY[i];
+        }
+        stage.SetUpGlide({s.FromX, s.FromY}, {s.RingX, s.RingY}, kGlideFrames);
+        stage.GlideNumerals();
+        // A press makes this cycle the last: out of the line straight home.
+        if (s.StopShow) {
+            s.CycleNo = M;
+        }
+        if (s.CycleNo == M) {
+            for (int i = 1; i <= kNumeralCount; ++i) {
+                DestX[i] = s.BallX[i];
+                DestY[i] = s.BallY[i];
+            }
+        } else {
+            PlaceRandomRing(stage, DestX, DestY);
+        }
+        stage.SetUpGlide({s.RingX, s.RingY}, {DestX, DestY}, kGlideFrames);
+        stage.GlideNumerals();
+    }
+    stage.RedrawStage();
+}
+
+} // namespace quelo

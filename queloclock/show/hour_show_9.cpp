@@ -1,0 +1,295 @@
+#include "queloclock/show/hour_shows.h"
+#include "queloclock/show/stage.h"
+
+#include <array>
+#include <cmath>
+#include <cstdint>
+
+namespace quelo {
+
+namespace {
+
+// Numeral 9 leads; the other eleven follow on the trail places 1 to 11, each with its own
+// numeral. Place 12 is carried along but never drawn by a trail step.
+constexpr int kLeader = 9;
+constexpr int kDrawnPlaces = 11;
+constexpr std::array<int, kDrawnPlaces + 1> kTrailNumeral = {0, 8, 7, 6, 5, 4, 3, 2, 1, 12, 11, 10};
+// The trail starts on the home places of these numerals, place k behind the numeral ahead of it.
+constexpr std::array<int, kNumeralCount + 1> kTrailStartHome = {0, 9, 8, 7,  6,  5, 4,
+                                                                3, 2, 1, 12, 11, 10};
+
+// A run of dial steps on the leader's circle: `steps` steps from `first`, one at a time in the
+// given direction. A step below 0 is the same place counted from 60 (0, 59, 58, ...).
+struct DialRun {
+    int first;
+    int direction;
+    int steps;
+
+    int at(int n) const {
+        const int step = first + direction * n;
+        return step < 0 ? step + 60 : step;
+    }
+};
+
+// A wave: twice, the circle's centre moves back by 2R along the axis and the leader runs half a
+// circle; each wave carries the leader 4R on.
+struct WaveAxis {
+    double StageState::*centre;        // the circle centre's coordinate along the axis
+    double StageState::*clockCentre;   // the clock centre's coordinate along the axis
+    double StageState::*stageSize;     // the stage's extent along the axis
+    StageTable<12> StageState::*trail; // the trail places' coordinate along the axis
+    std::array<DialRun, 2> halves;
+};
+
+// Leftward: the upper half from three o'clock back to nine, then the lower half from three
+// o'clock through six to nine.
+constexpr WaveAxis kLeftward = {&StageState::OrbitCX,
+                                &StageState::ClockCX,
+                                &StageState::StageW,
+                                &StageState::RingX,
+                                {{{14, -1, 30}, {16, +1, 30}}}};
+// Upward: the right half from six o'clock back to twelve, then the left half from six o'clock
+// through nine to twelve.
+constexpr WaveAxis kUpward = {&StageState::OrbitCY,
+                              &StageState::ClockCY,
+                              &StageState::StageH,
+                              &StageState::RingY,
+                              {{{29, -1, 30}, {31, +1, 30}}}};
+
+// After the waves come back onto the clock ring, the leader runs on it from nine o'clock to
+// twelve, and at the end from twelve o'clock to nine.
+constexpr DialRun kRingToTwelve = {46, +1, 15};
+constexpr DialRun kRingToNine = {1, +1, 45};
+
+// The rose curves, in the order traced: radius (H / 2) cos(k t) about the screen centre, t from 0
+// by the step while it does not pass the end, accumulated. That gives 181, 181, 90, 120, 240 and
+// 150 steps.
+struct RoseCurve {
+    double k;
+    double end;
+    double step;
+};
+constexpr double kTwoDegrees = 0.034906585039886556;
+constexpr double kSixDegrees = 0.10471975511965967;
+constexpr std::array<RoseCurve, 6> kRoseCurves = {{
+    {2, 6.28318530717958, kTwoDegrees},
+    {4, 6.28318530717958, kTwoDegrees},
+    {3, 3.14159265358979, kTwoDegrees},
+    {0.5, 12.56637061435916, kSixDegrees},
+    {0.25, 25.13274122871832, kSixDegrees},
+    {0.2, 15.70796326794895, kSixDegrees},
+}};
+
+enum class RunEnd { Finished, LeftTheStage, Stopped };
+
+// Numeral 9 leads the other numerals as a trail: in waves of half circles out through the left
+// edge and back from the right onto the clock ring, out through the top and back from below
+// onto it, then gathered on one point along six rose curves, and home. After every step a press
+// sends the trail home. It keeps its own dial step and rose values beside the stage's.
+class TrailOfWavesAndRoses {
+  public:
+    explicit TrailOfWavesAndRoses(Stage& stage) : stage_(stage), s_(stage.state()) {}
+
+    void Play() {
+        const double R = s_.RadiusPx;
+        s_.OrbitCX = s_.ClockCX;
+        s_.OrbitCY = s_.ClockCY;
+        for (int k = 1; k <= kNumeralCount; ++k) {
+            s_.RingX[k] = s_.BallX[kTrailStartHome[k]];
+            s_.RingY[k] = s_.BallY[kTrailStartHome[k]];
+        }
+        // With a ring radius of 0 or below no wave carries the trail anywhere: the waves would
+        // never end, so they are left out.
+        if (R <= 0 || Waves()) {
+            Roses();
+        }
+        GlideHome();
+    }
+
+  private:
+    // Out to the left and back onto the ring, round to twelve o'clock, out through the top and
+    // back onto the ring, round to nine o'clock: every numeral on its own home place. False
+    // when a press stopped it.
+    bool Waves() {
+        if (!LeaveAndComeBack(kLeftward)) {
+            return false;
+        }
+        s_.OrbitCX = s_.ClockCX;
+        s_.OrbitCY = s_.ClockCY;
+        if (Run(kRingToTwelve, nullptr) == RunEnd::Stopped) {
+            return false;
+        }
+        if (!LeaveAndComeBack(kUpward)) {
+            return false;
+        }
+        // The circle's centre is back on the clock centre by the waves' own sums.
+        return Run(kRingToNine, nullptr) != RunEnd::Stopped;
+    }
+
+    // Waves until the last drawn trail place has passed the stage's near edge, stopped then even
+    // in the middle of a half circle; then from a fresh circle beyond the far edge, whole waves
+    // until the circle is back on the clock centre.
+    bool LeaveAndComeBack(const WaveAxis& axis) {
+        RunEnd end = RunEnd::Finished;
+        while (end == RunEnd::Finished) {
+            end = Wave(axis, &axis);
+        }
+        if (end == RunEnd::Stopped) {
+            return false;
+        }
+        double& centre = s_.*axis.centre;
+        const double clockCentre = s_.*axis.clockCentre;
+        for (int k = 1;; ++k) {
+            centre = clockCentre + 4 * s_.RadiusPx * k;
+            if (std::floor(centre) > std::floor(s_.*axis.stageSize)) {
+                break;
+            }
+        }
+        do {
+            if (Wave(axis, nullptr) == RunEnd::Stopped) {
+                return false;
+            }
+        } while (!(std::floor(centre) <= std::floor(clockCentre)));
+        return true;
+    }
+
+    RunEnd Wave(const WaveAxis& axis, const WaveAxis* leaving) {
+        for (const DialRun& half : axis.halves) {
+            s_.*axis.centre -= 2 * s_.RadiusPx;
+            const RunEnd end = Run(half, leaving);
+            if (end != RunEnd::Finished) {
+                return end;
+            }
+        }
+        return RunEnd::Finished;
+    }
+
+    // One circle step per dial step; after each, a press stops the run, and so does the last
+    // drawn trail place passing the near edge when `leaving` names the axis to watch.
+    RunEnd Run(const DialRun& run, const WaveAxis* leaving) {
+        for (int n = 0; n < run.steps; ++n) {
+            WaveStep = static_cast<std::int16_t>(run.at(n));
+            TrailAlongCircle();
+            if (s_.StopShow) {
+                return RunEnd::Stopped;
+            }
+            if (leaving && std::floor((s_.*leaving->trail)[kDrawnPlaces]) < 0) {
+                return RunEnd::LeftTheStage;
+            }
+        }
+        return RunEnd::Finished;
+    }
+
+    // The trail gathers on the rose's start point and traces the six curves, Int(M / 3) times;
+    // in even cycles the stage is not cleared, so the trail paints the curves, each of them
+    // after a gathering that clears the stage again. A press ends them at once.
+    void Roses() {
+        const double W = s_.StageW;
+        const double H = s_.StageH;
+        const double S = s_.Ball_Size;
+        s_.CircleCX = W / 2 + H / 2 - S / 2;
+        s_.CircleCY = H / 2 - S / 2;
+        GatherTrail();
+        const double cycles = std::floor(s_.M_Loop / 3.0);
+        for (s_.CycleNo = 1; s_.CycleNo <= cycles; ++s_.CycleNo) {
+            for (const RoseCurve& curve : kRoseCurves) {
+                if (s_.CycleNo % 2 == 0) {
+                    GatherTrail();
+                }
+                RoseK = curve.k;
+                for (RoseT = 0; RoseT <= curve.end; RoseT += curve.step) {
+                    TrailAlongRose();
+                    if (s_.StopShow) {
+                        return;
+                    }
+                }
+            }
+        }
+    }
+
+    // The leader one dial step on its circle. Only every fifth step (one numeral spacing) is
+    // presented with the trail; the others draw the leader into the back buffer alone.
+    void TrailAlongCircle() {
+        stage_.Clear();
+        const Place place = stage_.RingPlace({s_.OrbitCX, s_.OrbitCY}, WaveStep, s_.RadiusPx);
+        s_.SpriteX = place.x;
+        s_.SpriteY = place.y;
+        stage_.Draw(kLeader, s_.SpriteX, s_.SpriteY);
+        if (WaveStep % 5 != 0) {
+            return;
+        }
+        DrawTrailPresentAndShift();
+    }
+
+    // The leader one step on the rose; every step is presented.
+    void TrailAlongRose() {
+        const double W = s_.StageW;
+        const double H = s_.StageH;
+        const double S = s_.Ball_Size;
+        RoseRho = std::cos(RoseT * RoseK) * H / 2;
+        s_.SpriteX = W / 2 + std::cos(RoseT) * RoseRho - S / 2;
+        s_.SpriteY = H / 2 + std::sin(RoseT) * RoseRho - S / 2;
+        if (s_.CycleNo % 2 != 0) {
+            stage_.Clear();
+        }
+        stage_.Draw(kLeader, s_.SpriteX, s_.SpriteY);
+        DrawTrailPresentAndShift();
+    }
+
+    // Every place takes the one ahead of it; place 1 takes the leader's.
+    void DrawTrailPresentAndShift() {
+        for (int k = 1; k <= kDrawnPlaces; ++k) {
+            stage_.Draw(kTrailNumeral[k], s_.RingX[k], s_.RingY[k]);
+        }
+        stage_.DrawHandSprites();
+        s_.FromX[1] = s_.SpriteX;
+        s_.FromY[1] = s_.SpriteY;
+        for (int k = 1; k < kNumeralCount; ++k) {
+            s_.FromX[k + 1] = s_.RingX[k];
+            s_.FromY[k + 1] = s_.RingY[k];
+        }
+        for (int k = 1; k <= kNumeralCount; ++k) {
+            s_.RingX[k] = s_.FromX[k];
+            s_.RingY[k] = s_.FromY[k];
+        }
+    }
+
+    // Ten frames in which numeral j glides from trail place j onto (CircleCX, CircleCY), where
+    // the whole trail then stands.
+    void GatherTrail() {
+        s_.SpriteX = s_.CircleCX;
+        s_.SpriteY = s_.CircleCY;
+        for (int i = 1; i <= kNumeralCount; ++i) {
+            stage_.SetUpGlide(i, {s_.RingX[i], s_.RingY[i]}, {s_.SpriteX, s_.SpriteY}, 10);
+        }
+        stage_.GlideNumerals(10);
+        for (int i = 1; i <= kNumeralCount; ++i) {
+            s_.RingX[i] = s_.SpriteX;
+            s_.RingY[i] = s_.SpriteY;
+        }
+    }
+
+    // Numeral i glides home from trail place i; then the clock is redrawn.
+    void GlideHome() {
+        stage_.SetUpGlide({s_.RingX, s_.RingY}, {s_.BallX, s_.BallY}, kGlideFrames);
+        stage_.GlideNumerals();
+        stage_.RedrawStage();
+    }
+
+    Stage& stage_;
+    StageState& s_;
+    // The leader's dial step on its circle.
+    std::int16_t WaveStep = 0;
+    // The rose: parameter, factor and radius.
+    double RoseT = 0;
+    double RoseK = 0;
+    double RoseRho = 0;
+};
+
+} // namespace
+
+void HourShow9(Stage& stage) {
+    TrailOfWavesAndRoses(stage).Play();
+}
+
+} // namespace quelo

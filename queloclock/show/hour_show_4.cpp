@@ -12,13 +12,6 @@ namespace quelo {
 
 namespace {
 
-// A value as a 16-bit integer field takes it: the nearest whole number, halves to even.
-int ToInt16(double value) {
-    constexpr double low = std::numeric_limits<std::int16_t>::min();
-    constexpr double high = std::numeric_limits<std::int16_t>::max();
-    return common::RoundHalfEven(std::clamp(value, low, high));
-}
-
 // The spin sense, kept in Phase.
 constexpr double kClockwise = 0;
 constexpr double kCounterClockwise = 1;

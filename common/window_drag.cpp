@@ -31,21 +31,4 @@ bool WindowDrag::release(QPoint globalPos) {
     return true;
 }
 
-QPoint KeptInsideScreen(const QRect& window, QSize screen) {
-    QPoint topLeft = window.topLeft();
-    if (topLeft.y() < 0) {
-        topLeft.setY(0);
-    }
-    if (topLeft.x() < 0) {
-        topLeft.setX(0);
-    }
-    if (topLeft.y() + window.height() > screen.height()) {
-        topLeft.setY(screen.height() - window.height());
-    }
-    if (topLeft.x() + window.width() > screen.width()) {
-        topLeft.setX(screen.width() - window.width());
-    }
-    return topLeft;
-}
-
 } // namespace common

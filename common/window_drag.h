@@ -29,9 +29,4 @@ class WindowDrag {
     QPoint grabOffset_;
 };
 
-// The top-left corner that keeps a window of the given place inside the screen, tested in the
-// order top, left, bottom, right: a window larger than the screen ends flush with its right and
-// bottom edges.
-QPoint KeptInsideScreen(const QRect& window, QSize screen);
-
 } // namespace common

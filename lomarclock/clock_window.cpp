@@ -1,5 +1,6 @@
 #include "lomarclock/clock_window.h"
 
+#include "common/monitors.h"
 #include "common/topmost.h"
 #include "common/twips_layout.h"
 #include "lomarclock/dial_painter.h"
@@ -187,7 +188,7 @@ void ClockWindow::mouseReleaseEvent(QMouseEvent* event) {
     }
     if (event->button() == Qt::LeftButton) {
         if (drag_.release(event->globalPosition().toPoint())) {
-            move(common::KeptInsideScreen(frameGeometry(), services_.screen.sizePx()));
+            move(common::KeptOnMonitors(frameGeometry(), services_.screen.monitorsPx()));
             applyTopMost(topMost_);
         }
     } else if (event->button() == Qt::RightButton && onPictures(event->position().toPoint())) {

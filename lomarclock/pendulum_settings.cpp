@@ -1,6 +1,8 @@
 #include "lomarclock/pendulum_settings.h"
 
+#include "common/dial.h"
 #include "common/file_exists.h"
+#include "common/monitors.h"
 #include "common/stored_text.h"
 #include "platform/screen.h"
 #include "platform/settings_store.h"
@@ -91,13 +93,25 @@ PendulumSettings LoadPendulumSettings(platform::SettingsStore& store,
     PendulumSettings s;
     SettingsReader read(store);
 
-    // The middle of the screen in twips, single precision, as plain text ("6945", "4582.5").
+    // The middle of the primary monitor in twips, single precision, as plain text ("6945",
+    // "4582.5").
+    const QRect primary = screen.toTwips(screen.primaryPx());
     const float windowWidth = static_cast<float>(windowPx.width() * screen.twipsPerPixelX());
     const float windowHeight = static_cast<float>(windowPx.height() * screen.twipsPerPixelY());
-    const float middleX = (static_cast<float>(screen.widthTwips()) - windowWidth) / 2.0f;
-    const float middleY = (static_cast<float>(screen.heightTwips()) - windowHeight) / 2.0f;
+    const float middleX = static_cast<float>(primary.x()) +
+                          (static_cast<float>(primary.width()) - windowWidth) / 2.0f;
+    const float middleY = static_cast<float>(primary.y()) +
+                          (static_cast<float>(primary.height()) - windowHeight) / 2.0f;
     read.whole(QStringLiteral("FormX"), QString::number(middleX), s.FormX);
     read.whole(QStringLiteral("FormY"), QString::number(middleY), s.FormY);
+    // A clock left where no monitor is any more (one was unplugged) could never be reached
+    // again: it comes back to the middle of the primary monitor.
+    const QRect stored(s.FormX, s.FormY, static_cast<int>(windowWidth),
+                       static_cast<int>(windowHeight));
+    if (!common::ReachesMonitor(stored, screen.monitorsTwips())) {
+        s.FormX = common::RoundHalfEven(middleX);
+        s.FormY = common::RoundHalfEven(middleY);
+    }
 
     for (int i = 1; i <= 7; ++i) {
         read.colour(keyOf("Color", i), DefaultColour(i), s.Color[static_cast<std::size_t>(i)]);

@@ -73,7 +73,8 @@ platform::BgrColour DefaultColour(int role);
 QString AlarmSoundPath(const QString& programFolder, int alarm);
 
 // Reads every key; a missing key takes its default, and so does a text that does not convert.
-// The window size (in pixels) sets the default position: the middle of the screen. An alarm whose
+// The window size (in pixels) sets the default position: the middle of the primary monitor,
+// where also a stored position comes back that puts the window on no monitor. An alarm whose
 // sound file is missing in the program's folder becomes unavailable.
 PendulumSettings LoadPendulumSettings(platform::SettingsStore& store,
                                       const platform::ScreenInfo& screen, QSize windowPx,

@@ -18,9 +18,26 @@ int twipsPerPixel(double dotsPerInch) {
 }
 } // namespace
 
-QSize QtScreenInfo::sizePx() const {
-    const QScreen* screen = QGuiApplication::primaryScreen();
-    return screen ? screen->size() : QSize(1024, 768);
+std::vector<QRect> ScreenInfo::monitorsTwips() const {
+    std::vector<QRect> monitors = monitorsPx();
+    for (QRect& monitor : monitors) {
+        monitor = toTwips(monitor);
+    }
+    return monitors;
+}
+
+std::vector<QRect> QtScreenInfo::monitorsPx() const {
+    const QScreen* primary = QGuiApplication::primaryScreen();
+    if (!primary) {
+        return {QRect(0, 0, 1024, 768)};
+    }
+    std::vector<QRect> monitors{primary->geometry()};
+    for (const QScreen* screen : QGuiApplication::screens()) {
+        if (screen != primary) {
+            monitors.push_back(screen->geometry());
+        }
+    }
+    return monitors;
 }
 
 int QtScreenInfo::twipsPerPixelX() const {
@@ -34,12 +51,22 @@ int QtScreenInfo::twipsPerPixelY() const {
 }
 
 QImage QtScreenInfo::snapshot(const QRect& rect) const {
-    QScreen* screen = QGuiApplication::primaryScreen();
+    QScreen* screen = QGuiApplication::screenAt(rect.center());
+    if (!screen) {
+        screen = QGuiApplication::primaryScreen();
+    }
     if (!screen || rect.isEmpty()) {
         return {};
     }
-    const QImage shot =
-        screen->grabWindow(0, rect.x(), rect.y(), rect.width(), rect.height()).toImage();
+    // A monitor keeps its top-left corner in device pixels and is scaled from there; the
+    // photograph of the whole desktop takes places in device pixels divided by the ratio.
+    const qreal ratio = screen->devicePixelRatio();
+    const QPoint origin = screen->geometry().topLeft();
+    const QPointF device = QPointF(origin) + QPointF(rect.topLeft() - origin) * ratio;
+    const QImage shot = screen
+                            ->grabWindow(0, qRound(device.x() / ratio), qRound(device.y() / ratio),
+                                         rect.width(), rect.height())
+                            .toImage();
     return shot.isNull() ? QImage() : shot.convertToFormat(QImage::Format_RGB32);
 }
 

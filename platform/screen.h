@@ -3,43 +3,60 @@
 #include <QImage>
 #include <QRect>
 #include <QSize>
+#include <vector>
 
 namespace platform {
 
-// The primary screen: its size, its twips per pixel, and a photograph of part of it.
+// The desktop: its monitors, its twips per pixel, and a photograph of part of it. Places are
+// in the desktop's pixels (Qt's device-independent pixels), shared by all monitors.
 class ScreenInfo {
   public:
     virtual ~ScreenInfo() = default;
-    virtual QSize sizePx() const = 0;
+    // Every monitor's rectangle, the primary monitor first; never empty.
+    virtual std::vector<QRect> monitorsPx() const = 0;
     virtual int twipsPerPixelX() const = 0;
     virtual int twipsPerPixelY() const = 0;
-    // An RGB32 image of the rectangle; a null image when the screen cannot be read.
+    // An RGB32 image of the rectangle; a null image when the screen cannot be read. On a
+    // monitor of more device pixels than pixels the image holds every device pixel and
+    // carries the monitor's device pixel ratio.
     virtual QImage snapshot(const QRect& rect) const = 0;
 
+    QRect primaryPx() const { return monitorsPx().front(); }
+    // The size of the primary monitor, the screen of a single-monitor desktop.
+    QSize sizePx() const { return primaryPx().size(); }
     int widthTwips() const { return sizePx().width() * twipsPerPixelX(); }
     int heightTwips() const { return sizePx().height() * twipsPerPixelY(); }
+    QRect toTwips(const QRect& px) const {
+        return {px.x() * twipsPerPixelX(), px.y() * twipsPerPixelY(), px.width() * twipsPerPixelX(),
+                px.height() * twipsPerPixelY()};
+    }
+    std::vector<QRect> monitorsTwips() const;
 };
 
 class QtScreenInfo final : public ScreenInfo {
   public:
-    QSize sizePx() const override;
+    std::vector<QRect> monitorsPx() const override;
     int twipsPerPixelX() const override;
     int twipsPerPixelY() const override;
     QImage snapshot(const QRect& rect) const override;
 };
 
-// A screen of a given size for headless code; its photograph is plain white.
+// A desktop of given monitors for headless code; its photograph is plain white.
 class FixedScreenInfo final : public ScreenInfo {
   public:
+    // One monitor of that size at (0, 0).
     explicit FixedScreenInfo(QSize sizePx, int twipsPerPixel = 15)
-        : size_(sizePx), twipsPerPixel_(twipsPerPixel) {}
-    QSize sizePx() const override { return size_; }
+        : monitors_{QRect(QPoint(0, 0), sizePx)}, twipsPerPixel_(twipsPerPixel) {}
+    // The primary monitor first.
+    explicit FixedScreenInfo(std::vector<QRect> monitorsPx, int twipsPerPixel = 15)
+        : monitors_(std::move(monitorsPx)), twipsPerPixel_(twipsPerPixel) {}
+    std::vector<QRect> monitorsPx() const override { return monitors_; }
     int twipsPerPixelX() const override { return twipsPerPixel_; }
     int twipsPerPixelY() const override { return twipsPerPixel_; }
     QImage snapshot(const QRect& rect) const override;
 
   private:
-    QSize size_;
+    std::vector<QRect> monitors_;
     int twipsPerPixel_;
 };
 

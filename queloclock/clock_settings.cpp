@@ -1,10 +1,13 @@
 #include "queloclock/clock_settings.h"
 
+#include "common/dial.h"
+#include "common/monitors.h"
 #include "common/stored_text.h"
 #include "platform/screen.h"
 #include "platform/settings_store.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace quelo {
 
@@ -54,11 +57,15 @@ ClockSettings ReadClockSettings(platform::SettingsStore& store,
                                 const platform::ScreenInfo& screen) {
     ClockSettings s;
     SettingsReader read(store);
-    // Single-precision halves of the screen in twips, as plain text ("7680", "7680.5").
-    const float halfWidth = static_cast<float>(screen.widthTwips()) / 2.0f;
-    const float halfHeight = static_cast<float>(screen.heightTwips()) / 2.0f;
-    read.whole(QStringLiteral("FormX"), QString::number(halfWidth), s.FormX);
-    read.whole(QStringLiteral("FormY"), QString::number(halfHeight), s.FormY);
+    // The middle of the primary monitor in twips, single precision, as plain text ("7680",
+    // "7680.5").
+    const QRect primary = screen.toTwips(screen.primaryPx());
+    const float middleX =
+        static_cast<float>(primary.x()) + static_cast<float>(primary.width()) / 2.0f;
+    const float middleY =
+        static_cast<float>(primary.y()) + static_cast<float>(primary.height()) / 2.0f;
+    read.whole(QStringLiteral("FormX"), QString::number(middleX), s.FormX);
+    read.whole(QStringLiteral("FormY"), QString::number(middleY), s.FormY);
     read.whole(QStringLiteral("Hankei"), QStringLiteral("800"), s.Hankei);
     read.whole(QStringLiteral("Ball_Size"), QStringLiteral("25"), s.Ball_Size);
     // Fifteen windows and their pictures are this size: a hand-edited huge or negative value
@@ -77,7 +84,20 @@ ClockSettings ReadClockSettings(platform::SettingsStore& store,
     read.colour(QStringLiteral("M_Color_B"), platform::paletteColour(0), s.M_Color_B);
     read.whole(QStringLiteral("M_Loop"), QStringLiteral("10"), s.M_Loop);
     read.flag(QStringLiteral("TopMost"), QStringLiteral("False"), s.TopMost);
+    // A clock left where no monitor is any more (one was unplugged) could never be reached
+    // again: it comes back to the middle of the primary monitor.
+    if (!ClockReachesMonitor(s, screen)) {
+        s.FormX = common::RoundHalfEven(primary.x() + primary.width() / 2.0);
+        s.FormY = common::RoundHalfEven(primary.y() + primary.height() / 2.0);
+    }
     return s;
+}
+
+bool ClockReachesMonitor(const ClockSettings& s, const platform::ScreenInfo& screen) {
+    // The minute ball runs outermost: one ball outside the ring of numerals.
+    const double ballTwips = static_cast<double>(s.Ball_Size) * screen.twipsPerPixelX();
+    const double reach = std::abs(static_cast<double>(s.Hankei)) + 1.5 * ballTwips;
+    return common::DiscReachesMonitor(QPointF(s.FormX, s.FormY), reach, screen.monitorsTwips());
 }
 
 void WritePositionAndTopMost(platform::SettingsStore& store, const ClockSettings& settings) {

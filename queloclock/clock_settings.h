@@ -42,7 +42,12 @@ struct ClockSettings {
 
 // Reads every key in the order of the store's definition. A key that is missing takes its default;
 // a text that does not convert leaves the field as it was (0, false, black).
+// With nothing stored the clock stands in the middle of the primary monitor, and so does a clock
+// whose stored place reaches no monitor.
 ClockSettings ReadClockSettings(platform::SettingsStore& store, const platform::ScreenInfo& screen);
+
+// True when some ball of the clock, wherever its hands stand, can lie on a monitor.
+bool ClockReachesMonitor(const ClockSettings& settings, const platform::ScreenInfo& screen);
 
 // What quitting keeps: "FormX", "FormY" and "TopMost", in that order.
 void WritePositionAndTopMost(platform::SettingsStore& store, const ClockSettings& settings);

@@ -1,6 +1,8 @@
 #include "queloclock/quelo_app.h"
 
+#include "common/dial.h"
 #include "common/file_exists.h"
+#include "common/monitors.h"
 #include "queloclock/settings/settings_dialog.h"
 
 #include <QApplication>
@@ -87,9 +89,19 @@ void QueloApp::openShow(int showHour) {
     }
     input.twipsPerPixelX = services_.screen.twipsPerPixelX();
     input.twipsPerPixelY = services_.screen.twipsPerPixelY();
-    input.screenPx = services_.screen.sizePx();
+    const QRect monitor = clockMonitor();
+    input.screenOriginPx = monitor.topLeft();
+    input.screenPx = monitor.size();
     input.showHour = showHour;
     stage_->open(input);
+}
+
+QRect QueloApp::clockMonitor() const {
+    const QPoint centre(common::RoundHalfEven(static_cast<double>(settings_.FormX) /
+                                              services_.screen.twipsPerPixelX()),
+                        common::RoundHalfEven(static_cast<double>(settings_.FormY) /
+                                              services_.screen.twipsPerPixelY()));
+    return common::MonitorHolding(centre, services_.screen.monitorsPx());
 }
 
 void QueloApp::openMenu(QPoint globalPos) {
@@ -141,7 +153,7 @@ void QueloApp::openVersionWindow() {
         versionWindow_->raise();
         return;
     }
-    versionWindow_ = std::make_unique<VersionWindow>(services_);
+    versionWindow_ = std::make_unique<VersionWindow>(services_, clockMonitor());
     QObject::connect(versionWindow_.get(), &VersionWindow::finished, [this] {
         // Deleted once the signal's sender has returned.
         versionWindowFinished_ = true;

@@ -55,6 +55,9 @@ class QueloApp final : public ClockFaceHost, public SettingsHost {
   private:
     // Frees the faces and the version window that have finished with the stack.
     void releaseClosedWindows();
+    // The monitor that holds the clock's centre, in pixels: the stage and the version window
+    // cover it.
+    QRect clockMonitor() const;
 
     platform::Services services_;
     ClockSettings settings_;

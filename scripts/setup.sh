@@ -16,7 +16,7 @@ if [[ ${1:-} == --tests ]]; then
   packages+=(
     libgtest-dev googletest libbenchmark-dev libx11-dev libxext-dev libxfixes-dev
     pulseaudio pulseaudio-utils sox libfaketime faketime xdotool x11-utils wmctrl openbox
-    desktop-file-utils appstream dpkg-dev file weston xwayland
+    desktop-file-utils appstream dpkg-dev file weston xwayland x11-xserver-utils xclip
   )
 fi
 

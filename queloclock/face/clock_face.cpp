@@ -1,5 +1,6 @@
 #include "queloclock/face/clock_face.h"
 
+#include "common/monitors.h"
 #include "common/topmost.h"
 #include "common/window_drag.h"
 #include "platform/services.h"
@@ -103,9 +104,8 @@ void ClockFace::finishDrag(int k) {
     const int tppX = services_.screen.twipsPerPixelX();
     const int tppY = services_.screen.twipsPerPixelY();
     const QPoint released = DragStartTopLeft + QPoint(movedPx.x() * tppX, movedPx.y() * tppY);
-    const QSize screenTwips(services_.screen.widthTwips(), services_.screen.heightTwips());
-    dragged.moveToTwips(
-        common::KeptInsideScreen(QRect(released, dragged.sizeTwips()), screenTwips));
+    dragged.moveToTwips(common::KeptOnMonitors(QRect(released, dragged.sizeTwips()),
+                                               services_.screen.monitorsTwips()));
     const QPoint offset = dragged.topLeftTwips() - DragStartTopLeft;
     const auto centreFrom = [&](const BallWindow& window, QPointF fromTopLeft) {
         const QSize size = window.sizeTwips();
@@ -151,7 +151,9 @@ void ClockFace::setUpNumeralBall(int k) {
 void ClockFace::setUpHandBall(int kind) {
     BallWindow& window = ball(HandBallNumber(kind));
     window.setBackgroundPicture(PlainBall(settings_, kind));
-    window.moveToTwips({services_.screen.widthTwips(), services_.screen.heightTwips()});
+    // Out of sight beyond the bottom-right corner of every monitor until the first tick.
+    const QRect desktop = common::MonitorsBounds(services_.screen.monitorsTwips());
+    window.moveToTwips({desktop.x() + desktop.width(), desktop.y() + desktop.height()});
     common::ApplyTopMost(window, settings_.TopMost);
 }
 

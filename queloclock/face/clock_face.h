@@ -63,7 +63,7 @@ class ClockFace final : public QObject, private ClockDriverHost {
     void onPressed(int number, Qt::MouseButton button, QPoint globalPos);
     void onMoved(int number, QPoint globalPos);
     void onReleased(int number, Qt::MouseButton button, QPoint globalPos);
-    // After the dragged numeral k was let go: keeps it inside the screen, moves the other
+    // After the dragged numeral k was let go: keeps it on the monitors, moves the other
     // numerals by the same offset and takes the new clock centre from the ring.
     void finishDrag(int k);
 

@@ -9,15 +9,17 @@
 
 namespace quelo {
 
-VersionWindow::VersionWindow(platform::Services& services) : services_(services) {
+VersionWindow::VersionWindow(platform::Services& services, const QRect& monitor)
+    : services_(services) {
     setWindowFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus);
     setAttribute(Qt::WA_ShowWithoutActivating);
     setAttribute(Qt::WA_OpaquePaintEvent);
     setObjectName(QStringLiteral("Quelo_Vr"));
 
-    const QSize screen = services.screen.sizePx();
-    setGeometry(QRect(QPoint(0, 0), screen));
-    TakeScreenSnapshot(services.screen, services.clipboard, 0, 0, screen.width(), screen.height());
+    const QSize screen = monitor.size();
+    setGeometry(monitor);
+    TakeScreenSnapshot(services.screen, services.clipboard, monitor.left(), monitor.top(),
+                       monitor.left() + screen.width(), monitor.top() + screen.height());
     master_ = ClipboardPicture(services.clipboard, screen);
     display_ = master_;
     clean_ = master_;

@@ -12,14 +12,15 @@ struct Services;
 
 namespace quelo {
 
-// Covers the screen with a photograph of it, writes the program's title over it, wipes the
+// Covers a monitor with a photograph of it, writes the program's title over it, wipes the
 // title away and closes. A click closes it at once. Closing empties the clipboard, which held
 // the photograph.
 class VersionWindow final : public QWidget {
     Q_OBJECT
 
   public:
-    explicit VersionWindow(platform::Services& services);
+    // monitor: the rectangle it covers, in pixels.
+    VersionWindow(platform::Services& services, const QRect& monitor);
 
     // Shows the window and starts the animation a moment later.
     void open();

@@ -12,16 +12,20 @@ void LoadStage(StageState& state, const StageInput& input) {
     state.StageH = input.screenPx.height();
     state.ScreenCX = state.StageW / 2;
     state.ScreenCY = state.StageH / 2;
-    state.ClockCX = s.FormX / perPixelX;
-    state.ClockCY = s.FormY / perPixelY;
+    // Counted from the covered monitor's corner in twips first, so that a clock plays the same
+    // frames on any monitor.
+    const double originX = input.screenOriginPx.x() * perPixelX;
+    const double originY = input.screenOriginPx.y() * perPixelY;
+    state.ClockCX = (s.FormX - originX) / perPixelX;
+    state.ClockCY = (s.FormY - originY) / perPixelY;
     state.RadiusPx = s.Hankei / perPixelX;
     state.Ball_Size = s.Ball_Size;
     state.M_Color_B = s.M_Color_B;
     state.M_Loop = s.M_Loop;
     state.NumeralsShowNumbers = s.Moji[kNumerals];
     for (int i = 1; i <= kBallCount; ++i) {
-        state.BallX[i] = input.ballTopLeftTwips[i].x() / perPixelX;
-        state.BallY[i] = input.ballTopLeftTwips[i].y() / perPixelY;
+        state.BallX[i] = (input.ballTopLeftTwips[i].x() - originX) / perPixelX;
+        state.BallY[i] = (input.ballTopLeftTwips[i].y() - originY) / perPixelY;
     }
     state.ShowHour = input.showHour;
     state.StopShow = false;

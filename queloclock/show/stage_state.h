@@ -17,13 +17,17 @@ namespace quelo {
 template <std::size_t N> using StageTable = std::array<double, N + 1>;
 
 // What the clock hands to the stage when it opens: the settings, the current pictures and places
-// of its fifteen ball windows (index 1 to 15), the screen and the hour whose show runs.
+// of its fifteen ball windows (index 1 to 15), the monitor the stage covers and the hour whose
+// show runs.
 struct StageInput {
     ClockSettings settings;
     std::array<platform::Raster, kBallCount + 1> sprites;
     std::array<QPoint, kBallCount + 1> ballTopLeftTwips;
     int twipsPerPixelX = 15;
     int twipsPerPixelY = 15;
+    // The covered monitor's top-left corner on the desktop and its size, in pixels. Every place
+    // on the stage is counted from that corner.
+    QPoint screenOriginPx;
     QSize screenPx;
     int showHour = 0;
 };

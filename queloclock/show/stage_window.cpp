@@ -30,14 +30,16 @@ void StageWindow::open(const StageInput& input) {
         return;
     }
     LoadStage(state_, input);
-    const QSize size = input.screenPx;
+    const QRect monitor(input.screenOriginPx, input.screenPx);
+    const QSize size = monitor.size();
     // Photographed before the stage shows, so that the picture holds the desktop and the clock.
-    TakeScreenSnapshot(services_.screen, services_.clipboard, 0, 0, size.width(), size.height());
+    TakeScreenSnapshot(services_.screen, services_.clipboard, monitor.left(), monitor.top(),
+                       monitor.left() + size.width(), monitor.top() + size.height());
     buffer_ = std::make_unique<StageBackBuffer>(
         size, state_.M_Color_B, state_.Ball_Size, input.sprites,
         ClipboardPicture(services_.clipboard, size), StageBackBuffer::Updates::ChangedAreas,
         [this](const QRegion& changed) { showFrame(changed); });
-    setGeometry(QRect(QPoint(0, 0), size));
+    setGeometry(monitor);
     common::ApplyTopMost(*this, true);
     platform::showWithoutActivating(*this);
     timer1_.start();

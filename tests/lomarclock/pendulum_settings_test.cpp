@@ -14,6 +14,12 @@ using lomar::PendulumSettings;
 
 const QSize kWindowPx(98, 157);
 
+// The primary monitor on the left and a larger one right of it, at 15 twips per pixel: the
+// desktop spans 0 to 46080 twips across.
+platform::FixedScreenInfo TwoMonitors() {
+    return platform::FixedScreenInfo({QRect(0, 0, 1024, 768), QRect(1024, 0, 2048, 1152)});
+}
+
 // A real settings file in a temporary folder, a 1024 x 768 screen at 15 twips per pixel, and a
 // program folder that holds the sounds the test asks for.
 class PendulumSettingsTest : public ::testing::Test {
@@ -67,6 +73,7 @@ TEST_F(PendulumSettingsTest, ReadsStoredTextForms) {
     provideSounds({1, 2, 3});
     store("FormX", " 40000"); // beyond 16 bits on a wide desktop
     store("FormY", "-150");
+    screen_ = TwoMonitors();
     store("Color3", " 255");
     store("Color1", " 4210752");
     store("Shape", " 3");
@@ -85,6 +92,36 @@ TEST_F(PendulumSettingsTest, ReadsStoredTextForms) {
     EXPECT_EQ(s.Sound_h[2], 7);
     EXPECT_EQ(s.Sound_m[2], 30);
     EXPECT_TRUE(s.TopMost);
+}
+
+// The window is 1470 x 2355 twips; its stored top-left corner is kept while any part of it lies
+// on a monitor, else it comes to the middle of the primary monitor.
+TEST_F(PendulumSettingsTest, AWindowOnNoMonitorComesToThePrimarysMiddle) {
+    struct Row {
+        const char* name;
+        const char* x;
+        const char* y;
+        int expectedX;
+        int expectedY;
+    };
+    const Row rows[] = {
+        {"on the second monitor", " 30000", " 15000", 30000, 15000},
+        {"below the primary beside the second", " 14000", " 12000", 14000, 12000},
+        {"one twip on the left edge", "-1469", " 100", -1469, 100},
+        {"wholly left of everything", "-1470", " 100", 6945, 4582},
+        {"on the far edge", " 46079", " 100", 46079, 100},
+        {"past the far edge", " 46080", " 100", 6945, 4582},
+        {"below the primary only", " 2000", " 11600", 6945, 4582},
+        {"above everything", " 2000", "-2355", 6945, 4582},
+    };
+    screen_ = TwoMonitors();
+    for (const Row& row : rows) {
+        store("FormX", row.x);
+        store("FormY", row.y);
+        const PendulumSettings s = load();
+        EXPECT_EQ(s.FormX, row.expectedX) << row.name;
+        EXPECT_EQ(s.FormY, row.expectedY) << row.name;
+    }
 }
 
 TEST_F(PendulumSettingsTest, GarbageInAKeyCostsOnlyThatKey) {
@@ -144,6 +181,7 @@ TEST_F(PendulumSettingsTest, WritesTheStoredTextFormAndReadsItBack) {
     s.Sound_m[3] = 59;
     s.TopMost = true;
     lomar::WritePendulumSettings(store_, s);
+    screen_ = TwoMonitors(); // where 40000 twips across is on a monitor
 
     QSettings ini(store_.iniPath(lomar::kSettingsApp), QSettings::IniFormat);
     ini.beginGroup(QStringLiteral("Setting"));

@@ -15,7 +15,10 @@ using quelo::ClockSettings;
 class SettingsFile {
   public:
     // Writes the [Setting] group of the ball clock as it would stand on disk.
-    explicit SettingsFile(const char* iniBody) {
+    explicit SettingsFile(const char* iniBody,
+                          platform::FixedScreenInfo screen = platform::FixedScreenInfo(QSize(1024,
+                                                                                             768)))
+        : screen_(std::move(screen)) {
         QDir().mkpath(home_.path() + "/Quelo_Clock");
         QFile ini(home_.path() + "/Quelo_Clock/Quelo_Clock.ini");
         if (ini.open(QIODevice::WriteOnly)) {
@@ -35,8 +38,14 @@ class SettingsFile {
 
   private:
     QTemporaryDir home_;
-    platform::FixedScreenInfo screen_{QSize(1024, 768), 15};
+    platform::FixedScreenInfo screen_;
 };
+
+// The primary monitor on the left and a larger one right of it, at 15 twips per pixel: the
+// desktop spans 0 to 46080 twips across.
+platform::FixedScreenInfo TwoMonitors() {
+    return platform::FixedScreenInfo({QRect(0, 0, 1024, 768), QRect(1024, 0, 2048, 1152)});
+}
 
 TEST(ClockSettings, DefaultsWithNothingStored) {
     SettingsFile file("");
@@ -71,7 +80,8 @@ TEST(ClockSettings, StoredTextsAndTheirFallbacks) {
                       "Cut2=-1\n"
                       "Cut3=false\n"
                       "M_Loop=99999\n" // outside 16 bits: stays 0
-                      "TopMost=True\n");
+                      "TopMost=True\n",
+                      TwoMonitors());
     const ClockSettings s = file.read();
     EXPECT_EQ(s.FormX, 40000);
     EXPECT_EQ(s.FormY, 0);
@@ -84,6 +94,56 @@ TEST(ClockSettings, StoredTextsAndTheirFallbacks) {
     EXPECT_FALSE(s.Cut[3]);
     EXPECT_EQ(s.M_Loop, 0);
     EXPECT_TRUE(s.TopMost);
+}
+
+struct StoredCentre {
+    const char* name;
+    const char* ini;
+    int expectedX;
+    int expectedY;
+};
+
+class ClockPlaceOnMonitors : public ::testing::TestWithParam<StoredCentre> {};
+
+// The clock reaches Hankei + 1.5 balls from its centre (1362 twips with Hankei 800 and 25-pixel
+// balls): the minute ball's far edge.
+TEST_P(ClockPlaceOnMonitors, AClockThatReachesNoMonitorComesToThePrimarysMiddle) {
+    const StoredCentre& c = GetParam();
+    const ClockSettings s = SettingsFile(c.ini, TwoMonitors()).read();
+    EXPECT_EQ(s.FormX, c.expectedX);
+    EXPECT_EQ(s.FormY, c.expectedY);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    StoredCentres, ClockPlaceOnMonitors,
+    ::testing::Values(
+        StoredCentre{"nothing_stored", "", 7680, 5760},
+        StoredCentre{"on_the_second_monitor", "FormX=\" 30000\"\nFormY=\" 15000\"\n", 30000, 15000},
+        // Below the primary, where only the larger second monitor goes down to 17280.
+        StoredCentre{"below_the_primary_beside_the_second", "FormX=\" 14000\"\nFormY=\" 12600\"\n",
+                     14000, 12600},
+        StoredCentre{"partly_past_the_far_edge", "FormX=\" 47000\"\nFormY=\" 5000\"\n", 47000,
+                     5000},
+        StoredCentre{"just_past_the_far_edge", "FormX=\" 47443\"\nFormY=\" 5000\"\n", 7680, 5760},
+        StoredCentre{"below_everything", "FormX=\" 5000\"\nFormY=\" 19000\"\n", 7680, 5760},
+        StoredCentre{"left_of_everything", "FormX=\"-2000\"\nFormY=\" 5000\"\n", 7680, 5760},
+        // A smaller ring reaches less far.
+        StoredCentre{"small_ring_past_the_edge",
+                     "FormX=\"-1100\"\nFormY=\" 5000\"\nHankei=\" 600\"\nBall_Size=\" 20\"\n", 7680,
+                     5760},
+        StoredCentre{"large_ring_past_the_edge",
+                     "FormX=\"-1100\"\nFormY=\" 5000\"\nHankei=\" 900\"\nBall_Size=\" 30\"\n",
+                     -1100, 5000}),
+    [](const ::testing::TestParamInfo<StoredCentre>& row) { return std::string(row.param.name); });
+
+TEST(ClockSettings, ThePrimaryMonitorsMiddleWhereverThePrimaryStands) {
+    // The primary on the right of a monitor at negative places.
+    const platform::FixedScreenInfo desktop({QRect(0, 0, 1024, 768), QRect(-1280, 0, 1280, 1024)});
+    EXPECT_EQ(SettingsFile("", desktop).read().FormX, 7680);
+    const platform::FixedScreenInfo shifted({QRect(1280, 0, 1024, 768), QRect(0, 0, 1280, 1024)});
+    const ClockSettings s = SettingsFile("FormX=\" 90000\"\n", shifted).read();
+    EXPECT_EQ(s.FormX, 19200 + 7680);
+    EXPECT_EQ(s.FormY, 5760);
 }
 
 TEST(ClockSettings, BallSizeIsKeptWithinWhatAScreenCanShow) {

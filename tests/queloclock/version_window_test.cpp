@@ -14,7 +14,7 @@ using namespace std::chrono_literals;
 class VersionWindowOnScreen : public ::testing::Test {
   protected:
     void SetUp() override {
-        window = std::make_unique<quelo::VersionWindow>(services);
+        window = std::make_unique<quelo::VersionWindow>(services, services.screen.primaryPx());
         QObject::connect(window.get(), &quelo::VersionWindow::finished,
                          [this] { finished = true; });
     }

@@ -11,6 +11,42 @@ namespace {
 using namespace showtest;
 using quelo::OpeningEffect;
 
+// A stage covers the monitor that holds the clock and counts its places from that monitor's
+// corner: a clock at the same place on a monitor beside and below the primary plays the very
+// frames it plays on the primary.
+TEST(StageOnAMonitor, PlaysTheSameFramesAsOnThePrimary) {
+    const QPoint monitorPx(1024, 300);
+    for (int hour : {1, 4, 9}) {
+        ClockSetup setup;
+        setup.hour = hour;
+        setup.formTwips = QPoint(5000, 4000);
+        const quelo::StageInput onPrimary = quelo::ClockSetupInput(setup);
+        quelo::StageInput beside = onPrimary;
+        const QPoint shift(monitorPx.x() * setup.twipsPerPixel,
+                           monitorPx.y() * setup.twipsPerPixel);
+        beside.screenOriginPx = monitorPx;
+        beside.settings.FormX += shift.x();
+        beside.settings.FormY += shift.y();
+        for (QPoint& place : beside.ballTopLeftTwips) {
+            place += shift;
+        }
+        quelo::HeadlessStage::Options options;
+        options.rnd = {0.3, 0.8, 0.1};
+        quelo::HeadlessStage a(onPrimary, options);
+        quelo::HeadlessStage b(beside, options);
+        for (quelo::HeadlessStage* run : {&a, &b}) {
+            run->stage().IrisToClock();
+            run->stage().HidePhotograph();
+            quelo::PlayShowFromRedraw(run->stage(), OpeningEffect::Spiral);
+        }
+        EXPECT_EQ(b.state().ClockCX, a.state().ClockCX) << "hour " << hour;
+        EXPECT_EQ(b.state().BallX, a.state().BallX) << "hour " << hour;
+        EXPECT_EQ(b.state().BallY, a.state().BallY) << "hour " << hour;
+        ASSERT_GT(a.trace().frameCount(), 100);
+        EXPECT_TRUE(b.trace().frames() == a.trace().frames()) << "hour " << hour;
+    }
+}
+
 TEST(Iris, ClosesOntoTheClockThenShrinksInsideTheRing) {
     struct Case {
         int hankei, ballSize, phaseTwo;

@@ -9,7 +9,7 @@ namespace {
 // A screen that cannot be read, as when the display refuses a grab.
 class UnreadableScreen final : public platform::ScreenInfo {
   public:
-    QSize sizePx() const override { return {640, 480}; }
+    std::vector<QRect> monitorsPx() const override { return {QRect(0, 0, 640, 480)}; }
     int twipsPerPixelX() const override { return 15; }
     int twipsPerPixelY() const override { return 15; }
     QImage snapshot(const QRect&) const override { return {}; }

@@ -58,15 +58,11 @@ QImage QtScreenInfo::snapshot(const QRect& rect) const {
     if (!screen || rect.isEmpty()) {
         return {};
     }
-    // A monitor keeps its top-left corner in device pixels and is scaled from there; the
-    // photograph of the whole desktop takes places in device pixels divided by the ratio.
-    const qreal ratio = screen->devicePixelRatio();
-    const QPoint origin = screen->geometry().topLeft();
-    const QPointF device = QPointF(origin) + QPointF(rect.topLeft() - origin) * ratio;
-    const QImage shot = screen
-                            ->grabWindow(0, qRound(device.x() / ratio), qRound(device.y() / ratio),
-                                         rect.width(), rect.height())
-                            .toImage();
+    // Counted from the monitor's own corner, which keeps its place in device pixels while the
+    // monitor is scaled from there.
+    const QPoint within = rect.topLeft() - screen->geometry().topLeft();
+    const QImage shot =
+        screen->grabWindow(0, within.x(), within.y(), rect.width(), rect.height()).toImage();
     return shot.isNull() ? QImage() : shot.convertToFormat(QImage::Format_RGB32);
 }
 

@@ -1,0 +1,241 @@
+#include "queloclock/face/ring_geometry.h"
+#include "tests/e2e/program.h"
+#include "tests/e2e/two_monitor_server.h"
+#include "tests/e2e/x_display.h"
+#include "tests/e2e/xdotool.h"
+#include "tests/support/wait.h"
+
+#include <QDateTime>
+#include <QImage>
+#include <QProcess>
+#include <algorithm>
+#include <gtest/gtest.h>
+#include <memory>
+#include <optional>
+
+namespace {
+
+using namespace std::chrono_literals;
+
+// Two monitors side by side on one X screen of 2048 x 768, the left one primary.
+const QRect kPrimary(0, 0, 1024, 768);
+const QRect kSecond(1024, 0, 1024, 768);
+const QSize kPendulumWindow(98, 157);
+
+QPoint pixelsOf(QPoint twips) {
+    return {quelo::RoundHalfEven(twips.x() / 15.0), quelo::RoundHalfEven(twips.y() / 15.0)};
+}
+
+quelo::ClockSettings clockAt(int formX, int formY) {
+    quelo::ClockSettings s;
+    s.FormX = formX;
+    s.FormY = formY;
+    s.Hankei = 800;
+    s.Ball_Size = 25;
+    return s;
+}
+
+QPoint numeralAt(const quelo::ClockSettings& s, int k) {
+    return pixelsOf(quelo::NumeralTopLeftTwips(s, k, 15, 15));
+}
+
+QPoint centreOf(QPoint ballTopLeft) {
+    return ballTopLeft + QPoint(12, 12);
+}
+
+QString threeOClock() {
+    return QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd")) +
+           QStringLiteral(" 03:00:20");
+}
+
+QByteArray placeIni(int formX, int formY, const char* more = "") {
+    return QStringLiteral("[Setting]\nFormX=\" %1\"\nFormY=\" %2\"\n%3")
+        .arg(formX)
+        .arg(formY)
+        .arg(QString::fromLatin1(more))
+        .toLatin1();
+}
+
+// The picture the clipboard of the server holds now, as a person pasting it would get it.
+QImage clipboardPicture() {
+    QProcess xclip;
+    xclip.start(QStringLiteral("xclip"),
+                {QStringLiteral("-selection"), QStringLiteral("clipboard"), QStringLiteral("-t"),
+                 QStringLiteral("image/png"), QStringLiteral("-o")});
+    if (!xclip.waitForFinished(5000) || xclip.exitCode() != 0) {
+        return {};
+    }
+    return QImage::fromData(xclip.readAllStandardOutput(), "PNG");
+}
+
+int brightness(QRgb p) {
+    return qRed(p) + qGreen(p) + qBlue(p);
+}
+
+class TwoMonitors : public ::testing::Test {
+  protected:
+    static void SetUpTestSuite() {
+        server_ = std::make_unique<e2e::TwoMonitorServer>(std::vector<QRect>{kPrimary, kSecond});
+    }
+    static void TearDownTestSuite() { server_.reset(); }
+
+    void SetUp() override {
+        ASSERT_TRUE(server_->ready()) << "an Xvfb split into two monitors with xrandr";
+        x = std::make_unique<e2e::XDisplay>();
+        ASSERT_TRUE(x->isOpen());
+    }
+
+    bool hasWindowAt(const e2e::Program& program, const QRect& geometry) const {
+        const auto windows = x->windowsOf(program.pid());
+        return std::any_of(windows.begin(), windows.end(),
+                           [&](const auto& w) { return w.geometry == geometry; });
+    }
+
+    ::testing::AssertionResult numeralsOf(const e2e::Program& clock,
+                                          const quelo::ClockSettings& s) const {
+        for (int k = 1; k <= 12; ++k) {
+            const QRect ball(numeralAt(s, k), QSize(25, 25));
+            if (!hasWindowAt(clock, ball)) {
+                return ::testing::AssertionFailure()
+                       << "numeral " << k << " not at " << ball.x() << "," << ball.y();
+            }
+        }
+        return ::testing::AssertionSuccess();
+    }
+
+    std::optional<QRect> pendulumWindow(const e2e::Program& clock) const {
+        std::optional<QRect> found;
+        tests::waitUntil(
+            [&] {
+                for (const auto& w : x->windowsOf(clock.pid())) {
+                    if (w.geometry.size() == kPendulumWindow) {
+                        found = w.geometry;
+                    }
+                }
+                return found.has_value();
+            },
+            5s);
+        return found;
+    }
+
+    static std::unique_ptr<e2e::TwoMonitorServer> server_;
+    std::unique_ptr<e2e::XDisplay> x;
+};
+
+std::unique_ptr<e2e::TwoMonitorServer> TwoMonitors::server_;
+
+TEST_F(TwoMonitors, TheBallClockKeepsAPlaceOnAnyMonitorAndComesBackFromNone) {
+    struct Case {
+        const char* name;
+        int formX, formY;
+        quelo::ClockSettings expected;
+    };
+    const Case cases[] = {
+        {"on the second monitor", 23040, 5760, clockAt(23040, 5760)},
+        {"across the seam", 15360, 3000, clockAt(15360, 3000)},
+        // 40000 twips is 2667 pixels: right of both monitors, as after unplugging a third.
+        {"on no monitor", 40000, 5760, clockAt(7680, 5760)},
+    };
+    for (const Case& c : cases) {
+        e2e::Program clock(QStringLiteral("queloclock"));
+        clock.writeConfigFile(QStringLiteral("Quelo_Clock/Quelo_Clock.ini"),
+                              placeIni(c.formX, c.formY));
+        clock.start(threeOClock());
+        EXPECT_TRUE(tests::waitUntil([&] { return bool(numeralsOf(clock, c.expected)); }, 5s))
+            << c.name << ": " << numeralsOf(clock, c.expected).message();
+    }
+}
+
+TEST_F(TwoMonitors, DraggingTheBallClockCrossesOntoTheSecondMonitorAndStopsAtItsFarEdge) {
+    e2e::Program clock(QStringLiteral("queloclock"));
+    const auto home = clockAt(12000, 5760); // 800 pixels across, on the primary
+    clock.writeConfigFile(QStringLiteral("Quelo_Clock/Quelo_Clock.ini"),
+                          placeIni(home.FormX, home.FormY, "Cut4=-1\n"));
+    clock.start(threeOClock());
+    ASSERT_TRUE(tests::waitUntil([&] { return bool(numeralsOf(clock, home)); }, 5s));
+
+    // 400 pixels right: numeral 3 ends wholly on the second monitor, not held at the seam.
+    ASSERT_TRUE(e2e::dragBy(centreOf(numeralAt(home, 3)), {400, 0}));
+    const auto moved = clockAt(18000, 5760);
+    EXPECT_TRUE(tests::waitUntil([&] { return bool(numeralsOf(clock, moved)); }, 2s))
+        << numeralsOf(clock, moved).message();
+
+    // Past the far edge of the second monitor the numeral stops flush with it.
+    const QPoint three = numeralAt(moved, 3);
+    ASSERT_TRUE(e2e::dragBy(centreOf(three), {2047 - centreOf(three).x(), 0}));
+    EXPECT_TRUE(tests::waitUntil(
+        [&] { return hasWindowAt(clock, QRect(QPoint(2048 - 25, three.y()), QSize(25, 25))); }, 2s))
+        << "numeral 3 not flush with the second monitor's right edge";
+}
+
+TEST_F(TwoMonitors, TheStageCoversTheClocksMonitorAndPhotographsIt) {
+    e2e::Program clock(QStringLiteral("queloclock"));
+    const auto onSecond = clockAt(23040, 5760); // the middle of the second monitor
+    clock.writeConfigFile(QStringLiteral("Quelo_Clock/Quelo_Clock.ini"),
+                          placeIni(onSecond.FormX, onSecond.FormY, "Cut4=-1\nM_Loop=\" 5\"\n"));
+    clock.start(threeOClock());
+    ASSERT_TRUE(tests::waitUntil([&] { return bool(numeralsOf(clock, onSecond)); }, 5s));
+
+    ASSERT_TRUE(e2e::click(centreOf(numeralAt(onSecond, 7)), 3));
+    EXPECT_TRUE(tests::waitUntil([&] { return hasWindowAt(clock, kSecond); }, 3s))
+        << "no stage over the second monitor";
+    EXPECT_FALSE(hasWindowAt(clock, kPrimary));
+
+    // The photograph is the second monitor's: the clock in its middle, no longer at the left.
+    QImage photograph;
+    ASSERT_TRUE(tests::waitUntil(
+        [&] {
+            photograph = clipboardPicture();
+            return !photograph.isNull();
+        },
+        3s));
+    ASSERT_EQ(photograph.size(), kSecond.size());
+    for (int k : {3, 6, 9, 12}) {
+        const QPoint ball = centreOf(numeralAt(onSecond, k)) - kSecond.topLeft();
+        EXPECT_GT(brightness(photograph.pixel(ball)), 200) << "numeral " << k;
+    }
+}
+
+TEST_F(TwoMonitors, ThePendulumClockKeepsAPlaceOnAnyMonitorAndComesBackFromNone) {
+    const QString ini = QStringLiteral("Lomar_Clock/Lomar_Clock.ini");
+    struct Case {
+        const char* name;
+        int formX, formY;
+        QPoint expected;
+    };
+    // The primary's middle: (15360 - 1470) / 2 and (11520 - 2355) / 2, to even, in pixels.
+    const QPoint middle(463, 305);
+    const Case cases[] = {
+        {"on the second monitor", 22500, 3000, QPoint(1500, 200)},
+        {"on no monitor", 31000, 3000, middle},
+    };
+    for (const Case& c : cases) {
+        e2e::Program clock(QStringLiteral("lomarclock"));
+        clock.writeConfigFile(ini, placeIni(c.formX, c.formY));
+        clock.start();
+        const auto window = pendulumWindow(clock);
+        ASSERT_TRUE(window) << c.name;
+        EXPECT_EQ(window->topLeft(), c.expected) << c.name;
+    }
+
+    // Dragged from the primary across the seam it stays there; past the far edge it stops
+    // flush with it.
+    e2e::Program clock(QStringLiteral("lomarclock"));
+    clock.writeConfigFile(ini, placeIni(12000, 3000));
+    clock.start();
+    const auto start = pendulumWindow(clock);
+    ASSERT_TRUE(start);
+    const QPoint grip = start->topLeft() + QPoint(49, 49); // on the dial
+    ASSERT_TRUE(e2e::dragBy(grip, {300, 0}));
+    EXPECT_TRUE(tests::waitUntil(
+        [&] {
+            return hasWindowAt(clock, QRect(start->topLeft() + QPoint(300, 0), kPendulumWindow));
+        },
+        2s));
+    ASSERT_TRUE(e2e::dragBy(grip + QPoint(300, 0), {2047 - grip.x() - 300, 0}));
+    EXPECT_TRUE(tests::waitUntil(
+        [&] { return hasWindowAt(clock, QRect(QPoint(2048 - 98, start->y()), kPendulumWindow)); },
+        2s));
+}
+
+} // namespace

@@ -5,18 +5,46 @@
 
 namespace platform {
 
-Raster::Raster(QSize size, BgrColour colour)
-    : image_(size.expandedTo(QSize(0, 0)), QImage::Format_RGB32) {
+Raster::Raster(QSize size, BgrColour colour, qreal ratio)
+    : image_((ratio == 1 ? size : (QSizeF(size) * ratio).toSize()).expandedTo(QSize(0, 0)),
+             QImage::Format_RGB32) {
+    image_.setDevicePixelRatio(ratio);
     fill(colour);
 }
 
-Raster::Raster(const QImage& image) : image_(image.convertToFormat(QImage::Format_RGB32)) {}
+Raster::Raster(const QImage& image) : image_(image.convertToFormat(QImage::Format_RGB32)) {
+    image_.setDevicePixelRatio(image.devicePixelRatio());
+}
+
+QSize Raster::size() const {
+    return ratio() == 1 ? image_.size() : image_.deviceIndependentSize().toSize();
+}
+
+QRect Raster::toDevice(const QRect& area) const {
+    const qreal r = ratio();
+    if (r == 1) {
+        return area;
+    }
+    const QPoint topLeft(qRound(area.x() * r), qRound(area.y() * r));
+    const QPoint end(qRound((area.x() + area.width()) * r), qRound((area.y() + area.height()) * r));
+    return {topLeft, QSize(end.x() - topLeft.x(), end.y() - topLeft.y())};
+}
+
+Raster Raster::atRatioOne() const {
+    if (ratio() == 1 || isNull()) {
+        return *this;
+    }
+    QImage one = image_.scaled(size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    one.setDevicePixelRatio(1);
+    return Raster(one);
+}
 
 BgrColour Raster::pixel(int x, int y) const {
-    if (!image_.rect().contains(x, y)) {
+    const QPoint at = toDevice(QRect(x, y, 1, 1)).topLeft();
+    if (!image_.rect().contains(at)) {
         return 0;
     }
-    return fromRgb(reinterpret_cast<const QRgb*>(image_.constScanLine(y))[x]);
+    return fromRgb(reinterpret_cast<const QRgb*>(image_.constScanLine(at.y()))[at.x()]);
 }
 
 void Raster::fill(BgrColour colour) {
@@ -26,7 +54,7 @@ void Raster::fill(BgrColour colour) {
 }
 
 void Raster::fillRect(const QRect& rect, BgrColour colour) {
-    const QRect area = rect.intersected(image_.rect());
+    const QRect area = toDevice(rect).intersected(image_.rect());
     const QRgb value = toRgb(colour);
     for (int y = area.top(); y <= area.bottom(); ++y) {
         auto* line = reinterpret_cast<QRgb*>(image_.scanLine(y));
@@ -65,7 +93,9 @@ void Raster::copyFrom(const Raster& source, QPoint sourceTopLeft, QSize size, QP
         copyFrom(copy, sourceTopLeft, size, destTopLeft);
         return;
     }
-    transfer(source, sourceTopLeft, size, destTopLeft, [](QRgb, QRgb in) { return in; });
+    const QRect from = toDevice(QRect(sourceTopLeft, size));
+    transfer(source, from.topLeft(), from.size(), toDevice(QRect(destTopLeft, size)).topLeft(),
+             [](QRgb, QRgb in) { return in; });
 }
 
 void Raster::orFrom(const Raster& source, QPoint sourceTopLeft, QSize size, QPoint destTopLeft) {
@@ -74,7 +104,9 @@ void Raster::orFrom(const Raster& source, QPoint sourceTopLeft, QSize size, QPoi
         orFrom(copy, sourceTopLeft, size, destTopLeft);
         return;
     }
-    transfer(source, sourceTopLeft, size, destTopLeft, [](QRgb out, QRgb in) { return out | in; });
+    const QRect from = toDevice(QRect(sourceTopLeft, size));
+    transfer(source, from.topLeft(), from.size(), toDevice(QRect(destTopLeft, size)).topLeft(),
+             [](QRgb out, QRgb in) { return out | in; });
 }
 
 void Raster::stretchOrFrom(const Raster& source, const QRect& sourceRect, int x, int y, int width,

@@ -50,11 +50,20 @@ int QtScreenInfo::twipsPerPixelY() const {
     return twipsPerPixel(screen ? screen->logicalDotsPerInchY() : 96.0);
 }
 
+namespace {
+QScreen* ScreenHolding(const QRect& area) {
+    QScreen* screen = QGuiApplication::screenAt(area.center());
+    return screen ? screen : QGuiApplication::primaryScreen();
+}
+} // namespace
+
+qreal QtScreenInfo::devicePixelRatio(const QRect& areaPx) const {
+    const QScreen* screen = ScreenHolding(areaPx);
+    return screen ? screen->devicePixelRatio() : 1;
+}
+
 QImage QtScreenInfo::snapshot(const QRect& rect) const {
-    QScreen* screen = QGuiApplication::screenAt(rect.center());
-    if (!screen) {
-        screen = QGuiApplication::primaryScreen();
-    }
+    QScreen* screen = ScreenHolding(rect);
     if (!screen || rect.isEmpty()) {
         return {};
     }
@@ -63,7 +72,12 @@ QImage QtScreenInfo::snapshot(const QRect& rect) const {
     const QPoint within = rect.topLeft() - screen->geometry().topLeft();
     const QImage shot =
         screen->grabWindow(0, within.x(), within.y(), rect.width(), rect.height()).toImage();
-    return shot.isNull() ? QImage() : shot.convertToFormat(QImage::Format_RGB32);
+    if (shot.isNull()) {
+        return {};
+    }
+    QImage rgb = shot.convertToFormat(QImage::Format_RGB32);
+    rgb.setDevicePixelRatio(shot.devicePixelRatio());
+    return rgb;
 }
 
 QImage FixedScreenInfo::snapshot(const QRect& rect) const {

@@ -20,6 +20,11 @@ class ScreenInfo {
     // monitor of more device pixels than pixels the image holds every device pixel and
     // carries the monitor's device pixel ratio.
     virtual QImage snapshot(const QRect& rect) const = 0;
+    // Device pixels to the pixel on the monitor that holds the area's centre.
+    virtual qreal devicePixelRatio(const QRect& areaPx) const {
+        (void)areaPx;
+        return 1;
+    }
 
     QRect primaryPx() const { return monitorsPx().front(); }
     // The size of the primary monitor, the screen of a single-monitor desktop.
@@ -39,6 +44,7 @@ class QtScreenInfo final : public ScreenInfo {
     int twipsPerPixelX() const override;
     int twipsPerPixelY() const override;
     QImage snapshot(const QRect& rect) const override;
+    qreal devicePixelRatio(const QRect& areaPx) const override;
 };
 
 // A desktop of given monitors for headless code; its photograph is plain white.
@@ -54,10 +60,13 @@ class FixedScreenInfo final : public ScreenInfo {
     int twipsPerPixelX() const override { return twipsPerPixel_; }
     int twipsPerPixelY() const override { return twipsPerPixel_; }
     QImage snapshot(const QRect& rect) const override;
+    qreal devicePixelRatio(const QRect&) const override { return ratio_; }
+    void setDevicePixelRatio(qreal ratio) { ratio_ = ratio; }
 
   private:
     std::vector<QRect> monitors_;
     int twipsPerPixel_;
+    qreal ratio_ = 1;
 };
 
 } // namespace platform

@@ -84,7 +84,8 @@ void QueloApp::openShow(int showHour) {
     input.settings = settings_;
     for (int number = 1; number <= kBallCount; ++number) {
         const auto at = static_cast<std::size_t>(number);
-        input.sprites[at] = face_->ball(number).picture();
+        // The stage draws in pixels, whatever the balls' own pictures hold.
+        input.sprites[at] = face_->ball(number).picture().atRatioOne();
         input.ballTopLeftTwips[at] = face_->ball(number).topLeftTwips();
     }
     input.twipsPerPixelX = services_.screen.twipsPerPixelX();

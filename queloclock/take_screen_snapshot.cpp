@@ -19,10 +19,11 @@ void TakeScreenSnapshot(const platform::ScreenInfo& screen, platform::Clipboard&
     clipboard.setImage(shot);
 }
 
-platform::Raster ClipboardPicture(const platform::Clipboard& clipboard, QSize size) {
-    platform::Raster picture(size, kWhite);
-    const QImage image = clipboard.image();
+platform::Raster ClipboardPicture(const platform::Clipboard& clipboard, QSize size, qreal ratio) {
+    platform::Raster picture(size, kWhite, ratio);
+    QImage image = clipboard.image();
     if (!image.isNull()) {
+        image.setDevicePixelRatio(ratio);
         const platform::Raster shot(image);
         picture.copyFrom(shot, {0, 0}, shot.size(), {0, 0});
     }

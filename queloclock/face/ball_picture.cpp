@@ -40,16 +40,17 @@ void PrintCentred(platform::Raster& picture, const QString& text, platform::BgrC
     painter.drawText(QPointF(x, y + metrics.ascent()), text);
 }
 
-platform::Raster PlainBall(const ClockSettings& s, int kind) {
+platform::Raster PlainBall(const ClockSettings& s, int kind, qreal ratio) {
     const int size = std::max<int>(1, s.Ball_Size);
-    platform::Raster picture(QSize(size, size), s.M_Color_B);
+    platform::Raster picture(QSize(size, size), s.M_Color_B, ratio);
     const platform::BgrColour base = s.M_Color[static_cast<std::size_t>(kind)];
     PaintBall(picture, platform::redOf(base), platform::greenOf(base), platform::blueOf(base));
     return picture;
 }
 
-platform::Raster NumeralBallPicture(const ClockSettings& s, int k, const QFont& font) {
-    platform::Raster picture = PlainBall(s, kNumerals);
+platform::Raster NumeralBallPicture(const ClockSettings& s, int k, const QFont& font,
+                                    qreal ratio) {
+    platform::Raster picture = PlainBall(s, kNumerals, ratio);
     if (s.Moji[kNumerals]) {
         PrintCentred(picture, QString::number(k), s.M_Color_J[kNumerals], font);
     }

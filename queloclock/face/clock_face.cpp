@@ -142,7 +142,7 @@ void ClockFace::finishDrag(int k) {
 
 void ClockFace::setUpNumeralBall(int k) {
     BallWindow& window = ball(k);
-    window.setBackgroundPicture(NumeralBallPicture(settings_, k, font_));
+    window.setBackgroundPicture(NumeralBallPicture(settings_, k, font_, pictureRatio()));
     window.moveToTwips(NumeralTopLeftTwips(settings_, k, services_.screen.twipsPerPixelX(),
                                            services_.screen.twipsPerPixelY()));
     common::ApplyTopMost(window, settings_.TopMost);
@@ -150,11 +150,15 @@ void ClockFace::setUpNumeralBall(int k) {
 
 void ClockFace::setUpHandBall(int kind) {
     BallWindow& window = ball(HandBallNumber(kind));
-    window.setBackgroundPicture(PlainBall(settings_, kind));
+    window.setBackgroundPicture(PlainBall(settings_, kind, pictureRatio()));
     // Out of sight beyond the bottom-right corner of every monitor until the first tick.
     const QRect desktop = common::MonitorsBounds(services_.screen.monitorsTwips());
     window.moveToTwips({desktop.x() + desktop.width(), desktop.y() + desktop.height()});
     common::ApplyTopMost(window, settings_.TopMost);
+}
+
+qreal ClockFace::pictureRatio() const {
+    return services_.screen.devicePixelRatio(services_.screen.primaryPx());
 }
 
 void ClockFace::applyTopMost() {

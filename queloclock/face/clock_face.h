@@ -67,6 +67,8 @@ class ClockFace final : public QObject, private ClockDriverHost {
     // numerals by the same offset and takes the new clock centre from the ring.
     void finishDrag(int k);
 
+    // The device pixels to the pixel at which the balls are painted.
+    qreal pictureRatio() const;
     void setUpNumeralBall(int k);
     void setUpHandBall(int kind);
     void armClock();

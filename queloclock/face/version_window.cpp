@@ -20,7 +20,8 @@ VersionWindow::VersionWindow(platform::Services& services, const QRect& monitor)
     setGeometry(monitor);
     TakeScreenSnapshot(services.screen, services.clipboard, monitor.left(), monitor.top(),
                        monitor.left() + screen.width(), monitor.top() + screen.height());
-    master_ = ClipboardPicture(services.clipboard, screen);
+    master_ = ClipboardPicture(services.clipboard, screen,
+                               services.screen.devicePixelRatio(monitor));
     display_ = master_;
     clean_ = master_;
 
@@ -78,7 +79,11 @@ void VersionWindow::mousePressEvent(QMouseEvent*) {
 
 void VersionWindow::paintEvent(QPaintEvent* event) {
     QPainter painter(this);
-    painter.drawImage(event->rect(), display_.image(), event->rect());
+    // The picture may hold more device pixels than pixels: each shows as it was taken.
+    const QRect area = event->rect();
+    const qreal ratio = display_.ratio();
+    painter.drawImage(QRectF(area), display_.image(),
+                      QRectF(QPointF(area.topLeft()) * ratio, QSizeF(area.size()) * ratio));
 }
 
 } // namespace quelo

@@ -100,8 +100,11 @@ void StageBackBuffer::paint(QPainter& painter, const QRegion& region) const {
     QRegion seen =
         photographState_ == Photograph::Whole ? QRegion(rect()) : QRegion(iris_, QRegion::Ellipse);
     seen &= region;
+    // The photograph may hold more device pixels than pixels: each shows as it was taken.
+    const qreal ratio = photograph_.ratio();
     for (const QRect& area : seen) {
-        painter.drawImage(area.topLeft(), photograph_.image(), area);
+        const QRectF device(QPointF(area.topLeft()) * ratio, QSizeF(area.size()) * ratio);
+        painter.drawImage(QRectF(area), photograph_.image(), device);
     }
 }
 

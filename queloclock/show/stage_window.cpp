@@ -37,7 +37,8 @@ void StageWindow::open(const StageInput& input) {
                        monitor.left() + size.width(), monitor.top() + size.height());
     buffer_ = std::make_unique<StageBackBuffer>(
         size, state_.M_Color_B, state_.Ball_Size, input.sprites,
-        ClipboardPicture(services_.clipboard, size), StageBackBuffer::Updates::ChangedAreas,
+        ClipboardPicture(services_.clipboard, size, services_.screen.devicePixelRatio(monitor)),
+        StageBackBuffer::Updates::ChangedAreas,
         [this](const QRegion& changed) { showFrame(changed); });
     setGeometry(monitor);
     common::ApplyTopMost(*this, true);

@@ -196,6 +196,52 @@ TEST_F(TwoMonitors, TheStageCoversTheClocksMonitorAndPhotographsIt) {
     }
 }
 
+// At two device pixels to the pixel the primary monitor is 512 x 384 pixels; the version window
+// covers it with its photograph at full resolution, so that nothing moves under the title.
+TEST_F(TwoMonitors, AtTwiceTheDevicePixelsTheVersionWindowShowsTheMonitorAsItWas) {
+    e2e::Program clock(QStringLiteral("queloclock"));
+    clock.setEnvironment(QStringLiteral("QT_SCALE_FACTOR"), QStringLiteral("2"));
+    const auto home = clockAt(1500, 1200); // (100, 80) pixels, above the title lines
+    clock.writeConfigFile(QStringLiteral("Quelo_Clock/Quelo_Clock.ini"),
+                          placeIni(home.FormX, home.FormY, "Cut4=-1\n"));
+    clock.start(threeOClock());
+    // Device pixels: twice the pixel places.
+    const auto ballBox = [&](int k) { return QRect(numeralAt(home, k) * 2, QSize(50, 50)); };
+    const auto hourBallAtThree = pixelsOf(quelo::BallTopLeftTwips(home, {425, 0}, 375, 375)) * 2;
+    ASSERT_TRUE(tests::waitUntil(
+        [&] { return hasWindowAt(clock, QRect(hourBallAtThree, QSize(50, 50))); }, 5s))
+        << "no hour ball at three o'clock";
+    const int numerals[] = {9, 10, 11, 12, 1};
+    std::vector<QImage> before;
+    ASSERT_TRUE(tests::waitUntil(
+        [&] {
+            before.clear();
+            for (int k : numerals) {
+                before.push_back(x->grab(ballBox(k)));
+            }
+            return std::all_of(before.begin(), before.end(), [](const QImage& box) {
+                return box.pixel(25, 25) != qRgb(0, 0, 0);
+            });
+        },
+        2s));
+    const QRect title(300, 300, 424, 168);
+    const QImage titleBefore = x->grab(title);
+
+    const std::size_t windows = x->windowsOf(clock.pid()).size();
+    ASSERT_TRUE(e2e::click(hourBallAtThree + QPoint(25, 25), 3));
+    ASSERT_TRUE(tests::waitUntil([&] { return x->windowsOf(clock.pid()).size() > windows; }, 3s))
+        << "the menu did not open";
+    ASSERT_TRUE(e2e::xdotool({QStringLiteral("key"), QStringLiteral("v")}));
+    ASSERT_TRUE(tests::waitUntil([&] { return hasWindowAt(clock, kPrimary); }, 3s))
+        << "no version window over the primary monitor's 1024 x 768 device pixels";
+    ASSERT_TRUE(tests::waitUntil([&] { return x->grab(title) != titleBefore; }, 5s))
+        << "no title was written";
+    for (std::size_t i = 0; i < before.size(); ++i) {
+        EXPECT_TRUE(x->grab(ballBox(numerals[i])) == before[i])
+            << "numeral " << numerals[i] << " differs under the version window";
+    }
+}
+
 TEST_F(TwoMonitors, ThePendulumClockKeepsAPlaceOnAnyMonitorAndComesBackFromNone) {
     const QString ini = QStringLiteral("Lomar_Clock/Lomar_Clock.ini");
     struct Case {

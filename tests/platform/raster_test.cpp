@@ -91,4 +91,29 @@ TEST(Raster, FillRectStaysInside) {
     EXPECT_EQ(row(stage, 1), "...");
 }
 
+// A picture of two device pixels to the pixel: places and sizes stay in pixels, each pixel is a
+// block of 2 x 2 device pixels.
+TEST(Raster, AtTwiceTheDevicePixelsPlacesStayInPixels) {
+    Raster display(QSize(8, 4), 0x000000, 2);
+    EXPECT_EQ(display.size(), QSize(8, 4));
+    EXPECT_EQ(display.image().size(), QSize(16, 8));
+    display.fillRect(QRect(1, 1, 2, 1), 0x112233);
+    EXPECT_EQ(display.image().pixel(2, 2), platform::toRgb(0x112233));
+    EXPECT_EQ(display.image().pixel(5, 3), platform::toRgb(0x112233));
+    EXPECT_EQ(display.image().pixel(6, 2), platform::toRgb(0));
+    EXPECT_EQ(display.pixel(2, 1), 0x112233u);
+
+    Raster master(QSize(8, 4), 0x000000, 2);
+    master.image().setPixel(9, 5, platform::toRgb(0x0000FF)); // inside pixel (4, 2)
+    display.copyFrom(master, {4, 2}, {1, 1}, {4, 2});
+    EXPECT_EQ(display.image().pixel(9, 5), platform::toRgb(0x0000FF));
+    display.orFrom(master, {4, 2}, {1, 1}, {0, 0});
+    EXPECT_EQ(display.image().pixel(1, 1), platform::toRgb(0x0000FF));
+
+    const Raster one = display.atRatioOne();
+    EXPECT_EQ(one.ratio(), 1);
+    EXPECT_EQ(one.image().size(), QSize(8, 4));
+    EXPECT_EQ(one.pixel(1, 1), 0x112233u);
+}
+
 } // namespace

@@ -65,4 +65,33 @@ TEST(PaintBall, LighterAtTheCentreThanAtTheRim) {
     EXPECT_EQ(platform::blueOf(centre), 255);
 }
 
+// At two device pixels to the pixel the ball is the same discs in the same colours, painted on
+// four times the device pixels: the rim follows the circle in half-pixel steps.
+TEST(PaintBall, AtTwiceTheDevicePixelsTheSameDiscsWithFinerRims) {
+    auto s = clockAt(0, 0);
+    s.M_Color = {0, 0x800000, 0x808000, 0x000080, 0x800080};
+    const platform::Raster one = quelo::PlainBall(s, quelo::kNumerals);
+    const platform::Raster two = quelo::PlainBall(s, quelo::kNumerals, 2);
+    EXPECT_EQ(two.size(), QSize(25, 25));
+    EXPECT_EQ(two.image().size(), QSize(50, 50));
+    platform::Raster counted(QSize(25, 25), 0, 2);
+    EXPECT_EQ(quelo::PaintBall(counted, 0x80, 0, 0), 13);
+    for (const QPoint at : {QPoint(12, 12), QPoint(12, 1), QPoint(12, 6), QPoint(0, 0)}) {
+        EXPECT_EQ(two.pixel(at.x(), at.y()), one.pixel(at.x(), at.y())) << at.x() << "," << at.y();
+    }
+    // Along the rim of the outer disc the device pixels of one pixel may differ: some lie
+    // inside the circle, some outside it.
+    int mixed = 0;
+    for (int y = 0; y < 25; ++y) {
+        for (int x = 0; x < 25; ++x) {
+            const QRgb first = two.image().pixel(2 * x, 2 * y);
+            mixed += (two.image().pixel(2 * x + 1, 2 * y + 1) != first ||
+                      two.image().pixel(2 * x + 1, 2 * y) != first)
+                         ? 1
+                         : 0;
+        }
+    }
+    EXPECT_GT(mixed, 40);
+}
+
 } // namespace

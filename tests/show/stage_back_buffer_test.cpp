@@ -87,4 +87,27 @@ TEST(StageBackBuffer, ThePhotographShowsWholeThenInsideTheIrisThenNotAtAll) {
     EXPECT_EQ(seen(50, 30), 0x000010u);
 }
 
+// A photograph of a screen of two device pixels to the pixel shows every device pixel of it
+// where it was taken, on a stage that draws in pixels.
+TEST(StageBackBuffer, APhotographOfTwiceTheDevicePixelsShowsAtItsOwnResolution) {
+    const QSize size(60, 40);
+    QImage shot(size * 2, QImage::Format_RGB32);
+    for (int y = 0; y < shot.height(); ++y) {
+        for (int x = 0; x < shot.width(); ++x) {
+            shot.setPixel(x, y, qRgb(x, y, (x + y) % 2 ? 255 : 0));
+        }
+    }
+    shot.setDevicePixelRatio(2);
+    StageBackBuffer buffer(size, 0x000010, 10, {}, platform::Raster(shot),
+                           StageBackBuffer::Updates::ChangedAreas, {});
+    QImage screen(size * 2, QImage::Format_RGB32);
+    screen.setDevicePixelRatio(2);
+    QPainter painter(&screen);
+    buffer.paint(painter, QRect(QPoint(), size));
+    painter.end();
+    screen.setDevicePixelRatio(1);
+    shot.setDevicePixelRatio(1);
+    EXPECT_TRUE(screen == shot);
+}
+
 } // namespace

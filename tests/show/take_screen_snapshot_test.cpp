@@ -52,4 +52,17 @@ TEST(ClipboardPicture, ShowsTheClipboardsPictureFromTheTopLeftOnWhite) {
     EXPECT_EQ(picture.pixel(10, 39), 0xFFFFFFu);
 }
 
+TEST(ClipboardPicture, APhotographOfTwiceTheDevicePixelsCoversTheWholePicture) {
+    platform::MemoryClipboard clipboard;
+    QImage shot = Coloured(QSize(1280, 960), qRgb(10, 20, 30));
+    shot.setPixel(1279, 959, qRgb(200, 100, 50)); // the far corner of the screen
+    clipboard.setImage(shot);
+    const platform::Raster picture = quelo::ClipboardPicture(clipboard, QSize(640, 480), 2);
+    EXPECT_EQ(picture.size(), QSize(640, 480));
+    EXPECT_EQ(picture.ratio(), 2);
+    EXPECT_EQ(picture.image().size(), QSize(1280, 960));
+    EXPECT_EQ(picture.image().pixel(1279, 959), qRgb(200, 100, 50));
+    EXPECT_EQ(picture.pixel(0, 0), platform::fromRgb(qRgb(10, 20, 30)));
+}
+
 } // namespace

@@ -33,14 +33,19 @@ QPalette EdgePalette() {
     return palette;
 }
 
+// The pictures are painted at the device pixels of the screen, so that their rims are smooth.
+qreal PictureRatio(const platform::Services& services) {
+    return services.screen.devicePixelRatio(services.screen.primaryPx());
+}
+
 } // namespace
 
 ClockWindow::ClockWindow(platform::Services services, const PendulumSettings& settings)
     : services_(services), colours_(settings.Color), alarmSounds_(settings.AlarmSound),
       dialFrame_(QSizeF(kDialRect.size()), settings.DialScale),
-      dialBackground_(kDialRect.size(), settings.Color[kBackground]),
-      bob_(QSize(Pendulum::kBobSize, Pendulum::kBobSize), 0x000000),
-      pendulumPicture_(kPendulumRect.size(), settings.Color[kBackground]),
+      dialBackground_(kDialRect.size(), settings.Color[kBackground], PictureRatio(services)),
+      bob_(QSize(Pendulum::kBobSize, Pendulum::kBobSize), 0x000000, PictureRatio(services)),
+      pendulumPicture_(kPendulumRect.size(), settings.Color[kBackground], PictureRatio(services)),
       pendulum_(kPendulumRect.width() / 2.0), ticker_(settings) {
     // A small window of its own on the desktop: no title bar (the frame is drawn), no taskbar
     // entry. It takes the focus only when it is shown by the program (see showActivated).

@@ -52,7 +52,9 @@ int PaintShadedDiscs(platform::Raster& picture, platform::BgrColour base, int st
         const QRgb colour = qRgb(std::min(255, platform::redOf(base) + lift),
                                  std::min(255, platform::greenOf(base) + lift),
                                  std::min(255, platform::blueOf(base) + lift));
-        FillDisc(picture.image(), cx, cy, cy - i, colour);
+        // On a picture of more device pixels than pixels the same disc, with a finer rim.
+        const qreal ratio = picture.ratio();
+        FillDisc(picture.image(), cx * ratio, cy * ratio, (cy - i) * ratio, colour);
         ++discs;
     }
     return discs;

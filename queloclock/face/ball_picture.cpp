@@ -48,8 +48,7 @@ platform::Raster PlainBall(const ClockSettings& s, int kind, qreal ratio) {
     return picture;
 }
 
-platform::Raster NumeralBallPicture(const ClockSettings& s, int k, const QFont& font,
-                                    qreal ratio) {
+platform::Raster NumeralBallPicture(const ClockSettings& s, int k, const QFont& font, qreal ratio) {
     platform::Raster picture = PlainBall(s, kNumerals, ratio);
     if (s.Moji[kNumerals]) {
         PrintCentred(picture, QString::number(k), s.M_Color_J[kNumerals], font);

@@ -20,8 +20,8 @@ VersionWindow::VersionWindow(platform::Services& services, const QRect& monitor)
     setGeometry(monitor);
     TakeScreenSnapshot(services.screen, services.clipboard, monitor.left(), monitor.top(),
                        monitor.left() + screen.width(), monitor.top() + screen.height());
-    master_ = ClipboardPicture(services.clipboard, screen,
-                               services.screen.devicePixelRatio(monitor));
+    master_ =
+        ClipboardPicture(services.clipboard, screen, services.screen.devicePixelRatio(monitor));
     display_ = master_;
     clean_ = master_;
 

@@ -152,6 +152,29 @@ TEST(DialPainting, ShadedDiscLightensTowardsTheCentre) {
     EXPECT_EQ(lomar::PaintShadedDiscs(bob, 0, 16, 12, 12), 13);
 }
 
+// At two device pixels to the pixel the same 41 discs, on four times the device pixels.
+TEST(DialPainting, AtTwiceTheDevicePixelsTheSameDiscsWithFinerRims) {
+    platform::Raster one(QSize(80, 80), 0x000000);
+    lomar::PaintDial(one, 0x000000);
+    platform::Raster two(QSize(80, 80), 0x000000, 2);
+    EXPECT_EQ(lomar::PaintShadedDiscs(two, 0, 6, 40, 40), 41);
+    EXPECT_EQ(two.image().size(), QSize(160, 160));
+    for (const QPoint at : {QPoint(40, 40), QPoint(10, 40), QPoint(40, 70), QPoint(0, 0)}) {
+        EXPECT_EQ(At(two, at.x(), at.y()), At(one, at.x(), at.y())) << at.x() << "," << at.y();
+    }
+    // The rim of the disc runs through pixels that are half inside it.
+    int halfInside = 0;
+    for (int y = 0; y < 80; ++y) {
+        for (int x = 0; x < 80; ++x) {
+            const QImage& image = two.image();
+            const bool first = image.pixel(2 * x, 2 * y) != qRgb(0, 0, 0);
+            const bool last = image.pixel(2 * x + 1, 2 * y + 1) != qRgb(0, 0, 0);
+            halfInside += first != last ? 1 : 0;
+        }
+    }
+    EXPECT_GT(halfInside, 100);
+}
+
 TEST(DialPainting, HandsAreDrawnInTheirColoursWhereTheyPoint) {
     std::array<platform::BgrColour, 8> colours{};
     colours[lomar::kHourHand] = 0x0000FF;   // red

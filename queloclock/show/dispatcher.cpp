@@ -12,8 +12,8 @@ namespace {
 
 // One entry per hour; hours whose show has not been written yet run none.
 constexpr std::array<HourShow, 13> kHourShows = {
-    nullptr, HourShow1, nullptr, nullptr, nullptr, nullptr, nullptr,
-    nullptr, nullptr,   nullptr, nullptr, nullptr, nullptr,
+    nullptr, HourShow1, nullptr, nullptr,    nullptr,    nullptr,    nullptr,
+    nullptr, nullptr,   nullptr, HourShow10, HourShow11, HourShow12,
 };
 
 constexpr std::array<OpeningEffect, 4> kOpeningEffects = {

@@ -132,23 +132,34 @@ TEST(HourShow11, MakesTheSmallestNumberOfRunsWithTwiceThatNotBelowMLoop) {
 }
 
 TEST(HourShow11, APressIsTakenAfterTheTumbleAndTheNumeralsGoHomeMirrored) {
-    // Into the line, on it, out of it, the tumble's last frame, the next tumble, the way back.
-    for (const int stopAt : {5, 11, 15, 21, 22, 110}) {
-        ShowRun run(10, {0.1, 0.9}, stopAt);
-        const int tumbled = (stopAt + kTumbleFrames - 1) / kTumbleFrames * kTumbleFrames;
-        ASSERT_EQ(run.frameCount(), tumbled + 20 + 1) << stopAt;
+    struct Case {
+        int stopAt;
+        int tumbled; // the frames played until the press is noticed
+    };
+    const Case cases[] = {
+        {5, 21},    // into the line
+        {11, 21},   // on the line
+        {15, 21},   // out of the line
+        {21, 21},   // the tumble's last frame
+        {22, 42},   // the next tumble
+        {110, 126}, // the way back of the first run
+        {430, 420}, // the glide home: nothing changes
+    };
+    for (const Case& c : cases) {
+        ShowRun run(10, {0.1, 0.9}, c.stopAt);
+        ASSERT_EQ(run.frameCount(), c.tumbled + 20 + 1) << c.stopAt;
         // Every numeral on the home place of its mirror across one of the two axes.
         const auto& s = run.headless.state();
         bool acrossTwelveSix = true;
         bool acrossThreeNine = true;
         for (int i = 1; i <= 12; ++i) {
             const auto home = [&](int j) { return QPoint(Pixel(s.BallX[j]), Pixel(s.BallY[j])); };
-            const QPoint drawn = run.at(tumbled + 20, i);
+            const QPoint drawn = run.at(c.tumbled + 20, i);
             acrossTwelveSix = acrossTwelveSix && drawn == home(i == 12 ? 12 : 12 - i);
             acrossThreeNine = acrossThreeNine && drawn == home((17 - i) % 12 + 1);
         }
-        EXPECT_TRUE(acrossTwelveSix || acrossThreeNine) << stopAt;
-        EXPECT_TRUE(IsRedraw(run.frame(run.frameCount()))) << stopAt;
+        EXPECT_TRUE(acrossTwelveSix || acrossThreeNine) << c.stopAt;
+        EXPECT_TRUE(IsRedraw(run.frame(run.frameCount()))) << c.stopAt;
     }
 }
 

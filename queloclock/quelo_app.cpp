@@ -75,7 +75,7 @@ void QueloApp::openShow(int showHour) {
     // The stage plays with copies of what the balls show and where they stand now.
     StageInput input;
     input.settings = settings_;
-    for (int number = 1; number <= kSpriteCount; ++number) {
+    for (int number = 1; number <= kBallCount; ++number) {
         const auto at = static_cast<std::size_t>(number);
         input.sprites[at] = face_->ball(number).picture();
         input.ballTopLeftTwips[at] = face_->ball(number).topLeftTwips();

@@ -56,14 +56,14 @@ double ServerCpuSeconds() {
     return (fields.value(11).toDouble() + fields.value(12).toDouble()) / 100.0;
 }
 
-std::array<platform::Raster, 16> BallSprites(const quelo::ClockSettings& s) {
-    std::array<platform::Raster, 16> sprites;
-    for (int k = 1; k <= 12; ++k) {
+std::array<platform::Raster, quelo::kBallCount + 1> BallSprites(const quelo::ClockSettings& s) {
+    std::array<platform::Raster, quelo::kBallCount + 1> sprites;
+    for (int k = 1; k <= quelo::kNumeralCount; ++k) {
         sprites[static_cast<std::size_t>(k)] =
             quelo::NumeralBallPicture(s, k, QApplication::font());
     }
     for (int kind = quelo::kHourBall; kind <= quelo::kSecondBall; ++kind) {
-        sprites[static_cast<std::size_t>(kind + 11)] = quelo::PlainBall(s, kind);
+        sprites[static_cast<std::size_t>(quelo::HandBallNumber(kind))] = quelo::PlainBall(s, kind);
     }
     return sprites;
 }
@@ -116,11 +116,13 @@ void BM_StageFrame(benchmark::State& state) {
         const double t = static_cast<double>(frame % 40) / 20.0;
         const double along = t <= 1 ? t : 2 - t;
         buffer.clear();
-        for (int i = 1; i <= 15; ++i) {
+        for (int i = 1; i <= quelo::kBallCount; ++i) {
             const double wallX = (i * 137) % size.width();
-            const double x = i <= 12 ? s.BallX[i] + along * (wallX - s.BallX[i]) : s.BallX[i];
-            const double y =
-                i <= 12 ? s.BallY[i] + along * (size.height() - 25 - s.BallY[i]) : s.BallY[i];
+            const double x =
+                i <= quelo::kNumeralCount ? s.BallX[i] + along * (wallX - s.BallX[i]) : s.BallX[i];
+            const double y = i <= quelo::kNumeralCount
+                                 ? s.BallY[i] + along * (size.height() - 25 - s.BallY[i])
+                                 : s.BallY[i];
             buffer.drawSprite(i, {static_cast<int>(x), static_cast<int>(y)});
         }
         buffer.present();

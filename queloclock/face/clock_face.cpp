@@ -13,10 +13,6 @@ namespace quelo {
 namespace {
 // The clock timer fires this long after each second boundary, so that the new second is seen.
 constexpr int kAfterSecondMs = 3;
-
-int ballNumberOfKind(int kind) {
-    return kHourBallNumber + kind - kHourBall;
-}
 } // namespace
 
 ClockFace::ClockFace(ClockSettings& settings, platform::Services& services, ClockFaceHost& host)
@@ -29,7 +25,7 @@ ClockFace::ClockFace(ClockSettings& settings, platform::Services& services, Cloc
     clock_.setSingleShot(true);
     clock_.setTimerType(Qt::PreciseTimer);
     connect(&clock_, &QTimer::timeout, this, &ClockFace::tickNow);
-    for (int number = 1; number <= 15; ++number) {
+    for (int number = 1; number <= kBallCount; ++number) {
         auto& window = balls_[static_cast<std::size_t>(number)];
         window = std::make_unique<BallWindow>(number, services.screen.twipsPerPixelX(),
                                               services.screen.twipsPerPixelY());
@@ -51,14 +47,14 @@ void ClockFace::build() {
     ball(12).raise();
     for (int kind : {kHourBall, kMinuteBall, kSecondBall}) {
         setUpHandBall(kind);
-        platform::showWithoutActivating(ball(ballNumberOfKind(kind)));
+        platform::showWithoutActivating(ball(HandBallNumber(kind)));
     }
     driver_.start();
     armClock();
 }
 
 void ClockFace::onPressed(int number, Qt::MouseButton button, QPoint globalPos) {
-    if (number > 12 || drag_.active() || retired_) {
+    if (number > kNumeralCount || drag_.active() || retired_) {
         return; // the hand balls answer no press; a drag takes no second button
     }
     if (button == Qt::LeftButton) {
@@ -124,8 +120,8 @@ void ClockFace::finishDrag(int k) {
     default:
         break;
     }
-    for (int step = 1; step < 12; ++step) {
-        BallWindow& other = ball((k + step - 1) % 12 + 1);
+    for (int step = 1; step < kNumeralCount; ++step) {
+        BallWindow& other = ball((k + step - 1) % kNumeralCount + 1);
         other.moveToTwips(other.topLeftTwips() + offset);
         services_.events.processPending();
     }
@@ -143,14 +139,14 @@ void ClockFace::setUpNumeralBall(int k) {
 }
 
 void ClockFace::setUpHandBall(int kind) {
-    BallWindow& window = ball(ballNumberOfKind(kind));
+    BallWindow& window = ball(HandBallNumber(kind));
     window.setBackgroundPicture(PlainBall(settings_, kind));
     window.moveToTwips({services_.screen.widthTwips(), services_.screen.heightTwips()});
     common::ApplyTopMost(window, settings_.TopMost);
 }
 
 void ClockFace::applyTopMost() {
-    for (int number = 1; number <= 15; ++number) {
+    for (int number = 1; number <= kBallCount; ++number) {
         common::ApplyTopMost(ball(number), settings_.TopMost);
     }
 }
@@ -174,13 +170,13 @@ void ClockFace::tickNow() {
 void ClockFace::retire() {
     retired_ = true;
     clock_.stop();
-    for (int number = 1; number <= 15; ++number) {
+    for (int number = 1; number <= kBallCount; ++number) {
         ball(number).hide();
     }
 }
 
 void ClockFace::placeHand(int kind, QPoint offsetTwips, const QString& text) {
-    BallWindow& window = ball(ballNumberOfKind(kind));
+    BallWindow& window = ball(HandBallNumber(kind));
     const auto at = static_cast<std::size_t>(kind);
     window.showText(settings_.Moji[at] ? text : QString(), settings_.M_Color_J[at], font_);
     const QSize size = window.sizeTwips();
@@ -188,7 +184,7 @@ void ClockFace::placeHand(int kind, QPoint offsetTwips, const QString& text) {
 }
 
 void ClockFace::spinStep(int kind, QPoint offsetTwips) {
-    BallWindow& window = ball(ballNumberOfKind(kind));
+    BallWindow& window = ball(HandBallNumber(kind));
     const QSize size = window.sizeTwips();
     window.moveToTwips(BallTopLeftTwips(settings_, offsetTwips, size.width(), size.height()));
     services_.events.processFor(kSpinStepMs);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/window_drag.h"
+#include "queloclock/ball_numbers.h"
 #include "queloclock/clock_settings.h"
 #include "queloclock/face/ball_window.h"
 #include "queloclock/face/clock_driver.h"
@@ -16,11 +17,6 @@ struct Services;
 }
 
 namespace quelo {
-
-// Ball numbers: 1 to 12 the numerals, then the three hands.
-inline constexpr int kHourBallNumber = 13;
-inline constexpr int kMinuteBallNumber = 14;
-inline constexpr int kSecondBallNumber = 15;
 
 // What the face hands on to the program.
 class ClockFaceHost {
@@ -80,7 +76,7 @@ class ClockFace final : public QObject, private ClockDriverHost {
     ClockFaceHost& host_;
     ClockDriver driver_;
     QFont font_;
-    std::array<std::unique_ptr<BallWindow>, 16> balls_;
+    std::array<std::unique_ptr<BallWindow>, kBallCount + 1> balls_;
     QTimer clock_;
     common::WindowDrag drag_;
     int draggedNumeral_ = 0;

@@ -24,29 +24,34 @@ PreviewGeometry PreviewGeometryOf(const ClockSettings& choices, int twipsPerPixe
             QPoint(displayOuterSize.width() / 2, displayOuterSize.height() / 2)};
 }
 
-std::array<std::optional<QPoint>, 16> PreviewPlaces(const ClockSettings& choices,
-                                                    const PreviewGeometry& geometry, QTime time) {
-    std::array<std::optional<QPoint>, 16> places;
-    for (int n = 1; n <= 12; ++n) {
+std::array<std::optional<QPoint>, kBallCount + 1>
+PreviewPlaces(const ClockSettings& choices, const PreviewGeometry& geometry, QTime time) {
+    std::array<std::optional<QPoint>, kBallCount + 1> places;
+    for (int n = 1; n <= kNumeralCount; ++n) {
         places[static_cast<std::size_t>(n)] = PlaceAt(DialAngle(5 * n), geometry.radius, geometry);
     }
-    places[13] = PlaceAt(DialAngle(5 * time.hour()), geometry.radius - geometry.ballSize, geometry);
-    places[14] = PlaceAt(DialAngle(time.minute()), geometry.radius + geometry.ballSize, geometry);
+    places[kHourBallNumber] =
+        PlaceAt(DialAngle(5 * time.hour()), geometry.radius - geometry.ballSize, geometry);
+    places[kMinuteBallNumber] =
+        PlaceAt(DialAngle(time.minute()), geometry.radius + geometry.ballSize, geometry);
     if (!choices.Cut[kSecondBall]) {
-        places[15] = PlaceAt(DialAngle(time.second()), geometry.radius, geometry);
+        places[kSecondBallNumber] = PlaceAt(DialAngle(time.second()), geometry.radius, geometry);
     }
     return places;
 }
 
-std::array<platform::Raster, 16> PreviewSprites(const ClockSettings& choices, QTime time,
-                                                const QFont& font) {
-    std::array<platform::Raster, 16> sprites;
-    for (int n = 1; n <= 12; ++n) {
+std::array<platform::Raster, kBallCount + 1> PreviewSprites(const ClockSettings& choices,
+                                                            QTime time, const QFont& font) {
+    std::array<platform::Raster, kBallCount + 1> sprites;
+    for (int n = 1; n <= kNumeralCount; ++n) {
         sprites[static_cast<std::size_t>(n)] = NumeralBallPicture(choices, n, font);
     }
-    sprites[13] = HandBallPicture(choices, kHourBall, QString::number(time.hour()), font);
-    sprites[14] = HandBallPicture(choices, kMinuteBall, QString::number(time.minute()), font);
-    sprites[15] = HandBallPicture(choices, kSecondBall, QString::number(time.second()), font);
+    sprites[kHourBallNumber] =
+        HandBallPicture(choices, kHourBall, QString::number(time.hour()), font);
+    sprites[kMinuteBallNumber] =
+        HandBallPicture(choices, kMinuteBall, QString::number(time.minute()), font);
+    sprites[kSecondBallNumber] =
+        HandBallPicture(choices, kSecondBall, QString::number(time.second()), font);
     return sprites;
 }
 
@@ -55,7 +60,7 @@ platform::Raster ComposePreview(const ClockSettings& choices, const PreviewGeome
     platform::Raster display(drawingSize, choices.M_Color_B);
     const auto places = PreviewPlaces(choices, geometry, time);
     const auto sprites = PreviewSprites(choices, time, font);
-    for (std::size_t n = 1; n <= 15; ++n) {
+    for (std::size_t n = 1; n <= kBallCount; ++n) {
         if (places[n]) {
             display.orFrom(sprites[n], QPoint(0, 0), sprites[n].size(), *places[n]);
         }

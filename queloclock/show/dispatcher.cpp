@@ -10,11 +10,37 @@ namespace quelo {
 
 namespace {
 
-// One entry per hour; hours whose show has not been written yet run none.
+// The show of each hour, one row per hour (a comment line between rows, so that rows written
+// apart merge without conflict); an hour whose show has not been written yet runs none.
+// clang-format off
 constexpr std::array<HourShow, 13> kHourShows = {
-    nullptr, HourShow1, nullptr, nullptr,    nullptr,    nullptr,    nullptr,
-    nullptr, nullptr,   nullptr, HourShow10, HourShow11, HourShow12,
+    nullptr, // no hour 0
+    // hour 1
+    HourShow1,
+    // hour 2
+    nullptr,
+    // hour 3
+    nullptr,
+    // hour 4
+    nullptr,
+    // hour 5
+    nullptr,
+    // hour 6
+    nullptr,
+    // hour 7
+    nullptr,
+    // hour 8
+    nullptr,
+    // hour 9
+    nullptr,
+    // hour 10
+    HourShow10,
+    // hour 11
+    HourShow11,
+    // hour 12
+    HourShow12,
 };
+// clang-format on
 
 constexpr std::array<OpeningEffect, 4> kOpeningEffects = {
     OpeningEffect::Zoom, OpeningEffect::Spiral, OpeningEffect::Orbit1, OpeningEffect::Orbit2};

@@ -11,13 +11,12 @@ namespace {
 class HandPlaces final : public ClockDriverHost {
   public:
     HandPlaces(const ClockSettings& settings, int twipsPerPixel,
-               std::array<QPoint, kSpriteCount + 1>& places)
+               std::array<QPoint, kBallCount + 1>& places)
         : settings_(settings), twipsPerPixel_(twipsPerPixel), places_(places) {}
 
     void placeHand(int kind, QPoint offsetTwips, const QString&) override {
         const int ballTwips = BallTwips(settings_, twipsPerPixel_);
-        // Hand kinds 2, 3 and 4 are balls 13, 14 and 15.
-        places_[static_cast<std::size_t>(kind + 11)] =
+        places_[static_cast<std::size_t>(HandBallNumber(kind))] =
             BallTopLeftTwips(settings_, offsetTwips, ballTwips, ballTwips);
     }
     void spinStep(int, QPoint) override {}
@@ -27,7 +26,7 @@ class HandPlaces final : public ClockDriverHost {
   private:
     const ClockSettings& settings_;
     int twipsPerPixel_;
-    std::array<QPoint, kSpriteCount + 1>& places_;
+    std::array<QPoint, kBallCount + 1>& places_;
 };
 
 } // namespace
@@ -51,12 +50,12 @@ StageInput ClockSetupInput(const ClockSetup& setup) {
     // No spins: the hands stand where the second's placement put them.
     s.Cut = {false, false, true, true, setup.secondBallCut};
 
-    for (int k = 1; k <= 12; ++k) {
+    for (int k = 1; k <= kNumeralCount; ++k) {
         input.ballTopLeftTwips[static_cast<std::size_t>(k)] =
             NumeralTopLeftTwips(s, k, setup.twipsPerPixel, setup.twipsPerPixel);
     }
     // A hand ball that is never placed stays where its load put it.
-    for (int number = 13; number <= 15; ++number) {
+    for (int number = kHourBallNumber; number <= kSecondBallNumber; ++number) {
         input.ballTopLeftTwips[static_cast<std::size_t>(number)] = {
             setup.screenPx.width() * setup.twipsPerPixel,
             setup.screenPx.height() * setup.twipsPerPixel};

@@ -25,7 +25,7 @@ struct ClockSetup {
     int ballSize = 25;
     int loop = 10;
     // The clock centre in twips; the screen centre when not given.
-    std::optional<QPoint> formTwips;
+    std::optional<QPoint> formTwips{};
     QTime handsAt{3, 0, 0};
     // The second ball was never placed: it stands at the screen's bottom-right corner.
     bool secondBallCut = false;
@@ -66,6 +66,7 @@ class HeadlessStage {
 
     Stage& stage() { return stage_; }
     StageState& state() { return state_; }
+    const StageState& state() const { return state_; }
     const TraceCanvas& trace() const { return canvas_; }
 
   private:

@@ -4,19 +4,45 @@ namespace quelo {
 
 class Stage;
 
-// The shows of the hours, one file each. A show runs its pattern for M_Loop cycles, reads
-// StopShow at its checkpoints and, when stopped, brings the numerals home and redraws the clock.
+// The shows of the hours, one file each (hour_show_<N>.cpp). A show runs its pattern for M_Loop
+// cycles, reads StopShow at its checkpoints and, when stopped, as a rule brings the numerals
+// home and redraws the clock (Stage::GlideNumeralsHome). Each is declared here in its own block;
+// the dispatcher's table names those that are written.
 
-// The numerals scatter to the walls, gather into a ring elsewhere and cross over.
+// Hour 1: the numerals scatter to the walls, gather into a ring elsewhere and cross over.
 void HourShow1(Stage& stage);
 
-// The numerals glide onto face after face, each one mirrored, the last onto home.
+// Hour 2: spinning column.
+void HourShow2(Stage& stage);
+
+// Hour 3: breathing counter-turning rings.
+void HourShow3(Stage& stage);
+
+// Hour 4: rolling clock face.
+void HourShow4(Stage& stage);
+
+// Hour 5: bouncing and swelling wheel.
+void HourShow5(Stage& stage);
+
+// Hour 6: drifting and flipping clock.
+void HourShow6(Stage& stage);
+
+// Hour 7: folding and unfolding face.
+void HourShow7(Stage& stage);
+
+// Hour 8: line and random rings.
+void HourShow8(Stage& stage);
+
+// Hour 9: trail of waves and rose curves.
+void HourShow9(Stage& stage);
+
+// Hour 10: mirrored faces.
 void HourShow10(Stage& stage);
 
-// The face tumbles over its edge again and again, in runs at right angles.
+// Hour 11: tumbling face.
 void HourShow11(Stage& stage);
 
-// The numerals follow numeral 1 as a snake that bounces off the edges and loops the loop.
+// Hour 12: bouncing snake.
 void HourShow12(Stage& stage);
 
 } // namespace quelo

@@ -9,131 +9,78 @@ namespace quelo {
 
 namespace {
 
-enum Wall : int { kTop = 0, kRight = 1, kBottom = 2, kLeft = 3 };
-
-void DrawOthersAtHome(Stage& stage, int h) {
-    const StageState& s = stage.state();
-    for (int j = 1; j <= kSpriteCount; ++j) {
-        if (j != h) {
-            stage.Draw(j, s.BallX[j], s.BallY[j]);
-        }
-    }
+Place CentrePlace(const StageState& s) {
+    return {s.ScreenCX - s.Ball_Size / 2.0, s.ScreenCY - s.Ball_Size / 2.0};
 }
 
-void SoloFrame(Stage& stage, int h, double x, double y) {
-    stage.Clear();
-    DrawOthersAtHome(stage, h);
-    stage.Draw(h, x, y);
-    stage.Present();
+Place HomeOf(const StageState& s, int h) {
+    return {s.BallX[h], s.BallY[h]};
+}
+
+Place TargetOf(const StageState& s, int h) {
+    return {s.TargetX[h], s.TargetY[h]};
+}
+
+// A random point on the wall, kept as numeral h's target.
+void TakeWallPoint(Stage& stage, int h, Wall wall) {
+    StageState& s = stage.state();
+    const Place point = stage.WallPlace(wall);
+    s.TargetX[h] = point.x;
+    s.TargetY[h] = point.y;
 }
 
 void ZoomedSoloFrame(Stage& stage, int h, double x, double y, double size) {
     stage.Clear();
-    DrawOthersAtHome(stage, h);
+    stage.DrawAtHome(kAllSprites, h);
     stage.DrawZoomed(h, x, y, size);
     stage.Present();
-}
-
-// A random point on the wall, where a normal-size sprite stands inside the screen.
-void TakeWallPoint(Stage& stage, int h, int wall) {
-    StageState& s = stage.state();
-    switch (wall) {
-    case kTop:
-        s.TargetX[h] = std::floor(stage.Rnd() * s.StageW);
-        s.TargetY[h] = 0;
-        break;
-    case kRight:
-        s.TargetX[h] = s.StageW - s.Ball_Size;
-        s.TargetY[h] = std::floor(stage.Rnd() * s.StageH);
-        break;
-    case kBottom:
-        s.TargetX[h] = std::floor(stage.Rnd() * s.StageW);
-        s.TargetY[h] = s.StageH - s.Ball_Size;
-        break;
-    default:
-        s.TargetX[h] = 0;
-        s.TargetY[h] = std::floor(stage.Rnd() * s.StageH);
-        break;
-    }
-}
-
-double CentrePlaceX(const StageState& s) {
-    return s.ScreenCX - s.Ball_Size / 2.0;
-}
-double CentrePlaceY(const StageState& s) {
-    return s.ScreenCY - s.Ball_Size / 2.0;
-}
-
-// Ten solo frames from (GlideX, GlideY) by the steps; with landOnEnd the tenth frame stands
-// exactly on the end place instead of the last glide place.
-void GlideSolo(Stage& stage, int h, bool landOnEnd, double endX, double endY) {
-    StageState& s = stage.state();
-    for (int frame = 1; frame <= 10; ++frame) {
-        s.GlideX[h] -= s.GlideStepX[h];
-        s.GlideY[h] -= s.GlideStepY[h];
-        if (landOnEnd && frame == 10) {
-            SoloFrame(stage, h, endX, endY);
-        } else {
-            SoloFrame(stage, h, s.GlideX[h], s.GlideY[h]);
-        }
-    }
-}
-
-// Sets up a ten-frame glide of sprite h from one place to another.
-void StartSoloGlide(StageState& s, int h, double fromX, double fromY, double toX, double toY) {
-    s.GlideStepX[h] = (fromX - toX) / 10;
-    s.GlideStepY[h] = (fromY - toY) / 10;
-    s.GlideX[h] = fromX;
-    s.GlideY[h] = fromY;
 }
 
 // The numeral grows at the centre of the screen to ten times its size, holds until the next
 // whole second, shrinks back and lands at the centre place.
 void ZoomAct(Stage& stage, int h) {
     StageState& s = stage.state();
-    const auto frame = [&] {
-        s.SpriteX = s.ScreenCX - s.ZoomSize / 2;
-        s.SpriteY = s.ScreenCY - s.ZoomSize / 2;
-        ZoomedSoloFrame(stage, h, s.SpriteX, s.SpriteY, s.ZoomSize);
+    const auto frame = [&](double zoomSize) {
+        s.SpriteX = s.ScreenCX - zoomSize / 2;
+        s.SpriteY = s.ScreenCY - zoomSize / 2;
+        ZoomedSoloFrame(stage, h, s.SpriteX, s.SpriteY, zoomSize);
     };
-    for (s.ZoomSize = s.Ball_Size; s.ZoomSize <= 10.0 * s.Ball_Size; s.ZoomSize += 20) {
-        frame();
+    for (double zoomSize = s.Ball_Size; zoomSize <= 10.0 * s.Ball_Size; zoomSize += 20) {
+        frame(zoomSize);
     }
     stage.WaitForNextSecond();
-    for (s.ZoomSize = 10.0 * s.Ball_Size; s.ZoomSize >= s.Ball_Size; s.ZoomSize -= 20) {
-        frame();
+    for (double zoomSize = 10.0 * s.Ball_Size; zoomSize >= s.Ball_Size; zoomSize -= 20) {
+        frame(zoomSize);
     }
-    stage.Draw(h, CentrePlaceX(s), CentrePlaceY(s));
+    const Place centre = CentrePlace(s);
+    stage.Draw(h, centre.x, centre.y);
     stage.Present();
 }
 
 // One of the two walls on the far side of the screen from the home place; a place on a middle
 // line counts as the left or upper half.
-int FarWall(const StageState& s, int h, int coin) {
+Wall FarWall(const StageState& s, int h, int coin) {
     const bool right = s.BallX[h] > s.ScreenCX;
     const bool lower = s.BallY[h] > s.ScreenCY;
     if (right && lower) {
-        return coin == 0 ? kTop : kLeft;
+        return coin == 0 ? Wall::Top : Wall::Left;
     }
     if (right) {
-        return coin == 0 ? kBottom : kLeft;
+        return coin == 0 ? Wall::Bottom : Wall::Left;
     }
     if (lower) {
-        return coin == 0 ? kTop : kRight;
+        return coin == 0 ? Wall::Top : Wall::Right;
     }
-    return coin == 0 ? kRight : kBottom;
+    return coin == 0 ? Wall::Right : Wall::Bottom;
 }
 
 // Places numeral h on a circle of radius r round (cx, cy) at its dial position; one solo frame.
 void SpiralFrame(Stage& stage, int h, double r, double cx, double cy) {
-    StageState& s = stage.state();
-    s.Angle = DialAngle(s.DialPos[h]);
-    const QPoint offset = PolarOffset(s.Angle, r);
-    s.OffsetX = offset.x();
-    s.OffsetY = offset.y();
-    s.MoverX = s.OffsetX + cx - s.Ball_Size / 2.0;
-    s.MoverY = s.OffsetY + cy - s.Ball_Size / 2.0;
-    SoloFrame(stage, h, s.MoverX, s.MoverY);
+    const Place mover = stage.RingPlace({cx, cy}, stage.state().DialPos[h], r);
+    stage.Clear();
+    stage.DrawAtHome(kAllSprites, h);
+    stage.Draw(h, mover.x, mover.y);
+    stage.Present();
 }
 
 constexpr double kHalfTurn = 3.14159265358979;
@@ -161,20 +108,20 @@ void HourBallZoom(Stage& stage) {
     StageState& s = stage.state();
     const int h = s.StageHour;
     stage.Randomize();
-    s.Direction = FarWall(s, h, stage.RandomBelow(2));
+    s.Direction = static_cast<int>(FarWall(s, h, stage.RandomBelow(2)));
     stage.Randomize();
-    TakeWallPoint(stage, h, s.Direction);
-    StartSoloGlide(s, h, s.BallX[h], s.BallY[h], s.TargetX[h], s.TargetY[h]);
-    GlideSolo(stage, h, false, 0, 0);
-    StartSoloGlide(s, h, s.TargetX[h], s.TargetY[h], CentrePlaceX(s), CentrePlaceY(s));
-    GlideSolo(stage, h, true, CentrePlaceX(s), CentrePlaceY(s));
+    TakeWallPoint(stage, h, static_cast<Wall>(s.Direction));
+    stage.SetUpGlide(h, HomeOf(s, h), TargetOf(s, h), 10);
+    stage.GlideSolo(h, 10, GlideSense::Forward);
+    stage.SetUpGlide(h, TargetOf(s, h), CentrePlace(s), 10);
+    stage.GlideSolo(h, 10, GlideSense::Forward, CentrePlace(s));
     ZoomAct(stage, h);
     stage.Randomize();
-    TakeWallPoint(stage, h, stage.RandomBelow(4));
-    StartSoloGlide(s, h, CentrePlaceX(s), CentrePlaceY(s), s.TargetX[h], s.TargetY[h]);
-    GlideSolo(stage, h, false, 0, 0);
-    StartSoloGlide(s, h, s.TargetX[h], s.TargetY[h], s.BallX[h], s.BallY[h]);
-    GlideSolo(stage, h, true, s.BallX[h], s.BallY[h]);
+    TakeWallPoint(stage, h, static_cast<Wall>(stage.RandomBelow(4)));
+    stage.SetUpGlide(h, CentrePlace(s), TargetOf(s, h), 10);
+    stage.GlideSolo(h, 10, GlideSense::Forward);
+    stage.SetUpGlide(h, TargetOf(s, h), HomeOf(s, h), 10);
+    stage.GlideSolo(h, 10, GlideSense::Forward, HomeOf(s, h));
     stage.RedrawStage();
 }
 
@@ -197,18 +144,19 @@ void HourBallSpiral(Stage& stage) {
         SpiralFrame(stage, h, s.RadiusPx, s.GlideX[h], s.GlideY[h]);
     }
     s.NumeralR[h] = s.RadiusPx;
-    s.RadiusStep = 3 * s.RadiusPx / 90;
+    const double radiusStep = 3 * s.RadiusPx / 90;
     for (s.LoopI = 0; s.LoopI <= 90; s.LoopI += 3) {
         s.DialPos[h] += turn;
-        s.NumeralR[h] -= s.RadiusStep;
+        s.NumeralR[h] -= radiusStep;
         SpiralFrame(stage, h, s.NumeralR[h], s.ScreenCX, s.ScreenCY);
     }
-    stage.Draw(h, CentrePlaceX(s), CentrePlaceY(s));
+    const Place centre = CentrePlace(s);
+    stage.Draw(h, centre.x, centre.y);
     stage.Present();
     ZoomAct(stage, h);
     for (s.LoopI = 90; s.LoopI >= 0; s.LoopI -= 3) {
         s.DialPos[h] -= turn;
-        s.NumeralR[h] += s.RadiusStep;
+        s.NumeralR[h] += radiusStep;
         SpiralFrame(stage, h, s.NumeralR[h], s.ScreenCX, s.ScreenCY);
     }
     for (s.LoopI = 180; s.LoopI >= 0; s.LoopI -= 3) {
@@ -223,23 +171,23 @@ void HourBallSpiral(Stage& stage) {
 void HourBallOrbit(Stage& stage, int mode) {
     StageState& s = stage.state();
     const int h = s.StageHour;
-    s.AxisX = 0.8 * s.StageW / 2;
-    s.AxisY = 0.3 * s.StageH / 2;
+    const double axisX = 0.8 * s.StageW / 2;
+    const double axisY = 0.3 * s.StageH / 2;
     // The path starts at its right end, at normal size.
-    s.CircleCX = s.ScreenCX + s.AxisX - s.Ball_Size / 2.0;
+    s.CircleCX = s.ScreenCX + axisX - s.Ball_Size / 2.0;
     s.CircleCY = s.ScreenCY - s.Ball_Size / 2.0;
-    StartSoloGlide(s, h, s.BallX[h], s.BallY[h], s.CircleCX, s.CircleCY);
-    GlideSolo(stage, h, false, 0, 0);
+    stage.SetUpGlide(h, HomeOf(s, h), {s.CircleCX, s.CircleCY}, 10);
+    stage.GlideSolo(h, 10, GlideSense::Forward);
 
     for (s.CycleNo = 1; s.CycleNo <= 2; ++s.CycleNo) {
-        s.Scale = 1;
+        double scale = 1;
         for (double a = 0; a <= kFullTurn; a += 0.05) {
-            s.Scale += ScaleChange(mode, a);
+            scale += ScaleChange(mode, a);
             stage.Clear();
-            DrawOthersAtHome(stage, h);
-            s.CircleCX = std::cos(a) * s.AxisX + s.ScreenCX - s.Scale * s.Ball_Size / 2;
-            s.CircleCY = std::sin(a) * s.AxisY + s.ScreenCY - s.Scale * s.Ball_Size / 2;
-            stage.DrawZoomed(h, s.CircleCX, s.CircleCY, s.Scale * s.Ball_Size);
+            stage.DrawAtHome(kAllSprites, h);
+            s.CircleCX = std::cos(a) * axisX + s.ScreenCX - scale * s.Ball_Size / 2;
+            s.CircleCY = std::sin(a) * axisY + s.ScreenCY - scale * s.Ball_Size / 2;
+            stage.DrawZoomed(h, s.CircleCX, s.CircleCY, scale * s.Ball_Size);
             stage.Present();
             if (s.StopShow) {
                 stage.RedrawStage();
@@ -248,15 +196,7 @@ void HourBallOrbit(Stage& stage, int mode) {
         }
     }
     // Home from where the path started (the laps leave the glide place alone).
-    for (int frame = 1; frame <= 10; ++frame) {
-        s.GlideX[h] += s.GlideStepX[h];
-        s.GlideY[h] += s.GlideStepY[h];
-        if (frame == 10) {
-            SoloFrame(stage, h, s.BallX[h], s.BallY[h]);
-        } else {
-            SoloFrame(stage, h, s.GlideX[h], s.GlideY[h]);
-        }
-    }
+    stage.GlideSolo(h, 10, GlideSense::Back, HomeOf(s, h));
     stage.RedrawStage();
 }
 

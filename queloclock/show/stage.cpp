@@ -1,16 +1,20 @@
 #include "queloclock/show/stage.h"
 
+#include "common/dial.h"
 #include "platform/event_pump.h"
 #include "platform/random_source.h"
 #include "platform/time_source.h"
-#include "queloclock/face/ring_geometry.h"
 
+#include <QString>
 #include <algorithm>
 #include <cmath>
 
 namespace quelo {
 
 namespace {
+
+using common::DialAngle;
+using common::RoundHalfEven;
 
 // Far beyond any screen, but safe to convert: a wild place is clipped, never undefined.
 constexpr double kPixelLimit = 1 << 28;
@@ -59,42 +63,103 @@ int Stage::RandomBelow(int k) {
     return static_cast<int>(std::floor(k * Rnd()));
 }
 
+void Stage::DrawAtHome(int sprite) {
+    const StageState& s = state_;
+    Draw(sprite, s.BallX[sprite], s.BallY[sprite]);
+}
+
+void Stage::DrawAtHome(SpriteRange sprites, int except) {
+    for (int i = sprites.first; i <= sprites.last; ++i) {
+        if (i != except) {
+            DrawAtHome(i);
+        }
+    }
+}
+
 void Stage::RedrawStage() {
     StageState& s = state_;
     canvas_.beginRedraw();
     Clear();
-    for (s.LoopI = 1; s.LoopI <= kSpriteCount; s.LoopI += 1) {
-        const int i = static_cast<int>(s.LoopI);
-        Draw(i, s.BallX[i], s.BallY[i]);
+    for (s.LoopI = 1; s.LoopI <= kBallCount; s.LoopI += 1) {
+        DrawAtHome(static_cast<int>(s.LoopI));
     }
     Present();
 }
 
 void Stage::DrawHandSprites() {
-    StageState& s = state_;
-    for (int i = 13; i <= 15; ++i) {
-        Draw(i, s.BallX[i], s.BallY[i]);
-    }
+    DrawAtHome(kHandSprites);
     Present();
 }
 
-void Stage::GlideNumerals() {
+void Stage::SetUpGlide(PlaceTables from, PlaceTables to, int frames, SpriteRange sprites) {
+    for (int i = sprites.first; i <= sprites.last; ++i) {
+        const auto at = static_cast<std::size_t>(i);
+        SetUpGlide(i, {from.x[at], from.y[at]}, {to.x[at], to.y[at]}, frames);
+    }
+}
+
+void Stage::SetUpGlide(int sprite, Place from, Place to, int frames) {
     StageState& s = state_;
-    for (s.LoopI = 1; s.LoopI <= 20; s.LoopI += 1) {
+    s.GlideStepX[sprite] = (from.x - to.x) / frames;
+    s.GlideStepY[sprite] = (from.y - to.y) / frames;
+    s.GlideX[sprite] = from.x;
+    s.GlideY[sprite] = from.y;
+}
+
+namespace {
+void Step(StageState& s, int sprite, GlideSense sense) {
+    if (sense == GlideSense::Forward) {
+        s.GlideX[sprite] -= s.GlideStepX[sprite];
+        s.GlideY[sprite] -= s.GlideStepY[sprite];
+    } else {
+        s.GlideX[sprite] += s.GlideStepX[sprite];
+        s.GlideY[sprite] += s.GlideStepY[sprite];
+    }
+}
+} // namespace
+
+void Stage::GlideNumerals(int frames, GlideSense sense, std::optional<PlaceTables> landing) {
+    StageState& s = state_;
+    for (s.LoopI = 1; s.LoopI <= frames; s.LoopI += 1) {
+        const bool landed = landing && s.LoopI == frames;
         Clear();
-        for (s.LoopJ = 1; s.LoopJ <= 12; s.LoopJ += 1) {
+        for (s.LoopJ = 1; s.LoopJ <= kNumeralCount; s.LoopJ += 1) {
             const int j = static_cast<int>(s.LoopJ);
-            s.GlideX[j] -= s.GlideStepX[j];
-            s.GlideY[j] -= s.GlideStepY[j];
-            Draw(j, s.GlideX[j], s.GlideY[j]);
+            Step(s, j, sense);
+            if (landed) {
+                const auto at = static_cast<std::size_t>(j);
+                Draw(j, landing->x[at], landing->y[at]);
+            } else {
+                Draw(j, s.GlideX[j], s.GlideY[j]);
+            }
         }
         DrawHandSprites();
     }
 }
 
+void Stage::GlideSolo(int sprite, int frames, GlideSense sense, std::optional<Place> landing) {
+    StageState& s = state_;
+    for (int frame = 1; frame <= frames; ++frame) {
+        Step(s, sprite, sense);
+        const Place at =
+            landing && frame == frames ? *landing : Place{s.GlideX[sprite], s.GlideY[sprite]};
+        Clear();
+        DrawAtHome(kAllSprites, sprite);
+        Draw(sprite, at.x, at.y);
+        Present();
+    }
+}
+
+void Stage::GlideNumeralsHome() {
+    StageState& s = state_;
+    SetUpGlide({s.GlideX, s.GlideY}, {s.BallX, s.BallY}, kGlideFrames);
+    GlideNumerals();
+    RedrawStage();
+}
+
 void Stage::MirrorNumeralRing() {
     StageState& s = state_;
-    for (int i = 1; i <= 12; ++i) {
+    for (int i = 1; i <= kNumeralCount; ++i) {
         s.FromX[i] = s.RingX[i];
         s.FromY[i] = s.RingY[i];
         s.SavedX[i] = s.BallX[i];
@@ -102,28 +167,49 @@ void Stage::MirrorNumeralRing() {
     }
     Randomize();
     const bool acrossTwelveSix = RandomBelow(2) == 0;
-    for (int i = 1; i <= 12; ++i) {
+    for (int i = 1; i <= kNumeralCount; ++i) {
         const int j = acrossTwelveSix ? (i == 12 ? 12 : 12 - i) : kMirrorAcrossThreeNine[i];
         s.RingX[i] = s.SavedX[j];
         s.RingY[i] = s.SavedY[j];
     }
-    for (int i = 1; i <= 12; ++i) {
-        s.GlideStepX[i] = (s.FromX[i] - s.RingX[i]) / 20;
-        s.GlideStepY[i] = (s.FromY[i] - s.RingY[i]) / 20;
-        s.GlideX[i] = s.FromX[i];
-        s.GlideY[i] = s.FromY[i];
-    }
+    SetUpGlide({s.FromX, s.FromY}, {s.RingX, s.RingY}, kGlideFrames);
     GlideNumerals();
 }
 
-void Stage::applyIris() {
+Place Stage::WallPlace(Wall wall) {
     const StageState& s = state_;
+    switch (wall) {
+    case Wall::Top:
+        return {std::floor(Rnd() * s.StageW), 0};
+    case Wall::Right:
+        return {s.StageW - s.Ball_Size, std::floor(Rnd() * s.StageH)};
+    case Wall::Bottom:
+        return {std::floor(Rnd() * s.StageW), s.StageH - s.Ball_Size};
+    case Wall::Left:
+        break;
+    }
+    return {0, std::floor(Rnd() * s.StageH)};
+}
+
+Place Stage::RingPlace(Place centre, double dialPos, double radius) {
+    StageState& s = state_;
+    s.Angle = DialAngle(dialPos);
+    s.OffsetX = std::floor(std::cos(s.Angle) * radius);
+    s.OffsetY = std::floor(std::sin(s.Angle) * radius);
+    return {s.OffsetX + centre.x - s.Ball_Size / 2.0, s.OffsetY + centre.y - s.Ball_Size / 2.0};
+}
+
+namespace {
+// The photograph shows only inside the ellipse held in SavedX/Y(0) (left, top) and
+// SavedX/Y(1) (width, height).
+void ApplyIris(const StageState& s, StageCanvas& canvas) {
     const int left = ToPixel(s.SavedX[0]);
     const int top = ToPixel(s.SavedY[0]);
     const int right = ToPixel(s.SavedX[0] + s.SavedX[1]);
     const int bottom = ToPixel(s.SavedY[0] + s.SavedY[1]);
-    canvas_.showPhotographIn(QRect(left, top, right - left, bottom - top));
+    canvas.showPhotographIn(QRect(left, top, right - left, bottom - top));
 }
+} // namespace
 
 void Stage::IrisToClock() {
     StageState& s = state_;
@@ -133,20 +219,20 @@ void Stage::IrisToClock() {
     s.SavedX[1] = s.StageH;
     s.SavedY[1] = s.StageH;
     // Forty frames onto the circle round the clock: left edge at numeral 9, top at numeral 12.
-    s.IrisStepX = (s.BallX[9] - (s.StageW - s.StageH) / 2) / 40;
-    s.IrisStepY = s.BallY[12] / 40;
-    s.IrisShrink = (s.StageH - (s.Ball_Size + 2 * s.RadiusPx)) / 40;
-    for (s.FrameNo = 1; s.FrameNo <= 40; s.FrameNo += 1) {
-        s.SavedX[0] += s.IrisStepX;
-        s.SavedY[0] += s.IrisStepY;
-        s.SavedX[1] -= s.IrisShrink;
-        s.SavedY[1] -= s.IrisShrink;
-        applyIris();
+    const double stepX = (s.BallX[9] - (s.StageW - s.StageH) / 2) / 40;
+    const double stepY = s.BallY[12] / 40;
+    const double shrink = (s.StageH - (s.Ball_Size + 2 * s.RadiusPx)) / 40;
+    for (int frame = 1; frame <= 40; ++frame) {
+        s.SavedX[0] += stepX;
+        s.SavedY[0] += stepY;
+        s.SavedX[1] -= shrink;
+        s.SavedY[1] -= shrink;
+        ApplyIris(s, canvas_);
         Clear();
         Present();
     }
     // Then the disc of the photograph shrinks inside the ring of balls until it is 20 pixels wide.
-    for (s.FrameNo = 1; s.FrameNo <= 50; s.FrameNo += 1) {
+    for (int frame = 1; frame <= 50; ++frame) {
         s.SavedX[0] += 2;
         s.SavedY[0] += 2;
         s.SavedX[1] -= 4;
@@ -154,12 +240,9 @@ void Stage::IrisToClock() {
         if (s.SavedX[1] < 20) {
             break;
         }
-        applyIris();
+        ApplyIris(s, canvas_);
         Clear();
-        for (s.LoopI = 1; s.LoopI <= kSpriteCount; s.LoopI += 1) {
-            const int i = static_cast<int>(s.LoopI);
-            Draw(i, s.BallX[i], s.BallY[i]);
-        }
+        DrawAtHome(kAllSprites);
         Present();
     }
 }
@@ -169,9 +252,8 @@ void Stage::HidePhotograph() {
 }
 
 void Stage::WaitForNextSecond() {
-    StageState& s = state_;
-    s.TimeMark = time_.timeText();
-    while (time_.timeText() == s.TimeMark) {
+    const QString timeMark = time_.timeText();
+    while (time_.timeText() == timeMark) {
         events_.processFor(static_cast<int>(kSecondPollInterval.count()));
     }
 }

@@ -4,6 +4,8 @@
 #include "queloclock/show/stage_state.h"
 
 #include <chrono>
+#include <optional>
+#include <span>
 
 namespace platform {
 class EventPump;
@@ -15,6 +17,36 @@ namespace quelo {
 
 // How often the waits for the next whole second look at the clock; they sleep in between.
 inline constexpr std::chrono::milliseconds kSecondPollInterval{5};
+
+// The length of a glide of the numerals unless a show says otherwise.
+inline constexpr int kGlideFrames = 20;
+
+// A place on the stage in pixels: a sprite's top-left corner, or a centre.
+struct Place {
+    double x = 0;
+    double y = 0;
+};
+
+// A table of x and one of y, indexed by sprite number: BallX/BallY, RingX/RingY, SavedX/SavedY...
+struct PlaceTables {
+    std::span<const double> x;
+    std::span<const double> y;
+};
+
+// Sprites first to last, in drawing order.
+struct SpriteRange {
+    int first = 1;
+    int last = kNumeralCount;
+};
+inline constexpr SpriteRange kAllNumerals{1, kNumeralCount};
+inline constexpr SpriteRange kHandSprites{kHourBallNumber, kSecondBallNumber};
+inline constexpr SpriteRange kAllSprites{1, kBallCount};
+
+// The four edges of the screen, numbered as the shows draw them.
+enum class Wall : int { Top = 0, Right = 1, Bottom = 2, Left = 3 };
+
+// Forward subtracts the glide steps in each frame, Back adds them (retracing a forward glide).
+enum class GlideSense { Forward, Back };
 
 // The stage as the shows see it: the shared state, the drawing vocabulary with the rounding of
 // places to whole pixels, the random source, and the shared drawing routines.
@@ -37,15 +69,44 @@ class Stage {
     // Int(k x Rnd): 0 to k - 1.
     int RandomBelow(int k);
 
-    // Clear, the fifteen sprites at home, present.
+    // Sprite i at its home place (BallX(i), BallY(i)).
+    void DrawAtHome(int sprite);
+    // The sprites of the range at home in increasing order, leaving out `except`.
+    void DrawAtHome(SpriteRange sprites, int except = 0);
+    // Clear, the fifteen sprites at home (the loop runs on LoopI), present.
     void RedrawStage();
     // Sprites 13, 14, 15 at home, then present; no clear.
     void DrawHandSprites();
-    // 20 frames of the numerals moving by GlideStepX/Y from GlideX/Y, the hands at home.
-    void GlideNumerals();
+
+    // Sets up an n-frame glide of the sprites from places A to places B:
+    // GlideStepX/Y(i) = (A(i) - B(i)) / n, GlideX/Y(i) = A(i).
+    void SetUpGlide(PlaceTables from, PlaceTables to, int frames,
+                    SpriteRange sprites = kAllNumerals);
+    void SetUpGlide(int sprite, Place from, Place to, int frames);
+    // n frames of the numerals moving by their glide steps (LoopI counts the frames, LoopJ the
+    // numerals), the hands drawn at home by DrawHandSprites. With a landing, the last frame
+    // draws numeral i exactly on landing place i instead of its glide place.
+    void GlideNumerals(int frames = kGlideFrames, GlideSense sense = GlideSense::Forward,
+                       std::optional<PlaceTables> landing = std::nullopt);
+    // n solo frames of one sprite moving by its glide step, the fourteen others at home; with a
+    // landing, the last frame draws it exactly there.
+    void GlideSolo(int sprite, int frames, GlideSense sense,
+                   std::optional<Place> landing = std::nullopt);
+    // The stop path of a show: the numerals glide home from where they were last drawn
+    // (GlideX/Y) in 20 frames, then RedrawStage.
+    void GlideNumeralsHome();
     // The numerals glide from RingX/Y onto the home places of the ring mirrored across the 12-6
     // or the 3-9 axis (chosen at random); RingX/Y then hold the new places.
     void MirrorNumeralRing();
+
+    // A random place on the wall where a normal-size sprite stands inside the screen; the free
+    // coordinate (one Rnd) runs from 0 to the far end of the screen.
+    Place WallPlace(Wall wall);
+    // The top-left corner of a sprite centred on the circle of the radius round the centre, at
+    // the dial position: Angle, OffsetX = Int(cos(Angle) x r) and OffsetY = Int(sin(Angle) x r)
+    // are left on the stage; the place is Offset + centre - Ball_Size / 2.
+    Place RingPlace(Place centre, double dialPos, double radius);
+
     // The photograph closes in an ellipse onto the clock, then shrinks inside the ring of balls.
     void IrisToClock();
     // The photograph is hidden for good: from now on the stage shows only what is drawn.
@@ -54,8 +115,6 @@ class Stage {
     void WaitForNextSecond();
 
   private:
-    void applyIris();
-
     StageState& state_;
     StageCanvas& canvas_;
     platform::RandomSource& random_;

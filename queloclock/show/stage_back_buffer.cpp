@@ -6,7 +6,7 @@
 namespace quelo {
 
 StageBackBuffer::StageBackBuffer(QSize size, platform::BgrColour background, int ballSize,
-                                 std::array<platform::Raster, kSpriteCount + 1> sprites,
+                                 std::array<platform::Raster, kBallCount + 1> sprites,
                                  platform::Raster photograph, Updates updates,
                                  PresentHandler onPresent)
     : back_(size, background), background_(background), ballSize_(ballSize),
@@ -38,7 +38,7 @@ void StageBackBuffer::clear() {
 }
 
 void StageBackBuffer::drawSprite(int sprite, QPoint topLeft) {
-    if (sprite < 1 || sprite > kSpriteCount) {
+    if (sprite < 1 || sprite > kBallCount) {
         return;
     }
     const QSize square(ballSize_, ballSize_);
@@ -47,7 +47,7 @@ void StageBackBuffer::drawSprite(int sprite, QPoint topLeft) {
 }
 
 void StageBackBuffer::drawZoomedSprite(int sprite, QPoint topLeft, int size) {
-    if (sprite < 1 || sprite > kSpriteCount) {
+    if (sprite < 1 || sprite > kBallCount) {
         return;
     }
     back_.stretchOrFrom(sprites_[static_cast<std::size_t>(sprite)],

@@ -29,7 +29,7 @@ class StageBackBuffer final : public StageCanvas {
     using PresentHandler = std::function<void(const QRegion&)>;
 
     StageBackBuffer(QSize size, platform::BgrColour background, int ballSize,
-                    std::array<platform::Raster, kSpriteCount + 1> sprites,
+                    std::array<platform::Raster, kBallCount + 1> sprites,
                     platform::Raster photograph, Updates updates, PresentHandler onPresent);
 
     void clear() override;
@@ -55,7 +55,7 @@ class StageBackBuffer final : public StageCanvas {
     platform::Raster back_;
     platform::BgrColour background_;
     int ballSize_;
-    std::array<platform::Raster, kSpriteCount + 1> sprites_;
+    std::array<platform::Raster, kBallCount + 1> sprites_;
     platform::Raster photograph_;
     Updates updates_;
     PresentHandler onPresent_;

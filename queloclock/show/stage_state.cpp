@@ -19,7 +19,7 @@ void LoadStage(StageState& state, const StageInput& input) {
     state.M_Color_B = s.M_Color_B;
     state.M_Loop = s.M_Loop;
     state.NumeralsShowNumbers = s.Moji[kNumerals];
-    for (int i = 1; i <= kSpriteCount; ++i) {
+    for (int i = 1; i <= kBallCount; ++i) {
         state.BallX[i] = input.ballTopLeftTwips[i].x() / perPixelX;
         state.BallY[i] = input.ballTopLeftTwips[i].y() / perPixelY;
     }

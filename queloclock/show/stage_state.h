@@ -2,28 +2,26 @@
 
 #include "platform/colour.h"
 #include "platform/raster.h"
+#include "queloclock/ball_numbers.h"
 #include "queloclock/clock_settings.h"
 
 #include <QPoint>
 #include <QSize>
-#include <QString>
 #include <array>
 #include <cstddef>
+#include <span>
 
 namespace quelo {
 
 // Tables indexed 1..N as the shows read them; element 0 is unused unless a routine says so.
 template <std::size_t N> using StageTable = std::array<double, N + 1>;
 
-// Sprite numbers: 1 to 12 the numerals, 13 the hour, 14 the minute and 15 the second ball.
-inline constexpr int kSpriteCount = 15;
-
 // What the clock hands to the stage when it opens: the settings, the current pictures and places
 // of its fifteen ball windows (index 1 to 15), the screen and the hour whose show runs.
 struct StageInput {
     ClockSettings settings;
-    std::array<platform::Raster, kSpriteCount + 1> sprites;
-    std::array<QPoint, kSpriteCount + 1> ballTopLeftTwips;
+    std::array<platform::Raster, kBallCount + 1> sprites;
+    std::array<QPoint, kBallCount + 1> ballTopLeftTwips;
     int twipsPerPixelX = 15;
     int twipsPerPixelY = 15;
     QSize screenPx;
@@ -74,11 +72,6 @@ struct StageState {
     double LoopI = 0;
     double LoopJ = 0;
     int CycleNo = 0;
-    double FrameNo = 0;
-    double IrisStepX = 0;
-    double IrisStepY = 0;
-    double IrisShrink = 0;
-    QString TimeMark;
     double Angle = 0;
     double OffsetX = 0;
     double OffsetY = 0;
@@ -90,15 +83,44 @@ struct StageState {
     double SpriteY = 0;
     double OrbitR = 0;
     int Direction = 0;
-    double ZoomSize = 0;
     double Phase = 0;
-    double MoverX = 0;
-    double MoverY = 0;
-    double Scale = 0;
-    double AxisX = 0;
-    double AxisY = 0;
-    double RadiusStep = 0;
 };
+
+// Calls visit(name, values) for every working table and value above (a table as a span of its
+// elements, a single value as a span of one), that is everything but the geometry, the home
+// places, ShowHour, StageHour and StopShow: what the tests fill with garbage to prove that a
+// show sets each value before it reads it. A new working value gets its line here.
+template <typename Visit> void ForEachWorkingValue(StageState& s, Visit&& visit) {
+    visit("GlideX", std::span<double>(s.GlideX));
+    visit("GlideY", std::span<double>(s.GlideY));
+    visit("GlideStepX", std::span<double>(s.GlideStepX));
+    visit("GlideStepY", std::span<double>(s.GlideStepY));
+    visit("RingX", std::span<double>(s.RingX));
+    visit("RingY", std::span<double>(s.RingY));
+    visit("FromX", std::span<double>(s.FromX));
+    visit("FromY", std::span<double>(s.FromY));
+    visit("SavedX", std::span<double>(s.SavedX));
+    visit("SavedY", std::span<double>(s.SavedY));
+    visit("TargetX", std::span<double>(s.TargetX));
+    visit("TargetY", std::span<double>(s.TargetY));
+    visit("DialPos", std::span<double>(s.DialPos));
+    visit("NumeralR", std::span<double>(s.NumeralR));
+    visit("LoopI", std::span<double>(&s.LoopI, 1));
+    visit("LoopJ", std::span<double>(&s.LoopJ, 1));
+    visit("CycleNo", std::span<int>(&s.CycleNo, 1));
+    visit("Angle", std::span<double>(&s.Angle, 1));
+    visit("OffsetX", std::span<double>(&s.OffsetX, 1));
+    visit("OffsetY", std::span<double>(&s.OffsetY, 1));
+    visit("CircleCX", std::span<double>(&s.CircleCX, 1));
+    visit("CircleCY", std::span<double>(&s.CircleCY, 1));
+    visit("OrbitCX", std::span<double>(&s.OrbitCX, 1));
+    visit("OrbitCY", std::span<double>(&s.OrbitCY, 1));
+    visit("SpriteX", std::span<double>(&s.SpriteX, 1));
+    visit("SpriteY", std::span<double>(&s.SpriteY, 1));
+    visit("OrbitR", std::span<double>(&s.OrbitR, 1));
+    visit("Direction", std::span<int>(&s.Direction, 1));
+    visit("Phase", std::span<double>(&s.Phase, 1));
+}
 
 // The stage's load: geometry from the screen and the settings, home places from the ball
 // windows' places, ShowHour, and StopShow cleared. The working values keep what they hold.

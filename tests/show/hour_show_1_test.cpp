@@ -1,4 +1,3 @@
-#include "queloclock/show/hour_shows.h"
 #include "show_test_support.h"
 
 #include <gtest/gtest.h>
@@ -7,55 +6,16 @@ namespace {
 
 using namespace showtest;
 
-struct ShowRun {
-    ShowRun(int loop, std::vector<double> rnd, int stopAtFrame = 0, int ballSize = 25)
-        : headless(quelo::ClockSetupInput([&] {
-                       ClockSetup setup;
-                       setup.loop = loop;
-                       setup.ballSize = ballSize;
-                       return setup;
-                   }()),
-                   [&] {
-                       HeadlessStage::Options options;
-                       options.rnd = std::move(rnd);
-                       options.stopAtFrame = stopAtFrame;
-                       return options;
-                   }()) {
-        quelo::HourShow1(headless.stage());
-    }
-
-    int frameCount() const { return headless.trace().frameCount(); }
-    const TraceFrame& frame(int number) const {
-        return headless.trace().frames().at(static_cast<std::size_t>(number - 1));
-    }
-    // Numeral i is drawn at the home place of numeral j in the frame.
-    bool atHomeOf(int number, int i, int j) {
-        const auto drawn = DrawOf(frame(number), i);
-        const auto& s = headless.state();
-        return drawn && drawn->x == Pixel(s.BallX[j]) && drawn->y == Pixel(s.BallY[j]);
-    }
-    bool allAtHome(int number) {
-        for (int i = 1; i <= 12; ++i) {
-            if (!atHomeOf(number, i, i)) {
-                return false;
-            }
-        }
-        return true;
-    }
-    // How many frames of the run are RedrawStage.
-    int redraws() const {
-        int count = 0;
-        for (const TraceFrame& f : headless.trace().frames()) {
-            count += IsRedraw(f) ? 1 : 0;
-        }
-        return count;
-    }
-
-    HeadlessStage headless;
-};
+// The show of hour 1 alone, its frames counted from 1.
+RunSetup HourOne(int loop, std::vector<double> rnd, int stopAtFrame = 0, int ballSize = 25) {
+    return {.clock = {.ballSize = ballSize, .loop = loop, .hour = 1},
+            .rnd = std::move(rnd),
+            .stopAtFrame = stopAtFrame};
+}
 
 TEST(HourShow1, OneCycleGoesToTheWallsHomeRedrawsAndCrossesOverAtHome) {
-    ShowRun run(1, {0.3, 0.6});
+    ShowRun run(HourOne(1, {0.3, 0.6}));
+    run.playShow();
     ASSERT_EQ(run.frameCount(), 20 + 20 + 1 + 20);
     // Every numeral ends the glide to the walls on an edge of the screen.
     for (int i = 1; i <= 12; ++i) {
@@ -69,13 +29,14 @@ TEST(HourShow1, OneCycleGoesToTheWallsHomeRedrawsAndCrossesOverAtHome) {
     EXPECT_TRUE(run.allAtHome(61));
     // The hands never move.
     for (int f = 2; f <= 61; f += 7) {
-        EXPECT_EQ(DrawOf(run.frame(f), 14)->x, Pixel(run.headless.state().BallX[14]));
+        EXPECT_EQ(DrawOf(run.frame(f), 14)->x, Pixel(run.state().BallX[14]));
     }
 }
 
 TEST(HourShow1, CyclesBuildANewRingAndCrossOverOnIt) {
     // An even ball size keeps the ring's places off pixel halves.
-    ShowRun run(2, {0.5}, 0, 24);
+    ShowRun run(HourOne(2, {0.5}, 0, 24));
+    run.playShow();
     // Cycle 1: walls, new ring, cross-over; cycle 2: walls, home; then redraw and cross-over.
     ASSERT_EQ(run.frameCount(), 60 + 40 + 1 + 20);
     EXPECT_EQ(run.redraws(), 1);
@@ -86,14 +47,16 @@ TEST(HourShow1, CyclesBuildANewRingAndCrossOverOnIt) {
 }
 
 TEST(HourShow1, AStopDuringTheGlideToTheWallsGoesStraightHome) {
-    ShowRun run(10, {0.3, 0.6}, 5);
+    ShowRun run(HourOne(10, {0.3, 0.6}, 5));
+    run.playShow();
     ASSERT_EQ(run.frameCount(), 20 + 20 + 1);
     EXPECT_TRUE(run.allAtHome(40));
     EXPECT_TRUE(IsRedraw(run.frame(41)));
 }
 
 TEST(HourShow1, AStopDuringACrossOverIsTakenAfterTheNextGlide) {
-    ShowRun run(3, {0.3, 0.6}, 45);
+    ShowRun run(HourOne(3, {0.3, 0.6}, 45));
+    run.playShow();
     // The cross-over (41-60) runs out, the next glide to the walls (61-80), then home and redraw.
     ASSERT_EQ(run.frameCount(), 80 + 20 + 1);
     EXPECT_TRUE(run.allAtHome(100));
@@ -114,7 +77,8 @@ TEST(HourShow1, TheCrossOverMirrorsTheRingAcrossARandomAxis) {
     for (const Case& c : cases) {
         // With no cycles the show is the redraw and the cross-over at home.
         for (const int loop : {0, -3}) {
-            ShowRun run(loop, {c.rnd});
+            ShowRun run(HourOne(loop, {c.rnd}));
+            run.playShow();
             ASSERT_EQ(run.frameCount(), 1 + 20);
             for (int i = 1; i <= 12; ++i) {
                 EXPECT_TRUE(run.atHomeOf(11, i, c.place[static_cast<std::size_t>(i)]))

@@ -10,25 +10,10 @@ namespace {
 using namespace showtest;
 using quelo::OpeningEffect;
 
-// A headless stage that has just drawn the plain clock, with numeral h as the hour's own.
-struct EffectRun {
-    EffectRun(ClockSetup setup, int h, std::vector<double> rnd, int stopAtFrame = 0)
-        : headless(quelo::ClockSetupInput(setup), [&] {
-              HeadlessStage::Options options;
-              options.rnd = std::move(rnd);
-              options.stopAtFrame = stopAtFrame;
-              return options;
-          }()) {
-        headless.state().StageHour = h;
-    }
-
-    const std::vector<TraceFrame>& frames() const { return headless.trace().frames(); }
-    const TraceFrame& frame(int number) const {
-        return frames().at(static_cast<std::size_t>(number - 1));
-    }
-
-    HeadlessStage headless;
-};
+// A run for an opening effect alone, with numeral h as the hour's own.
+RunSetup Effect(ClockSetup clock, int h, std::vector<double> rnd, int stopAtFrame = 0) {
+    return {.clock = clock, .rnd = std::move(rnd), .stopAtFrame = stopAtFrame, .stageHour = h};
+}
 
 TEST(OpeningEffects, EachEndsWithTheClockRedrawnAfterItsFrames) {
     struct Case {
@@ -43,12 +28,12 @@ TEST(OpeningEffects, EachEndsWithTheClockRedrawnAfterItsFrames) {
                           {OpeningEffect::Orbit1, 273},
                           {OpeningEffect::Orbit2, 273}};
     for (const Case& c : cases) {
-        EffectRun run({}, 5, {0.3});
-        quelo::PlayOpeningEffect(run.headless.stage(), c.effect);
-        ASSERT_EQ(run.headless.trace().frameCount(), c.frames) << static_cast<int>(c.effect);
+        ShowRun run(Effect({}, 5, {0.3}));
+        run.playOpening(c.effect);
+        ASSERT_EQ(run.frameCount(), c.frames) << static_cast<int>(c.effect);
         EXPECT_TRUE(IsRedraw(run.frames().back()));
         // The other fourteen stand at home in every frame but the redraw.
-        const auto& s = run.headless.state();
+        const auto& s = run.state();
         for (const TraceFrame& frame : run.frames()) {
             if (const auto other = DrawOf(frame, 11); other && frame.size() > 2) {
                 EXPECT_EQ(other->x, Pixel(s.BallX[11]));
@@ -79,10 +64,10 @@ TEST(HourBallZoom, FliesFirstToAWallOnTheFarSideOfTheScreen) {
         for (const int coin : {0, 1}) {
             ClockSetup setup;
             setup.formTwips = c.form;
-            EffectRun run(setup, c.h, {coin == 0 ? 0.25 : 0.75, 0.5});
-            const auto& s = run.headless.state();
+            ShowRun run(Effect(setup, c.h, {coin == 0 ? 0.25 : 0.75, 0.5}));
+            const auto& s = run.state();
             ASSERT_TRUE(!c.onMiddleLine || s.BallX[c.h] == s.ScreenCX);
-            quelo::HourBallZoom(run.headless.stage());
+            quelo::HourBallZoom(run.stage());
             const TraceOp atWall = *DrawOf(run.frame(10), c.h);
             const Wall expected = coin == 0 ? c.coin0 : c.coin1;
             const bool onWall[] = {atWall.y == 0, atWall.x == 1024 - 25, atWall.y == 768 - 25,
@@ -102,8 +87,8 @@ TEST(HourBallZoom, ZoomActGrowsAndShrinksInStepsOfTwenty) {
     for (const Case& c : cases) {
         ClockSetup setup;
         setup.ballSize = c.ballSize;
-        EffectRun run(setup, 2, {0.5});
-        quelo::HourBallZoom(run.headless.stage());
+        ShowRun run(Effect(setup, 2, {0.5}));
+        quelo::HourBallZoom(run.stage());
         std::vector<int> sizes;
         for (const TraceFrame& frame : run.frames()) {
             if (const auto zoomed = DrawOf(frame, 2); zoomed && zoomed->kind == TraceOp::kZoomed) {
@@ -130,9 +115,9 @@ TEST(HourBallSpiral, ReturnsToItsOwnClockAngleRoundTheClockCentre) {
     for (const double direction : {0.2, 0.8}) {
         ClockSetup setup;
         setup.formTwips = QPoint(3005, 9005);
-        EffectRun run(setup, 4, {direction});
-        quelo::HourBallSpiral(run.headless.stage());
-        const auto& s = run.headless.state();
+        ShowRun run(Effect(setup, 4, {direction}));
+        quelo::HourBallSpiral(run.stage());
+        const auto& s = run.state();
         const QPoint offset = quelo::PolarOffset(quelo::DialAngle(20), s.RadiusPx);
         const TraceOp last = *DrawOf(run.frame(210), 4);
         EXPECT_EQ(last.x, Pixel(offset.x() + s.ClockCX - 12.5));
@@ -155,9 +140,11 @@ TEST(HourBallOrbit, ModeTwoTurnsOverLikeACoin) {
     for (const Case& c : cases) {
         ClockSetup setup;
         setup.ballSize = c.ballSize;
-        EffectRun run(setup, 3, {0.5});
-        quelo::HourBallOrbit(run.headless.stage(), 2);
-        const auto& s = run.headless.state();
+        ShowRun run(Effect(setup, 3, {0.5}));
+        quelo::HourBallOrbit(run.stage(), 2);
+        const auto& s = run.state();
+        const double axisX = 0.8 * s.StageW / 2;
+        const double axisY = 0.3 * s.StageH / 2;
         int without = 0;
         int mirrored = 0;
         for (int f = kFirstLapFrame; f <= kLastLapFrame; ++f) {
@@ -170,8 +157,8 @@ TEST(HourBallOrbit, ModeTwoTurnsOverLikeACoin) {
             mirrored += drawn->size < 0 ? 1 : 0;
             // Centred on the ellipse whatever the sign of the size.
             const double a = 0.05 * ((f - kFirstLapFrame) % 126);
-            EXPECT_NEAR(drawn->x + drawn->size / 2.0, std::cos(a) * s.AxisX + s.ScreenCX, 1.0);
-            EXPECT_NEAR(drawn->y + drawn->size / 2.0, std::sin(a) * s.AxisY + s.ScreenCY, 1.0);
+            EXPECT_NEAR(drawn->x + drawn->size / 2.0, std::cos(a) * axisX + s.ScreenCX, 1.0);
+            EXPECT_NEAR(drawn->y + drawn->size / 2.0, std::sin(a) * axisY + s.ScreenCY, 1.0);
         }
         EXPECT_EQ(without, c.framesWithoutTheNumeral) << "ball size " << c.ballSize;
         EXPECT_GT(mirrored, 100) << "ball size " << c.ballSize;
@@ -179,8 +166,8 @@ TEST(HourBallOrbit, ModeTwoTurnsOverLikeACoin) {
 }
 
 TEST(HourBallOrbit, ModeOneGrowsToOverFourTimesAtTheBottom) {
-    EffectRun run({}, 6, {0.5});
-    quelo::HourBallOrbit(run.headless.stage(), 1);
+    ShowRun run(Effect({}, 6, {0.5}));
+    quelo::HourBallOrbit(run.stage(), 1);
     int largest = 0;
     for (int f = kFirstLapFrame; f <= kLastLapFrame; ++f) {
         const auto drawn = DrawOf(run.frame(f), 6);
@@ -193,23 +180,23 @@ TEST(HourBallOrbit, ModeOneGrowsToOverFourTimesAtTheBottom) {
 
 TEST(HourBallOrbit, APressOnTheLapsEndsTheEffectWithinOneFrame) {
     for (const int stopAt : {kFirstLapFrame, 100, kLastLapFrame}) {
-        EffectRun run({}, 9, {0.5}, stopAt);
-        quelo::HourBallOrbit(run.headless.stage(), 2);
-        ASSERT_EQ(run.headless.trace().frameCount(), stopAt + 1) << stopAt;
+        ShowRun run(Effect({}, 9, {0.5}, stopAt));
+        quelo::HourBallOrbit(run.stage(), 2);
+        ASSERT_EQ(run.frameCount(), stopAt + 1) << stopAt;
         EXPECT_TRUE(IsRedraw(run.frames().back()));
     }
     // Before the laps the press is only noticed on the first lap frame.
-    EffectRun early({}, 9, {0.5}, 3);
-    quelo::HourBallOrbit(early.headless.stage(), 1);
-    EXPECT_EQ(early.headless.trace().frameCount(), kFirstLapFrame + 1);
+    ShowRun early(Effect({}, 9, {0.5}, 3));
+    quelo::HourBallOrbit(early.stage(), 1);
+    EXPECT_EQ(early.frameCount(), kFirstLapFrame + 1);
 }
 
 TEST(OpeningEffects, ZoomAndSpiralDoNotLookAtAPress) {
     for (const OpeningEffect effect : {OpeningEffect::Zoom, OpeningEffect::Spiral}) {
-        EffectRun run({}, 1, {0.5}, 5);
-        quelo::PlayOpeningEffect(run.headless.stage(), effect);
-        EXPECT_GT(run.headless.trace().frameCount(), 60);
-        EXPECT_TRUE(run.headless.state().StopShow); // left for the show of the hour
+        ShowRun run(Effect({}, 1, {0.5}, 5));
+        run.playOpening(effect);
+        EXPECT_GT(run.frameCount(), 60);
+        EXPECT_TRUE(run.state().StopShow); // left for the show of the hour
     }
 }
 

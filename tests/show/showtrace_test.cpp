@@ -1,3 +1,5 @@
+#include "show_test_support.h"
+
 #include <QFile>
 #include <QProcess>
 #include <gtest/gtest.h>
@@ -22,6 +24,18 @@ QString Golden(const char* name) {
     QFile file(QStringLiteral(SHOW_GOLDEN_DIR "/") + QLatin1String(name));
     EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << name;
     return QString::fromUtf8(file.readAll());
+}
+
+// Every show in the dispatcher's table has a golden trace with the tracer's defaults.
+TEST(Showtrace, KeepsTheGoldenTraceOfEveryWrittenShow) {
+    for (const int hour : showtest::WrittenShows()) {
+        const std::string name = "hour" + std::to_string(hour) + ".txt";
+        const TraceRun run = Showtrace({"--hour", QString::number(hour)});
+        EXPECT_EQ(run.exitCode, 0) << name;
+        EXPECT_EQ(run.out.toStdString(), Golden(name.c_str()).toStdString())
+            << name << ": a new show's trace is written by\n  build/bin/showtrace --hour " << hour
+            << " > tests/show/golden/" << name;
+    }
 }
 
 TEST(Showtrace, KeepsTheGoldenTraces) {

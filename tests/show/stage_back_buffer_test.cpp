@@ -27,7 +27,7 @@ struct ScreenCopy {
 class ComparingCanvas final : public quelo::StageCanvas {
   public:
     ComparingCanvas(QSize size, const quelo::StageState& s,
-                    const std::array<platform::Raster, 16>& sprites,
+                    const std::array<platform::Raster, quelo::kBallCount + 1>& sprites,
                     const platform::Raster& photograph) {
         for (int k = 0; k < 2; ++k) {
             const auto updates = k == 0 ? StageBackBuffer::Updates::ChangedAreas
@@ -133,7 +133,7 @@ TEST(StageBackBuffer, SpritesAreOredOntoTheShowColour) {
     settings.M_Color_B = 0x404040;
     settings.M_Color[quelo::kNumerals] = 0x800000;
     const platform::Raster ball = quelo::PlainBall(settings, quelo::kNumerals);
-    std::array<platform::Raster, 16> sprites;
+    std::array<platform::Raster, quelo::kBallCount + 1> sprites;
     sprites[1] = ball;
     StageBackBuffer buffer(QSize(100, 80), settings.M_Color_B, 25, sprites, platform::Raster(),
                            StageBackBuffer::Updates::ChangedAreas, {});

@@ -9,12 +9,6 @@ namespace {
 using namespace showtest;
 using quelo::OpeningEffect;
 
-HeadlessStage::Options Rnd(std::vector<double> values) {
-    HeadlessStage::Options options;
-    options.rnd = std::move(values);
-    return options;
-}
-
 TEST(Iris, ClosesOntoTheClockThenShrinksInsideTheRing) {
     struct Case {
         int hankei, ballSize, phaseTwo;
@@ -25,7 +19,7 @@ TEST(Iris, ClosesOntoTheClockThenShrinksInsideTheRing) {
         ClockSetup setup;
         setup.hankei = c.hankei;
         setup.ballSize = c.ballSize;
-        HeadlessStage headless(quelo::ClockSetupInput(setup));
+        ShowRun headless({.clock = setup});
         const quelo::StageState& s = headless.state();
         headless.stage().IrisToClock();
 
@@ -54,7 +48,7 @@ TEST(Iris, ClosesOntoTheClockThenShrinksInsideTheRing) {
 TEST(Iris, StartsAsTheLargestCentredCircleOfAWideScreen) {
     ClockSetup setup;
     setup.screenPx = QSize(1920, 1080);
-    HeadlessStage headless(quelo::ClockSetupInput(setup));
+    ShowRun headless({.clock = setup});
     headless.stage().IrisToClock();
     const QRect first = headless.trace().irisEllipses().front();
     // One step of forty from the circle (420, 0, 1080 x 1080).
@@ -63,7 +57,7 @@ TEST(Iris, StartsAsTheLargestCentredCircleOfAWideScreen) {
 }
 
 TEST(GlideNumerals, ReachesTheEndPlacesInTwentyFramesWithTheHandsAtHome) {
-    HeadlessStage headless(quelo::ClockSetupInput({}));
+    ShowRun headless;
     quelo::StageState& s = headless.state();
     for (int i = 1; i <= 12; ++i) {
         s.GlideX[i] = 100 + i;
@@ -98,7 +92,7 @@ TEST(MirrorNumeralRing, GlidesOntoTheHomePlacesOfTheMirroredRing) {
         {0.7, {0, 5, 4, 3, 2, 1, 12, 11, 10, 9, 8, 7, 6}}, // across the 3-9 axis
     };
     for (const Case& c : cases) {
-        HeadlessStage headless(quelo::ClockSetupInput({}), Rnd({c.rnd}));
+        ShowRun headless({.rnd = {c.rnd}});
         quelo::StageState& s = headless.state();
         for (int i = 1; i <= 12; ++i) {
             s.RingX[i] = 10 * i; // anywhere: the targets are always the home places
@@ -127,7 +121,7 @@ TEST(Dispatcher, PicksTheOpeningEffectOnlyWhenTheNumeralsShowNumbers) {
         {0.1, false, OpeningEffect::None},
     };
     for (const Case& c : cases) {
-        HeadlessStage headless(quelo::ClockSetupInput({}), Rnd({c.rnd}));
+        ShowRun headless({.rnd = {c.rnd}});
         headless.state().NumeralsShowNumbers = c.numbers;
         EXPECT_EQ(quelo::ChooseOpeningEffect(headless.stage()), c.effect) << c.rnd;
     }
@@ -137,31 +131,20 @@ TEST(Dispatcher, PicksTheOpeningEffectOnlyWhenTheNumeralsShowNumbers) {
 }
 
 TEST(Dispatcher, IrisThenPlainClockThenTheNextWholeSecondThenTheShow) {
-    ClockSetup setup;
-    setup.loop = 1;
-    HeadlessStage::Options options;
-    options.clockTime = QTime(10, 0, 0, 400);
-    quelo::TraceFrame atRedraw;
-    options.onFrame = [&](int frameNumber, const TraceFrame& frame) {
-        if (frameNumber == 68) {
-            atRedraw = frame;
-        }
-    };
-    HeadlessStage headless(quelo::ClockSetupInput(setup), options);
+    ShowRun headless({.clock = {.loop = 1}, .clockTime = QTime(10, 0, 0, 400)});
     headless.state().NumeralsShowNumbers = false;
     quelo::RunDispatcher(headless.stage());
 
     // 67 iris frames, the redraw on the plain stage, then the hour 1 show of one cycle.
     EXPECT_TRUE(headless.trace().photographHidden());
-    EXPECT_TRUE(IsRedraw(atRedraw));
+    EXPECT_TRUE(IsRedraw(headless.frame(68)));
     EXPECT_EQ(headless.trace().frameCount(), 67 + 1 + 61);
-    EXPECT_EQ(headless.state().TimeMark, QStringLiteral("10:00:00"));
 }
 
 TEST(Dispatcher, RunsNoShowForAnHourWithout) {
     ClockSetup setup;
     setup.hour = 0;
-    HeadlessStage headless(quelo::ClockSetupInput(setup));
+    ShowRun headless({.clock = setup});
     quelo::PlayShowFromRedraw(headless.stage(), OpeningEffect::Zoom);
     ASSERT_EQ(headless.trace().frameCount(), 1);
     EXPECT_TRUE(IsRedraw(headless.trace().frames()[0]));

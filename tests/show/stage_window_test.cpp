@@ -58,12 +58,12 @@ quelo::StageInput ClockOnThisScreen(const platform::ScreenInfo& screen) {
     input.settings.Moji = {false, false, true, true, true};
     input.settings.M_Color = {0, 0x800000, 0x008080, 0x800080, 0x808000};
     input.settings.M_Color_J = {0, 0xFFFFFF, 0, 0, 0};
-    for (int k = 1; k <= 12; ++k) {
+    for (int k = 1; k <= quelo::kNumeralCount; ++k) {
         input.sprites[static_cast<std::size_t>(k)] =
             quelo::NumeralBallPicture(input.settings, k, QApplication::font());
     }
     for (int kind = quelo::kHourBall; kind <= quelo::kSecondBall; ++kind) {
-        input.sprites[static_cast<std::size_t>(kind + 11)] =
+        input.sprites[static_cast<std::size_t>(quelo::HandBallNumber(kind))] =
             quelo::HandBallPicture(input.settings, kind, QStringLiteral("3"), QApplication::font());
     }
     return input;

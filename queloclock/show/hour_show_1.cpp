@@ -43,12 +43,9 @@ void SwapAndBack(Stage& stage) {
 // A new ring of the usual radius round a random centre at least RadiusPx from every edge.
 void BuildNewRing(Stage& stage) {
     StageState& s = stage.state();
-    stage.Randomize();
-    s.CircleCX = std::floor(s.RadiusPx + stage.Rnd() * (s.StageW - 2 * s.RadiusPx + 1));
-    stage.Randomize();
-    s.CircleCY = std::floor(s.RadiusPx + stage.Rnd() * (s.StageH - 2 * s.RadiusPx + 1));
+    const Place centre = stage.RandomRingCentre();
     for (int i = 1; i <= kNumeralCount; ++i) {
-        const Place place = stage.RingPlace({s.CircleCX, s.CircleCY}, 5 * i, s.RadiusPx);
+        const Place place = stage.RingPlace(centre, 5 * i, s.RadiusPx);
         s.SavedX[i] = place.x;
         s.SavedY[i] = place.y;
     }

@@ -199,6 +199,15 @@ Place Stage::RingPlace(Place centre, double dialPos, double radius) {
     return {s.OffsetX + centre.x - s.Ball_Size / 2.0, s.OffsetY + centre.y - s.Ball_Size / 2.0};
 }
 
+Place Stage::RandomRingCentre() {
+    StageState& s = state_;
+    Randomize();
+    s.CircleCX = std::floor(s.RadiusPx + Rnd() * (s.StageW - 2 * s.RadiusPx + 1));
+    Randomize();
+    s.CircleCY = std::floor(s.RadiusPx + Rnd() * (s.StageH - 2 * s.RadiusPx + 1));
+    return {s.CircleCX, s.CircleCY};
+}
+
 namespace {
 // The photograph shows only inside the ellipse held in SavedX/Y(0) (left, top) and
 // SavedX/Y(1) (width, height).

@@ -106,6 +106,10 @@ class Stage {
     // the dial position: Angle, OffsetX = Int(cos(Angle) x r) and OffsetY = Int(sin(Angle) x r)
     // are left on the stage; the place is Offset + centre - Ball_Size / 2.
     Place RingPlace(Place centre, double dialPos, double radius);
+    // A random centre for a ring of the usual radius, at least RadiusPx from each edge: reseed,
+    // CircleCX = Int(RadiusPx + Rnd x (StageW - 2 x RadiusPx + 1)); reseed, CircleCY likewise
+    // down. Left in CircleCX/CY and returned.
+    Place RandomRingCentre();
 
     // The photograph closes in an ellipse onto the clock, then shrinks inside the ring of balls.
     void IrisToClock();

@@ -10,46 +10,29 @@ namespace {
 using namespace showtest;
 
 // Whose place numeral i takes on a face mirrored left to right, or top to bottom.
-constexpr std::array<int, 13> kLeftRight = {0, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1, 12};
-constexpr std::array<int, 13> kTopBottom = {0, 5, 4, 3, 2, 1, 12, 11, 10, 9, 8, 7, 6};
+using NumeralMirror = std::array<int, 13>;
+constexpr NumeralMirror kLeftRight = {0, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1, 12};
+constexpr NumeralMirror kTopBottom = {0, 5, 4, 3, 2, 1, 12, 11, 10, 9, 8, 7, 6};
 
-struct ShowRun {
-    explicit ShowRun(int loop, std::vector<double> rnd = {0.5}, int stopAtFrame = 0)
-        : headless(quelo::ClockSetupInput([&] {
-                       ClockSetup setup;
-                       setup.loop = loop;
-                       return setup;
-                   }()),
-                   [&] {
-                       HeadlessStage::Options options;
-                       options.rnd = std::move(rnd);
-                       options.stopAtFrame = stopAtFrame;
-                       return options;
-                   }()) {
-        quelo::HourShow10(headless.stage());
+struct Hour10Run : ShowRun {
+    explicit Hour10Run(int loop, std::vector<double> rnd = {0.5}, int stopAtFrame = 0)
+        : ShowRun({.clock = {.loop = loop, .hour = 10}, .rnd = rnd, .stopAtFrame = stopAtFrame}) {
+        playShow();
     }
 
-    int frameCount() const { return headless.trace().frameCount(); }
-    const TraceFrame& frame(int number) const {
-        return headless.trace().frames().at(static_cast<std::size_t>(number - 1));
-    }
     QPoint at(int number, int numeral) const {
         const TraceOp op = DrawOf(frame(number), numeral).value();
         return {op.x, op.y};
     }
     // In the frame every numeral i stands on the home place of numeral mirror[i].
-    bool onMirroredHome(int number, const std::array<int, 13>& mirror) {
-        const auto& s = headless.state();
+    bool onMirroredHome(int number, const NumeralMirror& mirror) const {
         for (int i = 1; i <= 12; ++i) {
-            const int j = mirror[static_cast<std::size_t>(i)];
-            if (at(number, i) != QPoint(Pixel(s.BallX[j]), Pixel(s.BallY[j]))) {
+            if (!atHomeOf(number, i, mirror[static_cast<std::size_t>(i)])) {
                 return false;
             }
         }
         return true;
     }
-
-    HeadlessStage headless;
 };
 
 TEST(HourShow10, MakesTwiceMLoopMovesOfTwentyFramesThenRedraws) {
@@ -60,14 +43,14 @@ TEST(HourShow10, MakesTwiceMLoopMovesOfTwentyFramesThenRedraws) {
     // No moves at all for an M_Loop of 0 or below: only the redraw.
     const Case cases[] = {{10, 20 * 20 + 1}, {1, 2 * 20 + 1}, {0, 1}, {-4, 1}};
     for (const Case& c : cases) {
-        ShowRun run(c.loop);
+        Hour10Run run(c.loop);
         ASSERT_EQ(run.frameCount(), c.frames) << c.loop;
         EXPECT_TRUE(IsRedraw(run.frame(c.frames))) << c.loop;
     }
 }
 
 TEST(HourShow10, OddMovesMakeLargeLeftRightMirrorsAndEvenOnesNormalTopBottomMirrors) {
-    ShowRun run(10);
+    Hour10Run run(10);
     // With the ring radius 53.3 pixels, the large faces are 2 x 1.8 x 53.3 = 192 pixels across
     // and the normal ones 107 (Int(53.3) - Int(-53.3)); the half-pixel corners may round by one.
     for (int move = 1; move <= 19; ++move) {
@@ -92,8 +75,8 @@ TEST(HourShow10, OddMovesMakeLargeLeftRightMirrorsAndEvenOnesNormalTopBottomMirr
 }
 
 TEST(HourShow10, EachMoveStartsFromTheUnmirroredPlacesOfTheFaceBefore) {
-    ShowRun run(10, {0.3, 0.8});
-    const auto& s = run.headless.state();
+    Hour10Run run(10, {0.3, 0.8});
+    const auto& s = run.state();
     const auto near = [](QPoint a, double x, double y) {
         return std::abs(a.x() - x) <= 1 && std::abs(a.y() - y) <= 1;
     };
@@ -103,8 +86,8 @@ TEST(HourShow10, EachMoveStartsFromTheUnmirroredPlacesOfTheFaceBefore) {
         EXPECT_TRUE(near(run.at(1, i), s.BallX[i] + (end.x() - s.BallX[i]) / 20,
                          s.BallY[i] + (end.y() - s.BallY[i]) / 20))
             << i;
-        // The second starts on face place i, where numeral kLeftRight[i] stood at the end of the
-        // first: the numerals jump to the unmirrored face.
+        // The second starts on face place i, where numeral kLeftRight[i] stood at the
+        // end of the first: the numerals jump to the unmirrored face.
         const QPoint from = run.at(20, kLeftRight[static_cast<std::size_t>(i)]);
         const QPoint to = run.at(40, i);
         EXPECT_TRUE(near(run.at(21, i), from.x() + (to.x() - from.x()) / 20.0,
@@ -117,7 +100,7 @@ TEST(HourShow10, FaceCentresComeFromTheSameRangeForBothRadii) {
     // Rnd 0 puts the centre at (Int(R), Int(R)) = (53, 53); the large face of radius 96 then
     // reaches past the top edge: numeral 12 at 53 - 96 - 12.5, numeral 6 at 53 + 96 - 12.5.
     // Offsets a hair off whole numbers and the glide's sums may shift that by a pixel.
-    ShowRun run(10, {0.0});
+    Hour10Run run(10, {0.0});
     const QPoint twelve = run.at(20, 12);
     const QPoint six = run.at(20, 6);
     EXPECT_NEAR(twelve.x(), 40, 1);
@@ -130,7 +113,7 @@ TEST(HourShow10, APressMakesTheNextMoveGoHomeWithItsOwnMirror) {
     struct Case {
         int stopAt;
         int homeFrame; // the last frame of the move that goes home
-        const std::array<int, 13>* mirror;
+        const NumeralMirror* mirror;
     };
     const Case cases[] = {
         {1, 40, &kTopBottom},    // noticed at the start of move 2
@@ -139,7 +122,7 @@ TEST(HourShow10, APressMakesTheNextMoveGoHomeWithItsOwnMirror) {
         {390, 400, &kTopBottom}, // within the last move: nothing changes
     };
     for (const Case& c : cases) {
-        ShowRun run(10, {0.5}, c.stopAt);
+        Hour10Run run(10, {0.5}, c.stopAt);
         ASSERT_EQ(run.frameCount(), c.homeFrame + 1) << c.stopAt;
         EXPECT_TRUE(run.onMirroredHome(c.homeFrame, *c.mirror)) << c.stopAt;
         EXPECT_TRUE(IsRedraw(run.frame(c.homeFrame + 1))) << c.stopAt;

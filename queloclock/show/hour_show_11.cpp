@@ -8,7 +8,14 @@ namespace quelo {
 
 namespace {
 
-using OrderList = std::array<int, 13>;
+using OrderList = std::array<int, kNumeralCount + 1>;
+
+// Frames of a tumble into the line, and again out of it.
+constexpr int kHalfFrames = 10;
+
+// The line positions of the pivot and of the numeral opposite it, both on the pivot's place.
+constexpr int kPivotPosition = 6;
+constexpr int kOppositePosition = 12;
 
 // A tumble over the edge through its pivot numeral: position v of the line carries numeral L[v];
 // position 6 is the pivot, 12 the numeral opposite it, both on the pivot's place.
@@ -68,8 +75,8 @@ class Tumbler {
         const double px = s_.RingX[pivot];
         const double py = s_.RingY[pivot];
         const double d = 1.5 * s_.Ball_Size;
-        for (int v = 1; v <= 12; ++v) {
-            const double along = v == 12 ? 0 : d * (v - 6);
+        for (int v = 1; v <= kNumeralCount; ++v) {
+            const double along = v == kOppositePosition ? 0 : d * (v - kPivotPosition);
             LineX_[v] = kind.column ? px : px + along;
             LineY_[v] = kind.column ? py + along : py;
         }
@@ -79,15 +86,12 @@ class Tumbler {
     // its far side as the mirror image of the face (10 frames).
     void TumbleFace(int pivot) {
         const TumbleKind& kind = KindOf(pivot);
-        for (int v = 1; v <= 12; ++v) {
+        for (int v = 1; v <= kNumeralCount; ++v) {
             const int n = kind.order[static_cast<std::size_t>(v)];
-            s_.GlideStepX[v] = (s_.RingX[n] - LineX_[v]) / 10;
-            s_.GlideStepY[v] = (s_.RingY[n] - LineY_[v]) / 10;
-            s_.GlideX[v] = s_.RingX[n];
-            s_.GlideY[v] = s_.RingY[n];
+            stage_.SetUpGlide(v, {s_.RingX[n], s_.RingY[n]}, {LineX_[v], LineY_[v]}, kHalfFrames);
         }
-        for (int frame = 1; frame <= 10; ++frame) {
-            for (int v = 1; v <= 12; ++v) {
+        for (int frame = 1; frame <= kHalfFrames; ++frame) {
+            for (int v = 1; v <= kNumeralCount; ++v) {
                 s_.GlideX[v] -= s_.GlideStepX[v];
                 s_.GlideY[v] -= s_.GlideStepY[v];
             }
@@ -97,8 +101,8 @@ class Tumbler {
         // Across the line the axis along it turns back; the other goes on.
         const double backX = kind.column ? -1 : 1;
         const double backY = kind.column ? 1 : -1;
-        for (int frame = 1; frame <= 10; ++frame) {
-            for (int v = 1; v <= 12; ++v) {
+        for (int frame = 1; frame <= kHalfFrames; ++frame) {
+            for (int v = 1; v <= kNumeralCount; ++v) {
                 s_.GlideX[v] += backX * s_.GlideStepX[v];
                 s_.GlideY[v] += backY * s_.GlideStepY[v];
             }
@@ -129,11 +133,11 @@ class Tumbler {
     template <typename Places>
     void DrawFrame(const OrderList& order, const Places& x, const Places& y) {
         stage_.Clear();
-        for (int v = 1; v <= 12; ++v) {
+        for (int v = 1; v <= kNumeralCount; ++v) {
             stage_.Draw(order[static_cast<std::size_t>(v)], x[v], y[v]);
         }
         stage_.DrawHandSprites();
-        for (int v = 1; v <= 12; ++v) {
+        for (int v = 1; v <= kNumeralCount; ++v) {
             const int n = order[static_cast<std::size_t>(v)];
             s_.RingX[n] = x[v];
             s_.RingY[n] = y[v];
@@ -151,7 +155,7 @@ class Tumbler {
 void HourShow11(Stage& stage) {
     StageState& s = stage.state();
     Tumbler tumbler(stage);
-    for (int i = 1; i <= 12; ++i) {
+    for (int i = 1; i <= kNumeralCount; ++i) {
         s.RingX[i] = s.BallX[i];
         s.RingY[i] = s.BallY[i];
     }

@@ -11,29 +11,14 @@ using namespace showtest;
 
 constexpr int kTumbleFrames = 21;
 
-struct ShowRun {
-    ShowRun(ClockSetup setup, std::vector<double> rnd, int stopAtFrame = 0)
-        : headless(quelo::ClockSetupInput(setup), [&] {
-              HeadlessStage::Options options;
-              options.rnd = std::move(rnd);
-              options.stopAtFrame = stopAtFrame;
-              return options;
-          }()) {
-        quelo::HourShow11(headless.stage());
+struct Hour11Run : ShowRun {
+    Hour11Run(ClockSetup clock, std::vector<double> rnd, int stopAtFrame = 0)
+        : ShowRun({.clock = clock, .rnd = rnd, .stopAtFrame = stopAtFrame}) {
+        playShow();
     }
-    ShowRun(int loop, std::vector<double> rnd, int stopAtFrame = 0)
-        : ShowRun(WithLoop(loop), std::move(rnd), stopAtFrame) {}
+    Hour11Run(int loop, std::vector<double> rnd, int stopAtFrame = 0)
+        : Hour11Run({.loop = loop, .hour = 11}, std::move(rnd), stopAtFrame) {}
 
-    static ClockSetup WithLoop(int loop) {
-        ClockSetup setup;
-        setup.loop = loop;
-        return setup;
-    }
-
-    int frameCount() const { return headless.trace().frameCount(); }
-    const TraceFrame& frame(int number) const {
-        return headless.trace().frames().at(static_cast<std::size_t>(number - 1));
-    }
     QPoint at(int number, int numeral) const {
         const TraceOp op = DrawOf(frame(number), numeral).value();
         return {op.x, op.y};
@@ -50,8 +35,6 @@ struct ShowRun {
     bool readsNormally(int number) const {
         return at(number, 12).y() < at(number, 6).y() && at(number, 3).x() > at(number, 9).x();
     }
-
-    HeadlessStage headless;
 };
 
 TEST(HourShow11, TheFirstTumbleDrawsTheLineThroughThePivotsHomePlace) {
@@ -68,8 +51,8 @@ TEST(HourShow11, TheFirstTumbleDrawsTheLineThroughThePivotsHomePlace) {
         {0.9, 3, true, {0, 10, 11, 12, 1, 2, 3, 4, 5, 6, 7, 8, 9}},   // right
     };
     for (const Case& c : cases) {
-        ShowRun run(10, {c.rnd});
-        const auto& s = run.headless.state();
+        Hour11Run run(10, {c.rnd});
+        const auto& s = run.state();
         const double px = s.BallX[c.pivot];
         const double py = s.BallY[c.pivot];
         // Positions 1.5 sprites apart along the line; position 12 on the pivot's place.
@@ -105,7 +88,7 @@ TEST(HourShow11, RunsTurnAtTheEdgesAndComeBackReadingNormally) {
     // corner, and the last left run.
     const std::vector<std::vector<int>> runs = {
         {9, 3, 9, 3, 9, 9}, {6, 12, 6, 12, 12, 6}, {9, 9}, {6, 12, 12, 6}, {9, 9}};
-    ShowRun run(10, {0.1, 0.9});
+    Hour11Run run(10, {0.1, 0.9});
     std::vector<int> expected;
     int tumbles = 0;
     for (const std::vector<int>& oneRun : runs) {
@@ -126,7 +109,7 @@ TEST(HourShow11, MakesTheSmallestNumberOfRunsWithTwiceThatNotBelowMLoop) {
     };
     const Case cases[] = {{10, 20}, {9, 20}, {8, 18}, {3, 12}, {2, 6}, {1, 6}, {0, 6}, {-7, 6}};
     for (const Case& c : cases) {
-        ShowRun run(c.loop, {0.1, 0.9});
+        Hour11Run run(c.loop, {0.1, 0.9});
         EXPECT_EQ(run.frameCount(), kTumbleFrames * c.tumbles + 20 + 1) << c.loop;
     }
 }
@@ -146,10 +129,10 @@ TEST(HourShow11, APressIsTakenAfterTheTumbleAndTheNumeralsGoHomeMirrored) {
         {430, 420}, // the glide home: nothing changes
     };
     for (const Case& c : cases) {
-        ShowRun run(10, {0.1, 0.9}, c.stopAt);
+        Hour11Run run(10, {0.1, 0.9}, c.stopAt);
         ASSERT_EQ(run.frameCount(), c.tumbled + 20 + 1) << c.stopAt;
         // Every numeral on the home place of its mirror across one of the two axes.
-        const auto& s = run.headless.state();
+        const auto& s = run.state();
         bool acrossTwelveSix = true;
         bool acrossThreeNine = true;
         for (int i = 1; i <= 12; ++i) {
@@ -167,9 +150,7 @@ TEST(HourShow11, AFaceThatCannotTravelEndsEachRunAtOnce) {
     // With no ring or a reversed one a tumble does not carry the face toward the edge it
     // tests: each run is one tumble and its way back, and the show ends.
     for (const int hankei : {0, -800}) {
-        ClockSetup setup = ShowRun::WithLoop(10);
-        setup.hankei = hankei;
-        ShowRun run(setup, {0.1, 0.9});
+        Hour11Run run({.hankei = hankei, .loop = 10, .hour = 11}, {0.1, 0.9});
         EXPECT_EQ(run.frameCount(), kTumbleFrames * 5 * 2 + 20 + 1) << hankei;
     }
 }

@@ -1,7 +1,8 @@
-#include "queloclock/face/ring_geometry.h"
+#include "common/dial.h"
 #include "queloclock/show/hour_shows.h"
 #include "queloclock/show/stage.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdlib>
@@ -29,15 +30,24 @@ constexpr LoopTheLoop kLoopClimbingRight{22.5, -5, -1}; // anticlockwise on the 
 constexpr LoopTheLoop kLoopClimbingLeft{37.5, 5, 1};    // clockwise
 constexpr int kLoopFrames = 13;
 
+// The leader's place is held in whole pixels, rounded half to even. A 16-bit value could not
+// hold the home place of a clock dragged far off the screen; this range can, and leaves room
+// for the steps, so no sum ever overflows.
+constexpr double kLeaderLimit = 1 << 28;
+
+int LeaderPixel(double place) {
+    return common::RoundHalfEven(std::clamp(place, -kLeaderLimit, kLeaderLimit));
+}
+
 class Snake {
   public:
     explicit Snake(Stage& stage) : stage_(stage), s_(stage.state()) {}
 
     void Play() {
         SinceBounce_ = 0;
-        x_ = RoundHalfEven(s_.BallX[1]);
-        y_ = RoundHalfEven(s_.BallY[1]);
-        for (int i = 1; i <= 12; ++i) {
+        x_ = LeaderPixel(s_.BallX[1]);
+        y_ = LeaderPixel(s_.BallY[1]);
+        for (int i = 1; i <= kNumeralCount; ++i) {
             s_.RingX[i] = s_.BallX[i];
             s_.RingY[i] = s_.BallY[i];
         }
@@ -64,12 +74,8 @@ class Snake {
                 break;
             }
         }
-        for (int i = 1; i <= 12; ++i) {
-            s_.GlideStepX[i] = (s_.RingX[i] - s_.BallX[i]) / 20;
-            s_.GlideStepY[i] = (s_.RingY[i] - s_.BallY[i]) / 20;
-            s_.GlideX[i] = s_.RingX[i];
-            s_.GlideY[i] = s_.RingY[i];
-        }
+        // Home from where each numeral was last drawn.
+        stage_.SetUpGlide({s_.RingX, s_.RingY}, {s_.BallX, s_.BallY}, kGlideFrames);
         stage_.GlideNumerals();
         stage_.RedrawStage();
     }
@@ -108,29 +114,27 @@ class Snake {
         s_.SpriteX = x_;
         s_.SpriteY = y_;
         stage_.Draw(1, s_.SpriteX, s_.SpriteY);
-        for (int k = 1; k <= 11; ++k) {
+        for (int k = 1; k < kNumeralCount; ++k) {
             stage_.Draw(k + 1, s_.RingX[k], s_.RingY[k]);
         }
         stage_.DrawHandSprites();
         s_.FromX[1] = s_.SpriteX;
         s_.FromY[1] = s_.SpriteY;
-        for (int k = 1; k <= 11; ++k) {
+        for (int k = 1; k < kNumeralCount; ++k) {
             s_.FromX[k + 1] = s_.RingX[k];
             s_.FromY[k + 1] = s_.RingY[k];
         }
-        for (int k = 1; k <= 12; ++k) {
+        for (int k = 1; k <= kNumeralCount; ++k) {
             s_.RingX[k] = s_.FromX[k];
             s_.RingY[k] = s_.FromY[k];
         }
     }
 
+    // The leader at dial position m on the loop.
     void PlaceOnLoop(double m) {
-        s_.Angle = (m * kFullTurn) / 60 - kQuarterTurn;
-        const QPoint offset = PolarOffset(s_.Angle, CircleR_);
-        s_.OffsetX = offset.x();
-        s_.OffsetY = offset.y();
-        x_ = RoundHalfEven(s_.OrbitCX + s_.OffsetX - s_.Ball_Size / 2.0);
-        y_ = RoundHalfEven(s_.OrbitCY + s_.OffsetY - s_.Ball_Size / 2.0);
+        const Place place = stage_.RingPlace({s_.OrbitCX, s_.OrbitCY}, m, CircleR_);
+        x_ = LeaderPixel(place.x);
+        y_ = LeaderPixel(place.y);
     }
 
     // Exactly Int(StageH / 60) frames after a bounce, a leader that is climbing flies one loop
@@ -159,15 +163,14 @@ class Snake {
             PlaceOnLoop(m);
             SnakeStep();
         }
-        x_ = RoundHalfEven(s_.CircleCX);
-        y_ = RoundHalfEven(s_.CircleCY);
+        x_ = LeaderPixel(s_.CircleCX);
+        y_ = LeaderPixel(s_.CircleCY);
         SinceBounce_ = 0;
     }
 
     Stage& stage_;
     StageState& s_;
-    // The leader's place, whole pixels; wider than 16 bits so that the home place of a clock
-    // dragged far off the screen fits.
+    // The leader's place.
     int x_ = 0;
     int y_ = 0;
     int dx_ = 0;

@@ -132,14 +132,12 @@ TEST(HourShow11, APressIsTakenAfterTheTumbleAndTheNumeralsGoHomeMirrored) {
         Hour11Run run(10, {0.1, 0.9}, c.stopAt);
         ASSERT_EQ(run.frameCount(), c.tumbled + 20 + 1) << c.stopAt;
         // Every numeral on the home place of its mirror across one of the two axes.
-        const auto& s = run.state();
+        const int home = c.tumbled + 20;
         bool acrossTwelveSix = true;
         bool acrossThreeNine = true;
         for (int i = 1; i <= 12; ++i) {
-            const auto home = [&](int j) { return QPoint(Pixel(s.BallX[j]), Pixel(s.BallY[j])); };
-            const QPoint drawn = run.at(c.tumbled + 20, i);
-            acrossTwelveSix = acrossTwelveSix && drawn == home(i == 12 ? 12 : 12 - i);
-            acrossThreeNine = acrossThreeNine && drawn == home((17 - i) % 12 + 1);
+            acrossTwelveSix = acrossTwelveSix && run.atHomeOf(home, i, i == 12 ? 12 : 12 - i);
+            acrossThreeNine = acrossThreeNine && run.atHomeOf(home, i, (17 - i) % 12 + 1);
         }
         EXPECT_TRUE(acrossTwelveSix || acrossThreeNine) << c.stopAt;
         EXPECT_TRUE(IsRedraw(run.frame(run.frameCount()))) << c.stopAt;

@@ -11,35 +11,20 @@ using namespace showtest;
 // moves 20 pixels a frame on each axis and Int(768 / 60) = 12.
 constexpr QPoint kLeaderHome{526, 325};
 
-struct ShowRun {
-    ShowRun(ClockSetup setup, std::vector<double> rnd, int stopAtFrame = 0)
-        : headless(quelo::ClockSetupInput(setup), [&] {
-              HeadlessStage::Options options;
-              options.rnd = std::move(rnd);
-              options.stopAtFrame = stopAtFrame;
-              return options;
-          }()) {
-        quelo::HourShow12(headless.stage());
+struct Hour12Run : ShowRun {
+    Hour12Run(ClockSetup clock, std::vector<double> rnd, int stopAtFrame = 0)
+        : ShowRun({.clock = clock, .rnd = rnd, .stopAtFrame = stopAtFrame}) {
+        playShow();
     }
-    ShowRun(int loop, std::vector<double> rnd, int stopAtFrame = 0)
-        : ShowRun(WithLoop(loop), std::move(rnd), stopAtFrame) {}
+    Hour12Run(int loop, std::vector<double> rnd, int stopAtFrame = 0)
+        : Hour12Run({.loop = loop, .hour = 12}, std::move(rnd), stopAtFrame) {}
 
-    static ClockSetup WithLoop(int loop) {
-        ClockSetup setup;
-        setup.loop = loop;
-        return setup;
-    }
-
-    int frameCount() const { return headless.trace().frameCount(); }
-    const TraceFrame& frame(int number) const {
-        return headless.trace().frames().at(static_cast<std::size_t>(number - 1));
-    }
     QPoint at(int number, int numeral) const {
         const TraceOp op = DrawOf(frame(number), numeral).value();
         return {op.x, op.y};
     }
-    QPoint home(int numeral) {
-        const auto& s = headless.state();
+    QPoint home(int numeral) const {
+        const auto& s = state();
         return {Pixel(s.BallX[numeral]), Pixel(s.BallY[numeral])};
     }
     // The frames of the snake: all but the 20 of the glide home and the redraw.
@@ -56,8 +41,6 @@ struct ShowRun {
         }
         return found;
     }
-
-    HeadlessStage headless;
 };
 
 std::vector<int> Frames(int first, int last) {
@@ -75,7 +58,7 @@ TEST(HourShow12, TheFirstFrameMovesTheLeaderAndPutsEachFollowerOnTheHomeBeforeIt
     };
     const Case cases[] = {{0.1, {20, 20}}, {0.3, {-20, -20}}, {0.6, {20, -20}}, {0.9, {-20, 20}}};
     for (const Case& c : cases) {
-        ShowRun run(10, {c.rnd});
+        Hour12Run run(10, {c.rnd});
         EXPECT_EQ(run.at(1, 1), kLeaderHome + c.motion) << c.rnd;
         for (int k = 2; k <= 12; ++k) {
             EXPECT_EQ(run.at(1, k), run.home(k - 1)) << c.rnd << " numeral " << k;
@@ -85,7 +68,7 @@ TEST(HourShow12, TheFirstFrameMovesTheLeaderAndPutsEachFollowerOnTheHomeBeforeIt
 
 TEST(HourShow12, EachFollowerStandsWhereTheOneBeforeItWasDrawnTheFrameBefore) {
     for (const double rnd : {0.1, 0.6}) {
-        ShowRun run(2, {rnd});
+        Hour12Run run(2, {rnd});
         for (int f = 2; f <= run.snakeFrames(); ++f) {
             for (int k = 1; k <= 11; ++k) {
                 ASSERT_EQ(run.at(f, k + 1), run.at(f - 1, k)) << rnd << " frame " << f;
@@ -98,7 +81,7 @@ TEST(HourShow12, LoopsTheLoopOnlyInTheTwelfthFrameAfterABounceWhileClimbing) {
     // Climbing to the right from the start (armed before any bounce): after frame 12 at
     // (766, 85) a loop of radius Int(53.3 + 0.6 x 54.3) = 85 about (718.4, 37.4), anticlockwise.
     {
-        ShowRun run(10, {0.6});
+        Hour12Run run(10, {0.6});
         EXPECT_EQ(run.at(12, 1), QPoint(766, 85));
         EXPECT_EQ(run.at(13, 1), QPoint(766, 85)); // dial 22.5: down and right of the centre
         EXPECT_EQ(run.at(14, 1), QPoint(788, 46)); // dial 17.5
@@ -110,7 +93,7 @@ TEST(HourShow12, LoopsTheLoopOnlyInTheTwelfthFrameAfterABounceWhileClimbing) {
     // at frame 24 (climbing left from (966, 645)), and the loop follows frame 35 at (746, 425):
     // radius Int(53.3 + 0.1 x 54.3) = 58 about (799.5, 396.5), clockwise.
     {
-        ShowRun run(10, {0.1});
+        Hour12Run run(10, {0.1});
         EXPECT_EQ(run.at(12, 1), kLeaderHome + QPoint(240, 240));
         EXPECT_EQ(run.at(24, 1), QPoint(966, 645));
         EXPECT_EQ(run.at(35, 1), QPoint(746, 425));
@@ -143,10 +126,9 @@ TEST(HourShow12, EndsInTheFrameOfTheLastBounceThenGlidesHome) {
         {"fewer than none", {1024, 768}, -3, 1},
     };
     for (const Case& c : cases) {
-        ClockSetup setup = ShowRun::WithLoop(c.loop);
-        setup.screenPx = c.screen;
-        setup.formTwips = QPoint(7680, 5760);
-        ShowRun run(setup, {0.1});
+        Hour12Run run(
+            {.screenPx = c.screen, .loop = c.loop, .formTwips = QPoint(7680, 5760), .hour = 12},
+            {0.1});
         ASSERT_EQ(run.frameCount(), c.snakeFrames + 20 + 1) << c.what;
         // Every numeral glides from where it was last drawn, a twentieth of the way per frame.
         for (int i = 1; i <= 12; ++i) {
@@ -174,7 +156,7 @@ TEST(HourShow12, APressIsTakenAtTheTopOfTheNextFrameOfTheMainLoop) {
         {"gliding home", 1, 0.1, 30, 24},
     };
     for (const Case& c : cases) {
-        ShowRun run(c.loop, {c.rnd}, c.stopAt);
+        Hour12Run run(c.loop, {c.rnd}, c.stopAt);
         ASSERT_EQ(run.frameCount(), c.snakeFrames + 20 + 1) << c.what;
         for (int i = 1; i <= 12; ++i) {
             EXPECT_EQ(run.at(c.snakeFrames + 20, i), run.home(i)) << c.what;

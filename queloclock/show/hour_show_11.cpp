@@ -17,8 +17,9 @@ constexpr int kHalfFrames = 10;
 constexpr int kPivotPosition = 6;
 constexpr int kOppositePosition = 12;
 
-// A tumble over the edge through its pivot numeral: position v of the line carries numeral L[v];
-// position 6 is the pivot, 12 the numeral opposite it, both on the pivot's place.
+// A tumble over the edge through its pivot numeral: position v of the line carries numeral
+// order[v]. Read down a column or along a row, the line shows order[1] to order[5], the pivot
+// with the opposite numeral under it, then order[7] to order[11].
 struct TumbleKind {
     int pivot;
     bool column; // the face travels sideways and folds over a column; else over a row
@@ -43,7 +44,7 @@ const TumbleKind& KindOf(int pivot) {
 
 enum Mode : int { kLeft = 0, kUp = 1, kDown = 2, kRight = 3 };
 
-// One direction of travel: the two tumbles it alternates, and after each the numeral then on the
+// One direction of travel: the two tumbles it alternates; after each, the numeral it put on the
 // leading edge is tested against the screen edge. The way back after the first tumble is that
 // tumble again; after the second, the second and then the first.
 struct Run {
@@ -110,11 +111,32 @@ class Tumbler {
         }
     }
 
-    // Tumble P: the line, then the tumble over it. True when a press has been noticed after it.
-    bool Tumble(int pivot) {
+    // Tumble P: the line, then the tumble over it. False when a press has been noticed after it.
+    bool TumbleOn(int pivot) {
         TumbleLine(pivot);
         TumbleFace(pivot);
-        return s_.StopShow;
+        return !s_.StopShow;
+    }
+
+    // The run's two tumbles in turn until one of them takes the face over the edge, then the way
+    // back, which leaves the face reading normally. False when a press ended it.
+    bool PlayRun(const Run& run) {
+        const int first = run.tumbles[0];
+        const int second = run.tumbles[1];
+        for (;;) {
+            if (!TumbleOn(first)) {
+                return false;
+            }
+            if (RunOver(run, first)) {
+                return TumbleOn(first);
+            }
+            if (!TumbleOn(second)) {
+                return false;
+            }
+            if (RunOver(run, second)) {
+                return TumbleOn(second) && TumbleOn(first);
+            }
+        }
     }
 
     // Whether the numeral that tumble P put on the leading edge is over the run's screen edge, or
@@ -146,8 +168,8 @@ class Tumbler {
 
     Stage& stage_;
     StageState& s_;
-    StageTable<12> LineX_{};
-    StageTable<12> LineY_{};
+    StageTable<kNumeralCount> LineX_{};
+    StageTable<kNumeralCount> LineY_{};
 };
 
 } // namespace
@@ -163,38 +185,16 @@ void HourShow11(Stage& stage) {
     int mode = stage.RandomBelow(4);
     // One run, then more until CycleNo, counting runs by two, reaches M_Loop; an int holds any
     // count of a 16-bit M_Loop.
-    const auto playRuns = [&] {
-        s.CycleNo = 0;
-        do {
-            s.CycleNo += 2;
-            const Run& run = kRuns[static_cast<std::size_t>(mode)];
-            for (;;) {
-                const int first = run.tumbles[0];
-                const int second = run.tumbles[1];
-                if (tumbler.Tumble(first)) {
-                    return;
-                }
-                if (tumbler.RunOver(run, first)) {
-                    if (tumbler.Tumble(first)) {
-                        return;
-                    }
-                    break;
-                }
-                if (tumbler.Tumble(second)) {
-                    return;
-                }
-                if (tumbler.RunOver(run, second)) {
-                    if (tumbler.Tumble(second) || tumbler.Tumble(first)) {
-                        return;
-                    }
-                    break;
-                }
-            }
-            stage.Randomize();
-            mode = run.next[static_cast<std::size_t>(stage.RandomBelow(2))];
-        } while (s.CycleNo < s.M_Loop);
-    };
-    playRuns();
+    s.CycleNo = 0;
+    do {
+        s.CycleNo += 2;
+        const Run& run = kRuns[static_cast<std::size_t>(mode)];
+        if (!tumbler.PlayRun(run)) {
+            break;
+        }
+        stage.Randomize();
+        mode = run.next[static_cast<std::size_t>(stage.RandomBelow(2))];
+    } while (s.CycleNo < s.M_Loop);
     stage.MirrorNumeralRing();
     stage.RedrawStage();
 }

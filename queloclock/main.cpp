@@ -14,6 +14,8 @@ int main(int argc, char** argv) {
 
     platform::DesktopServices desktop;
     quelo::QueloApp clock(desktop.services());
+    // For developers: QUELOCLOCK_SHOW_TRACE=FILE logs every show so that showtrace replays it.
+    clock.setShowTraceFile(qEnvironmentVariable("QUELOCLOCK_SHOW_TRACE"));
     clock.start();
     return QApplication::exec();
 }

@@ -38,6 +38,7 @@ void Program::start(const QString& fakeTime) {
     env.insert(QStringLiteral("HOME"), home_.path());
     env.insert(QStringLiteral("XDG_CONFIG_HOME"), configHome());
     env.remove(QStringLiteral("QT_QPA_PLATFORM"));
+    env.insert(extraEnv_);
     if (!fakeTime.isEmpty()) {
         env.insert(QStringLiteral("LD_PRELOAD"),
                    QStringLiteral("/usr/lib/x86_64-linux-gnu/faketime/libfaketime.so.1"));

@@ -22,6 +22,11 @@ class Program {
     void writeConfigFile(const QString& relativePath, const QByteArray& contents) const;
     QByteArray readConfigFile(const QString& relativePath) const;
 
+    // Sets a variable in the environment of the next start.
+    void setEnvironment(const QString& name, const QString& value) {
+        extraEnv_.insert(name, value);
+    }
+
     // Starts at a faked time of day (libfaketime, "YYYY-MM-DD HH:MM:SS"), or at the real time.
     void start(const QString& fakeTime = QString());
     long pid() const { return static_cast<long>(process_.processId()); }
@@ -30,6 +35,7 @@ class Program {
 
   private:
     QString executable_;
+    QProcessEnvironment extraEnv_;
     QTemporaryDir home_;
     QProcess process_;
 };

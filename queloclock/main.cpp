@@ -27,6 +27,8 @@ int main(int argc, char** argv) {
 
     platform::DesktopServices desktop;
     quelo::QueloApp clock(desktop.services());
+    // For developers: QUELOCLOCK_SHOW_TRACE=FILE logs every show so that showtrace replays it.
+    clock.setShowTraceFile(qEnvironmentVariable("QUELOCLOCK_SHOW_TRACE"));
     // The end of the session keeps what the menu's quit keeps.
     common::SessionEndWatch sessionEnd;
     QObject::connect(&sessionEnd, &common::SessionEndWatch::endRequested,

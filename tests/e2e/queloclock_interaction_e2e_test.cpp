@@ -5,7 +5,10 @@
 #include "tests/support/wait.h"
 
 #include <QDateTime>
+#include <QFile>
+#include <QFileInfo>
 #include <QProcess>
+#include <QTemporaryDir>
 #include <algorithm>
 #include <gtest/gtest.h>
 #include <map>
@@ -248,3 +251,48 @@ TEST_F(WithWindowManager, AlwaysOnTopFollowsTheMenuAndQuitStoresIt) {
 }
 
 } // namespace
+
+// With QUELOCLOCK_SHOW_TRACE set, the program logs each show it plays: the tracer, given the
+// logged options, prints the very frames the stage showed, up to the click that ended it.
+TEST_F(ClockOnScreen, ALoggedShowReplaysInTheTracerFrameByFrame) {
+    QTemporaryDir logFolder;
+    const QString log = logFolder.filePath(QStringLiteral("shows.trace"));
+    clock.setEnvironment(QStringLiteral("QUELOCLOCK_SHOW_TRACE"), log);
+    const auto home = clockAt(7680, 5760);
+    startAt(home);
+    const QSize screen = x.screenSize();
+    const auto stageShown = [&] {
+        const auto windows = x.windowsOf(clock.pid());
+        return std::any_of(windows.begin(), windows.end(), [&](const auto& w) {
+            return w.geometry == QRect(QPoint(0, 0), screen);
+        });
+    };
+    ASSERT_TRUE(e2e::click(centreOf(numeralAt(home, 1)), 3));
+    ASSERT_TRUE(tests::waitUntil(stageShown, 5s)) << "no stage opened";
+    // Past the iris (over a second) and the wait for the next second, into the opening or the
+    // show, which takes ten seconds at least.
+    tests::waitUntil([] { return false; }, 4s);
+    ASSERT_TRUE(e2e::click({5, 5}, 1));
+    ASSERT_TRUE(tests::waitUntil([&] { return !stageShown() && QFileInfo(log).size() > 0; }, 30s))
+        << "the show did not end or left no trace";
+
+    QFile file(log);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QString header = QString::fromUtf8(file.readLine()).trimmed();
+    const QByteArray frames = file.readAll();
+    ASSERT_TRUE(header.startsWith(QStringLiteral("# showtrace "))) << header.toStdString();
+    const QStringList options = header.mid(12).split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    // The tracer's clock is the one on the screen: no ball had to be placed by hand.
+    EXPECT_FALSE(options.contains(QStringLiteral("--balls"))) << header.toStdString();
+    const auto stopAt = options.indexOf(QStringLiteral("--stop-at"));
+    ASSERT_GE(stopAt, 0) << "the click was not logged: " << header.toStdString();
+    EXPECT_GT(options.value(stopAt + 1).toInt(), 1);
+    EXPECT_GT(frames.count('\n'), options.value(stopAt + 1).toInt());
+    EXPECT_TRUE(frames.endsWith(" R\n")) << "a stopped show ends with the clock redrawn";
+
+    QProcess tracer;
+    tracer.start(e2e::executableBeside(QStringLiteral("showtrace")), options);
+    ASSERT_TRUE(tracer.waitForFinished(60000));
+    EXPECT_EQ(tracer.exitCode(), 0) << tracer.readAllStandardError().toStdString();
+    EXPECT_EQ(tracer.readAllStandardOutput().toStdString(), frames.toStdString());
+}

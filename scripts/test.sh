@@ -1,22 +1,21 @@
 #!/usr/bin/env bash
-# Sets up and builds with the test packages, starts a private Xvfb and PulseAudio, runs every
-# test, and stops the servers again. Exits non-zero on any failure.
+# Sets up and builds with the test packages and runs every test, in parallel: each test program
+# that needs X or sound starts an Xvfb or a PulseAudio server of its own. Arguments go to CTest.
+# Exits non-zero on any failure.
 set -euo pipefail
 top=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 "$top/scripts/setup.sh" --tests
 
 source "$top/scripts/lib/servers.sh"
 trap stop_servers EXIT
-unset DISPLAY
-start_xvfb 1024x768x24
-start_pulseaudio
 
-# Tests never see the real home.
+# Tests never see the real home, display or sound server.
 home=$(mktemp -d)
 server_dirs+=("$home")
 export HOME=$home XDG_CONFIG_HOME=$home/.config XDG_RUNTIME_DIR=$home/run
 mkdir -p "$XDG_CONFIG_HOME" "$XDG_RUNTIME_DIR"
 chmod 700 "$XDG_RUNTIME_DIR"
+unset DISPLAY PULSE_SERVER
 
 cd "$top/build"
-ctest --output-on-failure --timeout 900 "$@"
+ctest --output-on-failure --timeout 900 -j "$(nproc)" "$@"

@@ -102,7 +102,8 @@ TEST(QueloclockOnScreen, GarbageInEverySettingAndABrokenChimeFileStillGiveAClock
     clock.writeConfigFile(QStringLiteral("Quelo_Clock/Quelo_T.pth"), chimes);
     clock.start();
     EXPECT_TRUE(tests::waitUntil([&] { return x.windowsOf(clock.pid()).size() == 15; }, 5s));
-    tests::waitUntil([] { return false; }, 1500ms);
+    // The clock keeps running a while on these settings, and writes nothing meanwhile.
+    tests::runEventsFor(1500ms);
     EXPECT_TRUE(clock.running());
     clock.stop();
     EXPECT_EQ(clock.readConfigFile(QStringLiteral("Quelo_Clock/Quelo_Clock.ini")), ini);
@@ -129,10 +130,13 @@ double rmsAroundTheFullHour(int chimeEntry) {
     // The show would cover the screen; this test listens only.
     clock.writeConfigFile(QStringLiteral("Quelo_Clock/Quelo_Clock.ini"), "[Setting]\nCut1=-1\n");
     e2e::SinkRecorder recorder;
-    recorder.start();
+    if (!recorder.start()) {
+        return -1;
+    }
     const QString date = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd"));
     clock.start(date + QStringLiteral(" 14:59:57"));
-    tests::waitUntil([] { return false; }, 5500ms);
+    // What the sink plays over these seconds around the full hour is what is listened to.
+    tests::runEventsFor(5500ms);
     recorder.stop();
     // The hour strikes about three seconds in; the tone lasts a second and a half.
     return recorder.rms(3.0, 2.5);

@@ -8,10 +8,8 @@
 #include <QFile>
 #include <QSettings>
 #include <QTemporaryDir>
-#include <QThread>
-#include <chrono>
-#include <functional>
 #include <initializer_list>
+#include <optional>
 #include <vector>
 
 namespace lomartest {
@@ -88,28 +86,5 @@ class AppFixture {
     platform::QtEventPump events;
     std::optional<lomar::LomarApp> app;
 };
-
-// Lets events run for the given time.
-inline void RunEventsFor(std::chrono::milliseconds span) {
-    const auto end = std::chrono::steady_clock::now() + span;
-    while (std::chrono::steady_clock::now() < end) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        QThread::msleep(5);
-    }
-}
-
-// Lets events run until the condition holds, for at most the given time.
-inline bool RunEventsUntil(const std::function<bool()>& condition,
-                           std::chrono::milliseconds limit) {
-    const auto end = std::chrono::steady_clock::now() + limit;
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() > end) {
-            return false;
-        }
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        QThread::msleep(5);
-    }
-    return true;
-}
 
 } // namespace lomartest

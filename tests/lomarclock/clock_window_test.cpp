@@ -1,12 +1,13 @@
 #include "common/zoom_open_effect.h"
 #include "platform/window_helpers.h"
+#include "tests/e2e/xdotool.h"
 #include "tests/lomarclock/app_fixture.h"
+#include "tests/support/wait.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QGuiApplication>
 #include <QPixmap>
-#include <QProcess>
 #include <QScreen>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -15,24 +16,6 @@ namespace {
 
 using namespace std::chrono_literals;
 using lomartest::AppFixture;
-
-// Runs xdotool while this process keeps handling its events, so that the real pointer and keys
-// reach the windows of the test.
-bool Xdotool(const QStringList& arguments) {
-    QProcess xdotool;
-    xdotool.start(QStringLiteral("xdotool"), arguments);
-    lomartest::RunEventsUntil([&] { return xdotool.state() == QProcess::NotRunning; }, 5s);
-    return xdotool.exitStatus() == QProcess::NormalExit && xdotool.exitCode() == 0;
-}
-
-bool ClickAt(QPoint global, int button) {
-    return Xdotool({QStringLiteral("mousemove"), QString::number(global.x()),
-                    QString::number(global.y()), QStringLiteral("click"), QString::number(button)});
-}
-
-bool Key(const char* key) {
-    return Xdotool({QStringLiteral("key"), QString::fromLatin1(key)});
-}
 
 QPoint DialMiddle(const lomar::ClockWindow& clock) {
     return clock.frameGeometry().topLeft() + lomar::ClockWindow::kDialRect.center();
@@ -43,9 +26,12 @@ TEST(ClockWindowOnX, StandsAtTheStoredPlaceWithoutTakingTheFocus) {
     f.storeText("FormX", " 1500");
     f.storeText("FormY", " 3000");
     lomar::LomarApp& app = f.start();
-    ASSERT_TRUE(lomartest::RunEventsUntil([&] { return app.clockWindow()->isVisible(); }, 2s));
-    lomartest::RunEventsFor(200ms);
-    EXPECT_EQ(app.clockWindow()->frameGeometry(), QRect(100, 200, 98, 157));
+    ASSERT_TRUE(tests::waitUntil([&] { return app.clockWindow()->isVisible(); }, 2s));
+    EXPECT_TRUE(tests::waitUntil(
+        [&] { return app.clockWindow()->frameGeometry() == QRect(100, 200, 98, 157); }, 2s))
+        << "the window did not reach its stored place";
+    // The focus stays where it was for a while after the window shows.
+    tests::runEventsFor(200ms);
     EXPECT_EQ(app.clockWindow()->placeTwips(), QPoint(1500, 3000));
     EXPECT_FALSE(app.clockWindow()->isActiveWindow());
 }
@@ -53,13 +39,13 @@ TEST(ClockWindowOnX, StandsAtTheStoredPlaceWithoutTakingTheFocus) {
 TEST(ClockWindowOnX, MenuShowsAndSwitchesAlwaysOnTop) {
     AppFixture f;
     lomar::LomarApp& app = f.start();
-    ASSERT_TRUE(lomartest::RunEventsUntil([&] { return app.clockWindow()->isVisible(); }, 2s));
+    ASSERT_TRUE(tests::waitUntil([&] { return app.clockWindow()->isVisible(); }, 2s));
     EXPECT_EQ(app.menu(), nullptr) << "the menu is made on first use";
 
     for (const bool expected : {true, false}) {
-        ASSERT_TRUE(ClickAt(DialMiddle(*app.clockWindow()), 3));
-        ASSERT_TRUE(lomartest::RunEventsUntil(
-            [&] { return app.menu() && app.menu()->menu().isVisible(); }, 2s));
+        ASSERT_TRUE(e2e::click(DialMiddle(*app.clockWindow()), 3));
+        ASSERT_TRUE(
+            tests::waitUntil([&] { return app.menu() && app.menu()->menu().isVisible(); }, 2s));
         QMenu& menu = app.menu()->menu();
         ASSERT_EQ(menu.actions().size(), 5);
         EXPECT_EQ(menu.actions()[0]->text(), QStringLiteral("設定変更(&M)..."));
@@ -68,8 +54,8 @@ TEST(ClockWindowOnX, MenuShowsAndSwitchesAlwaysOnTop) {
         EXPECT_EQ(menu.actions()[4]->text(), QStringLiteral("終了(&E)"));
         EXPECT_EQ(app.menu()->topMostAction().isChecked(), !expected);
 
-        ASSERT_TRUE(Key("n"));
-        ASSERT_TRUE(lomartest::RunEventsUntil([&] { return !menu.isVisible(); }, 2s));
+        ASSERT_TRUE(e2e::key(QStringLiteral("n")));
+        ASSERT_TRUE(tests::waitUntil([&] { return !menu.isVisible(); }, 2s));
         EXPECT_EQ(app.settings().TopMost, expected);
         EXPECT_EQ(platform::isInTopMostBand(*app.clockWindow()), expected);
     }
@@ -78,10 +64,11 @@ TEST(ClockWindowOnX, MenuShowsAndSwitchesAlwaysOnTop) {
 TEST(ClockWindowOnX, RightClickOutsideThePicturesOpensNoMenu) {
     AppFixture f;
     lomar::LomarApp& app = f.start();
-    ASSERT_TRUE(lomartest::RunEventsUntil([&] { return app.clockWindow()->isVisible(); }, 2s));
+    ASSERT_TRUE(tests::waitUntil([&] { return app.clockWindow()->isVisible(); }, 2s));
     // The panel's margin below the pendulum.
-    ASSERT_TRUE(ClickAt(app.clockWindow()->frameGeometry().topLeft() + QPoint(48, 150), 3));
-    lomartest::RunEventsFor(300ms);
+    ASSERT_TRUE(e2e::click(app.clockWindow()->frameGeometry().topLeft() + QPoint(48, 150), 3));
+    // No menu may open for a while after the press.
+    tests::runEventsFor(300ms);
     EXPECT_EQ(app.menu(), nullptr);
 }
 
@@ -97,18 +84,15 @@ TEST(ClockWindowOnX, EscapeAfterAClickSilencesTheAlarm) {
         f.storeText("Sound_c1", " 1");
         f.storeText("Sound_h1", " 7");
         lomar::LomarApp& app = f.start();
-        ASSERT_TRUE(
-            lomartest::RunEventsUntil([&] { return app.clockWindow()->ticker().ringing(); }, 2s))
+        ASSERT_TRUE(tests::waitUntil([&] { return app.clockWindow()->ticker().ringing(); }, 2s))
             << "real sound " << realSound;
         EXPECT_FALSE(app.clockWindow()->ticker().silenced());
-        ASSERT_TRUE(ClickAt(DialMiddle(*app.clockWindow()), 1));
-        ASSERT_TRUE(Key("space"));
-        EXPECT_TRUE(
-            lomartest::RunEventsUntil([&] { return app.clockWindow()->ticker().silenced(); }, 2s))
+        ASSERT_TRUE(e2e::click(DialMiddle(*app.clockWindow()), 1));
+        ASSERT_TRUE(e2e::key(QStringLiteral("space")));
+        EXPECT_TRUE(tests::waitUntil([&] { return app.clockWindow()->ticker().silenced(); }, 2s))
             << "real sound " << realSound;
         f.time.set(QTime(7, 1, 0));
-        EXPECT_TRUE(
-            lomartest::RunEventsUntil([&] { return !app.clockWindow()->ticker().ringing(); }, 2s))
+        EXPECT_TRUE(tests::waitUntil([&] { return !app.clockWindow()->ticker().ringing(); }, 2s))
             << "real sound " << realSound;
     }
 }
@@ -155,12 +139,15 @@ TEST(ZoomOpenEffectOnX, RectanglesGrowFromTheMiddleOfTheWindowsPlaceOnTheScreen)
 
     // The last rectangle stands until the window is shown, then goes.
     window.show();
-    lomartest::RunEventsFor(300ms);
-    int overlayLeft = 0;
-    for (const QWidget* top : QApplication::topLevelWidgets()) {
-        overlayLeft += top != &window && top->isVisible() ? 1 : 0;
-    }
-    EXPECT_EQ(overlayLeft, 0);
+    const auto overlaysLeft = [&] {
+        int left = 0;
+        for (const QWidget* top : QApplication::topLevelWidgets()) {
+            left += top != &window && top->isVisible() ? 1 : 0;
+        }
+        return left;
+    };
+    EXPECT_TRUE(tests::waitUntil([&] { return overlaysLeft() == 0; }, 2s))
+        << overlaysLeft() << " overlays left after the window showed";
 }
 
 TEST(ZoomOpenEffect, RectanglesShareTheWindowsMiddleRoundedHalfToEven) {

@@ -30,7 +30,7 @@ TEST(SettingsDialogSound, ASetSlotIsHeardAndOneWithoutItsFileIsNot) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.slot);
         e2e::SinkRecorder recorder;
-        recorder.start();
+        ASSERT_TRUE(recorder.start()) << "could not record the sink";
         events.processFor(300);
         fixture.control<QAbstractButton>(c.slot).click();
         events.processFor(900);

@@ -18,7 +18,6 @@ class BallWindow final : public QRasterWindow {
   public:
     BallWindow(int ballNumber, int twipsPerPixelX, int twipsPerPixelY);
 
-
     // Sizes the window to the picture, gives it the inscribed elliptic shape and makes the
     // picture its background.
     void setBackgroundPicture(const platform::Raster& picture);

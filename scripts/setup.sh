@@ -14,7 +14,7 @@ packages=(
 )
 if [[ ${1:-} == --tests ]]; then
   packages+=(
-    libgtest-dev googletest libbenchmark-dev libx11-dev libxext-dev
+    libgtest-dev googletest libbenchmark-dev libx11-dev libxext-dev clang-format-14
     pulseaudio pulseaudio-utils sox libfaketime faketime xdotool x11-utils wmctrl openbox
   )
 fi

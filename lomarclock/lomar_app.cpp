@@ -1,5 +1,6 @@
 #include "lomarclock/lomar_app.h"
 
+#include "lomarclock/lomar_log.h"
 #include "platform/window_helpers.h"
 
 #include <QApplication>
@@ -8,8 +9,11 @@
 namespace lomar {
 
 LomarApp::LomarApp()
-    : desktop_(std::make_unique<platform::DesktopServices>()), services_(desktop_->services()),
-      programFolder_(QCoreApplication::applicationDirPath()) {}
+    : desktop_(std::make_unique<platform::DesktopServices>(
+          [](const QString& path, const QString& reason) {
+              ReportFailure("sound not played", path, reason);
+          })),
+      services_(desktop_->services()), programFolder_(QCoreApplication::applicationDirPath()) {}
 
 LomarApp::LomarApp(platform::Services services, QString programFolder)
     : services_(services), programFolder_(std::move(programFolder)) {}

@@ -1,6 +1,7 @@
 #include "platform/services.h"
 #include "queloclock/desktop_setup.h"
 #include "queloclock/quelo_app.h"
+#include "queloclock/quelo_log.h"
 
 #include <QApplication>
 
@@ -12,7 +13,9 @@ int main(int argc, char** argv) {
     QApplication::setQuitOnLastWindowClosed(false);
     quelo::SubstituteFonts();
 
-    platform::DesktopServices desktop;
+    platform::DesktopServices desktop([](const QString& path, const QString& reason) {
+        quelo::ReportFailure("sound not played", path, reason);
+    });
     quelo::QueloApp clock(desktop.services());
     clock.start();
     return QApplication::exec();

@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <gtest/gtest.h>
 
 namespace e2e {
 
@@ -23,8 +24,9 @@ void Program::writeConfigFile(const QString& relativePath, const QByteArray& con
     const QString path = configHome() + u'/' + relativePath;
     QDir().mkpath(QFileInfo(path).absolutePath());
     QFile out(path);
-    if (out.open(QIODevice::WriteOnly)) {
-        out.write(contents);
+    if (!out.open(QIODevice::WriteOnly) || out.write(contents) != contents.size() || !out.flush()) {
+        ADD_FAILURE() << "fixture not written: " << path.toStdString() << ": "
+                      << out.errorString().toStdString();
     }
 }
 
@@ -39,8 +41,11 @@ void Program::start(const QString& fakeTime) {
     env.insert(QStringLiteral("XDG_CONFIG_HOME"), configHome());
     env.remove(QStringLiteral("QT_QPA_PLATFORM"));
     if (!fakeTime.isEmpty()) {
-        env.insert(QStringLiteral("LD_PRELOAD"),
-                   QStringLiteral("/usr/lib/x86_64-linux-gnu/faketime/libfaketime.so.1"));
+#ifdef FAKETIME_LIBRARY
+        env.insert(QStringLiteral("LD_PRELOAD"), QStringLiteral(FAKETIME_LIBRARY));
+#else
+        ADD_FAILURE() << "libfaketime was not found when the tests were configured";
+#endif
         env.insert(QStringLiteral("FAKETIME"), u'@' + fakeTime);
         // Timers run on the monotonic clock; only the time of day is moved.
         env.insert(QStringLiteral("FAKETIME_DONT_FAKE_MONOTONIC"), QStringLiteral("1"));
@@ -49,7 +54,10 @@ void Program::start(const QString& fakeTime) {
     process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     process_.setStandardOutputFile(QProcess::nullDevice());
     process_.start(executable_, {});
-    process_.waitForStarted(5000);
+    if (!process_.waitForStarted(5000)) {
+        ADD_FAILURE() << executable_.toStdString()
+                      << " did not start: " << process_.errorString().toStdString();
+    }
 }
 
 void Program::stop() {

@@ -18,11 +18,12 @@ class Program {
 
     QString configHome() const { return home_.path() + QStringLiteral("/.config"); }
     QString homePath() const { return home_.path(); }
-    // Writes a file under the config home, making its folders.
+    // Writes a file under the config home, making its folders; a test failure when it cannot.
     void writeConfigFile(const QString& relativePath, const QByteArray& contents) const;
     QByteArray readConfigFile(const QString& relativePath) const;
 
-    // Starts at a faked time of day (libfaketime, "YYYY-MM-DD HH:MM:SS"), or at the real time.
+    // Starts at a faked time of day (libfaketime, "YYYY-MM-DD HH:MM:SS"), or at the real time;
+    // a test failure when the program does not start.
     void start(const QString& fakeTime = QString());
     long pid() const { return static_cast<long>(process_.processId()); }
     bool running() const { return process_.state() == QProcess::Running; }

@@ -1,0 +1,34 @@
+#include "platform/sound_player.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <utility>
+#include <vector>
+
+namespace {
+
+using Failure = std::pair<QString, QString>;
+
+// Files that cannot be played are reported at once, with their path, and nothing plays.
+TEST(QtSoundPlayer, ReportsWhatItCannotPlay) {
+    QTemporaryDir dir;
+    const QString fifo = dir.filePath(QStringLiteral("pipe.wav"));
+    ASSERT_EQ(mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const QString missing = dir.filePath(QStringLiteral("gone.wav"));
+
+    std::vector<Failure> failures;
+    platform::QtSoundPlayer player(
+        [&](const QString& path, const QString& reason) { failures.emplace_back(path, reason); });
+    player.playOnce(missing);
+    player.playLooping(fifo);
+    player.playOnce(dir.path());
+    player.stop();
+
+    const QString reason = QStringLiteral("missing or not a regular file");
+    EXPECT_EQ(failures,
+              (std::vector<Failure>{{missing, reason}, {fifo, reason}, {dir.path(), reason}}));
+}
+
+} // namespace

@@ -2,6 +2,7 @@
 
 #include "lomarclock/lomar_app.h"
 #include "platform/services.h"
+#include "tests/support/recording_store.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -13,29 +14,6 @@
 #include <vector>
 
 namespace lomartest {
-
-// A settings store that lists the keys written to it, in order, and keeps them in a real file.
-class RecordingStore final : public platform::SettingsStore {
-  public:
-    explicit RecordingStore(const QString& configHome) : file_(configHome) {}
-
-    QString readText(const QString& app, const QString& section, const QString& key,
-                     const QString& defaultText) override {
-        return file_.readText(app, section, key, defaultText);
-    }
-    void writeText(const QString& app, const QString& section, const QString& key,
-                   const QString& text) override {
-        written.push_back(key);
-        file_.writeText(app, section, key, text);
-    }
-    platform::Outcome flush() override { return file_.flush(); }
-    QString iniPath(const QString& app) const { return file_.iniPath(app); }
-
-    std::vector<QString> written;
-
-  private:
-    platform::IniSettingsStore file_;
-};
 
 // The clock program in this process: real settings file, sound player, screen and event pump, a
 // scripted time of day, and a program folder holding the shipped sounds the test asks for.
@@ -77,7 +55,7 @@ class AppFixture {
 
     QTemporaryDir home;
     QTemporaryDir program;
-    RecordingStore store;
+    tests::RecordingStore store;
     platform::ScriptedTimeSource time;
     platform::SystemRandom random;
     platform::QtSoundPlayer sound;

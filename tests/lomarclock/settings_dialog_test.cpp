@@ -120,14 +120,14 @@ TEST(SettingsDialog, OkWritesAllTwentyKeysInOrderAndReloadsTheClock) {
     dialog.alarmBox(1).setChecked(true);
     dialog.hourList(1).setCurrentIndex(7);
     dialog.minuteList(1).setCurrentIndex(45);
-    f.store.written.clear();
+    f.store.writes.clear();
     dialog.okButton().click();
 
     const std::vector<QString> expected = {
         "Color1",   "Color2",   "Color3",   "Color4",   "Color5",   "Color6",   "Color7",
         "Shape",    "Sound_c1", "Sound_h1", "Sound_m1", "Sound_c2", "Sound_h2", "Sound_m2",
         "Sound_c3", "Sound_h3", "Sound_m3", "FormX",    "FormY",    "TopMost"};
-    EXPECT_EQ(f.store.written, expected);
+    EXPECT_EQ(f.store.writtenKeys(), expected);
     EXPECT_EQ(f.storedText("Shape"), QStringLiteral(" 2"));
     EXPECT_EQ(f.storedText("Color2"), QStringLiteral(" 16777215"));
     EXPECT_EQ(f.storedText("Sound_c1"), QStringLiteral(" 1"));
@@ -186,7 +186,7 @@ TEST(SettingsDialog, CancelAndTheCloseBoxKeepNothing) {
     EXPECT_TRUE(tests::waitUntil([&] { return app.settingsDialog() == nullptr; }, 2s))
         << "the close box did not close the dialog";
     EXPECT_FALSE(f.iniExists());
-    EXPECT_TRUE(f.store.written.empty());
+    EXPECT_TRUE(f.store.writes.empty());
     EXPECT_EQ(app.clockWindow(), clock);
 }
 

@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <gtest/gtest.h>
+#include <iostream>
 
 namespace e2e {
 
@@ -18,6 +19,15 @@ Program::Program(QString name) : executable_(executableBeside(name)) {
 
 Program::~Program() {
     stop();
+    // The program's own account goes with a failed test's report.
+    if (::testing::Test::HasFailure()) {
+        std::cerr << errorOutput().toStdString();
+    }
+}
+
+QByteArray Program::errorOutput() const {
+    QFile log(home_.filePath(QStringLiteral("stderr.log")));
+    return log.open(QIODevice::ReadOnly) ? log.readAll() : QByteArray();
 }
 
 void Program::writeConfigFile(const QString& relativePath, const QByteArray& contents) const {
@@ -51,7 +61,7 @@ void Program::start(const QString& fakeTime) {
         env.insert(QStringLiteral("FAKETIME_DONT_FAKE_MONOTONIC"), QStringLiteral("1"));
     }
     process_.setProcessEnvironment(env);
-    process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    process_.setStandardErrorFile(home_.filePath(QStringLiteral("stderr.log")), QIODevice::Append);
     process_.setStandardOutputFile(QProcess::nullDevice());
     process_.start(executable_, {});
     if (!process_.waitForStarted(5000)) {

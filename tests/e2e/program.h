@@ -28,6 +28,8 @@ class Program {
     long pid() const { return static_cast<long>(process_.processId()); }
     bool running() const { return process_.state() == QProcess::Running; }
     void stop();
+    // What the program wrote on standard error so far.
+    QByteArray errorOutput() const;
 
   private:
     QString executable_;

@@ -110,6 +110,26 @@ TEST(QueloclockOnScreen, GarbageInEverySettingAndABrokenChimeFileStillGiveAClock
     EXPECT_EQ(clock.readConfigFile(QStringLiteral("Quelo_Clock/Quelo_T.pth")), chimes);
 }
 
+// A settings folder that is a plain file: the clock runs on its defaults, and says on standard
+// error, once, which file it could not make and why.
+TEST(QueloclockOnScreen, AFolderThatCannotBeMadeIsReportedAndTheClockRuns) {
+    e2e::XDisplay x;
+    ASSERT_TRUE(x.isOpen()) << "needs the tests' X server";
+    e2e::Program clock(QStringLiteral("queloclock"));
+    clock.writeConfigFile(QStringLiteral("Quelo_Clock"), "not a folder");
+    clock.start();
+    EXPECT_TRUE(tests::waitUntil([&] { return x.windowsOf(clock.pid()).size() == 15; }, 5s));
+    const QByteArray expected =
+        "queloclock: chime table not created: " +
+        QFile::encodeName(clock.configHome() + QStringLiteral("/Quelo_Clock/Quelo_T.pth")) + ": ";
+    const QList<QByteArray> lines = clock.errorOutput().split('\n');
+    EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                            [&](const QByteArray& line) { return line.startsWith(expected); }),
+              1)
+        << clock.errorOutput().toStdString();
+    EXPECT_TRUE(clock.running());
+}
+
 // A chime table with one hour's entry set to the given file.
 QByteArray chimeRecordFor(int entry, const QByteArray& path) {
     QByteArray bytes(3341, '\0');

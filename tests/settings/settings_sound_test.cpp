@@ -31,6 +31,7 @@ TEST(SettingsDialogSound, ASetSlotIsHeardAndOneWithoutItsFileIsNot) {
         SCOPED_TRACE(c.slot);
         e2e::SinkRecorder recorder;
         ASSERT_TRUE(recorder.start()) << "could not record the sink";
+        // The recording listened to: a moment before the press and the second after it.
         events.processFor(300);
         fixture.control<QAbstractButton>(c.slot).click();
         events.processFor(900);

@@ -9,7 +9,8 @@
 #   scripts/test.sh                     all three
 #   scripts/test.sh CTEST-ARGUMENTS     only the tests of step 2, chosen by CTest, e.g. -R common
 #   scripts/test.sh --sanitize [ARGS]   only step 3, CTest arguments as above
-# Exits non-zero on any failure.
+# The whole run goes through every step, ends with a summary line per step, and exits non-zero
+# when any step failed.
 set -euo pipefail
 top=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 
@@ -35,12 +36,26 @@ chmod 700 "$XDG_RUNTIME_DIR"
 unset DISPLAY PULSE_SERVER
 jobs=$(nproc)
 
+summary=()
+failed=0
+
+# Runs one step, keeps its closing line for the summary, and goes on after a failure.
+step() {
+  local name=$1
+  shift
+  local log=$home/step.log
+  local outcome=ok
+  "$@" 2>&1 | tee "$log" || { outcome=FAILED; failed=1; }
+  summary+=("$name: $outcome $(grep -E 'tests passed|files formatted' "$log" | tail -n1 || true)")
+}
+
 check_format() {
   echo "== Format of the sources"
   local sources
   mapfile -t sources < <(cd "$top" && find platform common queloclock lomarclock tools tests bench \
     \( -name '*.cpp' -o -name '*.h' \) | sort)
-  (cd "$top" && clang-format-14 --dry-run -Werror "${sources[@]}")
+  # Steps run as conditions, where errexit does not hold: each failure returns by itself.
+  (cd "$top" && clang-format-14 --dry-run -Werror "${sources[@]}") || return 1
   echo "${#sources[@]} files formatted as .clang-format says"
 }
 
@@ -57,21 +72,26 @@ run_sanitized_tests() {
   if [[ ! -f $dir/CMakeCache.txt ]]; then
     cmake -S "$top" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
       -DCLOCKS_SANITIZE=ON -DCLOCKS_WARNINGS_AS_ERRORS=ON -DBUILD_TESTING=ON \
-      -DCLOCKS_BUILD_BENCHMARKS=OFF >/dev/null
+      -DCLOCKS_BUILD_BENCHMARKS=OFF >/dev/null || return 1
   fi
-  cmake --build "$dir" --parallel
-  export ASAN_OPTIONS=detect_leaks=1:detect_stack_use_after_return=1
-  export LSAN_OPTIONS=suppressions=$top/tests/sanitizer/lsan.supp:print_suppressions=0
-  export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
-  (cd "$dir" && ctest --output-on-failure --timeout 900 -j "$jobs" -LE e2e "$@")
+  cmake --build "$dir" --parallel || return 1
+  (
+    export ASAN_OPTIONS=detect_leaks=1:detect_stack_use_after_return=1
+    export LSAN_OPTIONS=suppressions=$top/tests/sanitizer/lsan.supp:print_suppressions=0
+    export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+    cd "$dir" && ctest --output-on-failure --timeout 900 -j "$jobs" -LE e2e "$@"
+  )
 }
 
 if ((sanitize_only)); then
   run_sanitized_tests "$@"
 elif ((everything)); then
-  check_format
-  run_tests
-  run_sanitized_tests
+  step "format" check_format
+  step "tests" run_tests
+  step "sanitized tests" run_sanitized_tests
+  echo "== Summary"
+  printf '%s\n' "${summary[@]}"
+  exit "$failed"
 else
   run_tests "$@"
 fi

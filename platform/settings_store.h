@@ -18,7 +18,7 @@ class SettingsStore {
                              const QString& defaultText) = 0;
     virtual void writeText(const QString& app, const QString& section, const QString& key,
                            const QString& text) = 0;
-    // Puts everything written so far on disk; the first file that could not be written fails.
+    // Puts everything written so far on disk; fails naming the first file it could not write.
     virtual Outcome flush() = 0;
 };
 

@@ -110,7 +110,8 @@ TEST_F(ClockOnScreen, DraggingANumeralMovesTheWholeClockAndTheHandsFollow) {
 
     // A click without motion moves nothing.
     ASSERT_TRUE(e2e::click(centreOf(numeralAt(moved, 2)), 1));
-    tests::waitUntil([] { return false; }, 300ms);
+    // Nothing may move for a while after the click.
+    tests::runEventsFor(300ms);
     EXPECT_TRUE(numeralsOf(moved));
 }
 
@@ -126,7 +127,7 @@ TEST_F(ClockOnScreen, ADragPastTheLeftEdgeStopsTheNumeralThereAndTheOthersByTheS
         return hasWindowAt(
             pixelsOf(quelo::NumeralTopLeftTwips(home, k, 15, 15) - QPoint(nineLeftTwips, 0)));
     };
-    tests::waitUntil(
+    EXPECT_TRUE(tests::waitUntil(
         [&] {
             for (int k = 1; k <= 12; ++k) {
                 if (!followed(k)) {
@@ -135,7 +136,8 @@ TEST_F(ClockOnScreen, ADragPastTheLeftEdgeStopsTheNumeralThereAndTheOthersByTheS
             }
             return true;
         },
-        2s);
+        2s))
+        << "not every numeral followed numeral 9";
     for (int k = 1; k <= 12; ++k) {
         EXPECT_TRUE(followed(k)) << "numeral " << k;
     }
@@ -204,6 +206,14 @@ TEST_F(ClockOnScreen, TheVersionWindowShowsTheScreenAsItWasBeforeTheMenu) {
     }
 }
 
+// A window manager that has taken the screen names its check window on the root window.
+bool WindowManagerRuns() {
+    QProcess xprop;
+    xprop.start(QStringLiteral("xprop"),
+                {QStringLiteral("-root"), QStringLiteral("_NET_SUPPORTING_WM_CHECK")});
+    return xprop.waitForFinished(5000) && xprop.readAllStandardOutput().contains("window id #");
+}
+
 // The window manager's view of the always-on-top band: _NET_WM_STATE_ABOVE on every ball.
 class WithWindowManager : public ClockOnScreen {
   protected:
@@ -211,7 +221,7 @@ class WithWindowManager : public ClockOnScreen {
         ClockOnScreen::SetUp();
         wm.start(QStringLiteral("openbox"), {QStringLiteral("--sm-disable")});
         ASSERT_TRUE(wm.waitForStarted(5000)) << "openbox is part of the test set-up";
-        tests::waitUntil([] { return false; }, 500ms);
+        ASSERT_TRUE(tests::waitUntil(WindowManagerRuns, 5s)) << "openbox did not take the screen";
     }
     void TearDown() override {
         clock.stop();

@@ -280,8 +280,8 @@ TEST_F(ClockOnScreen, ALoggedShowReplaysInTheTracerFrameByFrame) {
     ASSERT_TRUE(e2e::click(centreOf(numeralAt(home, 1)), 3));
     ASSERT_TRUE(tests::waitUntil(stageShown, 5s)) << "no stage opened";
     // Past the iris (over a second) and the wait for the next second, into the opening or the
-    // show, which takes ten seconds at least.
-    tests::waitUntil([] { return false; }, 4s);
+    // show, which takes ten seconds at least: the span is part of the test.
+    tests::runEventsFor(4s);
     ASSERT_TRUE(e2e::click({5, 5}, 1));
     ASSERT_TRUE(tests::waitUntil([&] { return !stageShown() && QFileInfo(log).size() > 0; }, 30s))
         << "the show did not end or left no trace";

@@ -187,7 +187,7 @@ class LomarclockWithWindowManager : public ::testing::Test {
 TEST_F(LomarclockWithWindowManager, EscapeSilencesAnAlarmRingingAtStartWithoutAClick) {
     clock.writeConfigFile(kIni, "[Setting]\nSound_c1=\" 1\"\nSound_h1=\" 7\"\nSound_m1=\" 0\"\n");
     e2e::SinkRecorder recorder;
-    recorder.start();
+    ASSERT_TRUE(recorder.start());
     QElapsedTimer since;
     since.start();
     clock.start(QStringLiteral("2026-12-20 07:00:40"));
@@ -196,10 +196,11 @@ TEST_F(LomarclockWithWindowManager, EscapeSilencesAnAlarmRingingAtStartWithoutAC
     EXPECT_TRUE(tests::waitUntil([&] { return FocusedWindow() == window->id; }, 3s))
         << "the clock does not have the focus";
     const auto secondsSince = [&] { return static_cast<double>(since.elapsed()) / 1000; };
-    tests::waitUntil([&] { return secondsSince() >= 3.0; }, 5s);
+    // The alarm rings for a while before Escape: the span is part of what the test hears.
+    ASSERT_TRUE(tests::waitUntil([&] { return secondsSince() >= 3.0; }, 5s));
     ASSERT_TRUE(e2e::key(QStringLiteral("Escape")));
     const double silenced = secondsSince();
-    tests::waitUntil([&] { return secondsSince() >= silenced + 2.0; }, 5s);
+    ASSERT_TRUE(tests::waitUntil([&] { return secondsSince() >= silenced + 2.0; }, 5s));
     recorder.stop();
 
     constexpr double kSilent = 0.002;

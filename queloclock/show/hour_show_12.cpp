@@ -118,16 +118,7 @@ class Snake {
             stage_.Draw(k + 1, s_.RingX[k], s_.RingY[k]);
         }
         stage_.DrawHandSprites();
-        s_.FromX[1] = s_.SpriteX;
-        s_.FromY[1] = s_.SpriteY;
-        for (int k = 1; k < kNumeralCount; ++k) {
-            s_.FromX[k + 1] = s_.RingX[k];
-            s_.FromY[k + 1] = s_.RingY[k];
-        }
-        for (int k = 1; k <= kNumeralCount; ++k) {
-            s_.RingX[k] = s_.FromX[k];
-            s_.RingY[k] = s_.FromY[k];
-        }
+        stage_.ShiftTrailBehindLeader();
     }
 
     // The leader at dial position m on the loop.

@@ -225,6 +225,20 @@ Place Stage::RandomRingCentre() {
     return {s.CircleCX, s.CircleCY};
 }
 
+void Stage::ShiftTrailBehindLeader() {
+    StageState& s = state_;
+    s.FromX[1] = s.SpriteX;
+    s.FromY[1] = s.SpriteY;
+    for (int k = 1; k < kNumeralCount; ++k) {
+        s.FromX[k + 1] = s.RingX[k];
+        s.FromY[k + 1] = s.RingY[k];
+    }
+    for (int k = 1; k <= kNumeralCount; ++k) {
+        s.RingX[k] = s.FromX[k];
+        s.RingY[k] = s.FromY[k];
+    }
+}
+
 namespace {
 // The photograph shows only inside the ellipse held in SavedX/Y(0) (left, top) and
 // SavedX/Y(1) (width, height).

@@ -128,6 +128,10 @@ class Stage {
     // a reseed and CircleCX = Int(R + Rnd x (StageW - 2R + 1)), then a reseed and CircleCY =
     // Int(R + Rnd x (StageH - 2R + 1)). Returns (CircleCX, CircleCY).
     Place RandomRingCentre();
+    // The trail moves up by one: FromX/Y(1) = SpriteX/Y (the leader's place), FromX/Y(k + 1) =
+    // RingX/Y(k), then RingX/Y = FromX/Y, so that each numeral takes the place the one before it
+    // had.
+    void ShiftTrailBehindLeader();
 
     // The photograph closes in an ellipse onto the clock, then shrinks inside the ring of balls.
     void IrisToClock();

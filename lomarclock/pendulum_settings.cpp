@@ -4,6 +4,7 @@
 #include "common/file_exists.h"
 #include "common/monitors.h"
 #include "common/stored_text.h"
+#include "lomarclock/lomar_log.h"
 #include "platform/screen.h"
 #include "platform/settings_store.h"
 
@@ -160,7 +161,7 @@ void WritePositionAndTopMost(platform::SettingsStore& store, const PendulumSetti
     write.number(QStringLiteral("FormX"), s.FormX);
     write.number(QStringLiteral("FormY"), s.FormY);
     write.flag(QStringLiteral("TopMost"), s.TopMost);
-    store.flush();
+    ReportFailure("settings not saved", store.flush());
 }
 
 } // namespace lomar

@@ -19,7 +19,7 @@ class ScreenInfo {
     // An RGB32 image of the rectangle; a null image when the screen cannot be read. On a
     // monitor of more device pixels than pixels the image holds every device pixel and
     // carries the monitor's device pixel ratio.
-    virtual QImage snapshot(const QRect& rect) const = 0;
+    [[nodiscard]] virtual QImage snapshot(const QRect& rect) const = 0;
     // Device pixels to the pixel on the monitor that holds the area's centre.
     virtual qreal devicePixelRatio(const QRect& areaPx) const {
         (void)areaPx;

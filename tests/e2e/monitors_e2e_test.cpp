@@ -105,7 +105,7 @@ class TwoMonitors : public ::testing::Test {
 
     std::optional<QRect> pendulumWindow(const e2e::Program& clock) const {
         std::optional<QRect> found;
-        tests::waitUntil(
+        const bool shown = tests::waitUntil(
             [&] {
                 for (const auto& w : x->windowsOf(clock.pid())) {
                     if (w.geometry.size() == kPendulumWindow) {
@@ -115,7 +115,7 @@ class TwoMonitors : public ::testing::Test {
                 return found.has_value();
             },
             5s);
-        return found;
+        return shown ? found : std::nullopt;
     }
 
     static std::unique_ptr<e2e::TwoMonitorServer> server_;

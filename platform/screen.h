@@ -21,10 +21,7 @@ class ScreenInfo {
     // carries the monitor's device pixel ratio.
     [[nodiscard]] virtual QImage snapshot(const QRect& rect) const = 0;
     // Device pixels to the pixel on the monitor that holds the area's centre.
-    virtual qreal devicePixelRatio(const QRect& areaPx) const {
-        (void)areaPx;
-        return 1;
-    }
+    virtual qreal devicePixelRatio([[maybe_unused]] const QRect& areaPx) const { return 1; }
 
     QRect primaryPx() const { return monitorsPx().front(); }
     // The size of the primary monitor, the screen of a single-monitor desktop.

@@ -138,25 +138,27 @@ TEST(LomarclockOnSink, AlarmLoopsItsSoundUntilEscape) {
     EXPECT_TRUE(clock.running());
 }
 
-// The clock under a window manager, as on a desktop.
+// The clock under a window manager, as on a desktop. One window manager serves the whole suite:
+// one that has just ended can still hold the screen while the next starts.
 class LomarclockWithWindowManager : public ::testing::Test {
   protected:
+    static void SetUpTestSuite() {
+        wm = new QProcess;
+        wm->start(QStringLiteral("openbox"), {QStringLiteral("--sm-disable")});
+    }
+    static void TearDownTestSuite() {
+        wm->terminate();
+        wm->waitForFinished(3000);
+        delete wm;
+        wm = nullptr;
+    }
     void SetUp() override {
         ASSERT_TRUE(x.isOpen()) << "needs the tests' X server";
-        // A window manager that has gone leaves its mark on the root window; the new one's own
-        // mark says it runs.
-        Xprop({QStringLiteral("-root"), QStringLiteral("-remove"),
-               QStringLiteral("_NET_SUPPORTING_WM_CHECK")});
-        wm.start(QStringLiteral("openbox"), {QStringLiteral("--sm-disable")});
-        ASSERT_TRUE(wm.waitForStarted(5000)) << "openbox is part of the test set-up";
+        ASSERT_TRUE(wm->waitForStarted(5000)) << "openbox is part of the test set-up";
         ASSERT_TRUE(tests::waitUntil([] { return WindowManagerRuns(); }, 5s))
             << "openbox did not take the screen";
     }
-    void TearDown() override {
-        clock.stop();
-        wm.terminate();
-        wm.waitForFinished(3000);
-    }
+    void TearDown() override { clock.stop(); }
 
     static QByteArray Xprop(const QStringList& arguments) {
         QProcess xprop;
@@ -177,8 +179,8 @@ class LomarclockWithWindowManager : public ::testing::Test {
         return xdotool.readAllStandardOutput().trimmed().toULong();
     }
 
+    static inline QProcess* wm = nullptr;
     e2e::XDisplay x;
-    QProcess wm;
     e2e::Program clock{QStringLiteral("lomarclock")};
 };
 

@@ -24,6 +24,7 @@
 #include <ctime>
 #include <map>
 #include <numeric>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -177,12 +178,17 @@ struct PresentedFigures {
     }
 };
 
+// Whether frames are held to the stage's pacing, as in the program, or follow each other at once.
+// A thread that sleeps between frames finds its caches cold: the same frame costs it several
+// times the CPU that it costs back to back.
+enum class Pacing { Paced, BackToBack };
+
 // Plays an hour show with the default clock from its redraw on, as the stage does after the iris,
 // into a back buffer shown on a window: each present repaints the changed areas and then holds
-// the frame to the stage's pacing, as the stage window does. A frame costs the client CPU time
-// from the end of the previous hold to the end of its repaint: the show's own logic, its drawing
-// and the copy to the window.
-PresentedFigures PlayPresented(int hour, QSize size) {
+// the frame to the stage's pacing, as the stage window does (or only lets pending events run).
+// A frame costs the client CPU time from the end of the previous hold to the end of its repaint:
+// the show's own logic, its drawing and the copy to the window.
+PresentedFigures PlayPresented(int hour, QSize size, Pacing pacing) {
     quelo::ClockSetup setup;
     setup.screenPx = size;
     setup.hour = hour;
@@ -204,7 +210,7 @@ PresentedFigures PlayPresented(int hour, QSize size) {
         const auto spent = std::chrono::nanoseconds(frameClock.nsecsElapsed());
         const auto hold =
             std::chrono::ceil<std::chrono::milliseconds>(quelo::kMinFrameInterval - spent);
-        if (hold.count() > 0) {
+        if (pacing == Pacing::Paced && hold.count() > 0) {
             events.processFor(static_cast<int>(hold.count()));
         } else {
             events.processPending();
@@ -273,6 +279,7 @@ struct ShowAndSize {
 // The figures of every show and size that ran, gathered for the closing table.
 struct Results {
     std::map<ShowAndSize, PresentedFigures> presented;
+    std::map<ShowAndSize, PresentedFigures> backToBack;
     std::map<ShowAndSize, Milliseconds> headless;
 };
 
@@ -287,25 +294,29 @@ void RegisterShows(Results& results) {
         }
         for (const QSize size : {kFullHd, kUltraHd}) {
             const std::string name = "/hour:" + std::to_string(hour) + "/" + SizeName(size);
-            benchmark::RegisterBenchmark(
-                ("BM_HourShowPresented" + name).c_str(),
-                [&results, hour, size](benchmark::State& state) {
-                    PresentedFigures figures;
-                    for (auto _ : state) {
-                        figures = PlayPresented(hour, size);
-                        state.SetIterationTime(figures.total().count() / 1000);
-                    }
-                    state.counters["frames"] = static_cast<double>(figures.frames.size());
-                    state.counters["mean_ms"] = figures.mean().count();
-                    state.counters["worst_ms"] = figures.worst().count();
-                    if (figures.serverMsPerFrame > 0) {
-                        state.counters["server_ms_per_frame"] = figures.serverMsPerFrame;
-                    }
-                    results.presented[{hour, size.width()}] = figures;
-                })
-                ->Iterations(1)
-                ->UseManualTime()
-                ->Unit(benchmark::kMillisecond);
+            for (const Pacing pacing : {Pacing::Paced, Pacing::BackToBack}) {
+                const bool paced = pacing == Pacing::Paced;
+                benchmark::RegisterBenchmark(
+                    ("BM_HourShowPresented" + name + (paced ? "/paced" : "/back_to_back")).c_str(),
+                    [&results, hour, size, pacing, paced](benchmark::State& state) {
+                        PresentedFigures figures;
+                        for (auto _ : state) {
+                            figures = PlayPresented(hour, size, pacing);
+                            state.SetIterationTime(figures.total().count() / 1000);
+                        }
+                        state.counters["frames"] = static_cast<double>(figures.frames.size());
+                        state.counters["mean_ms"] = figures.mean().count();
+                        state.counters["worst_ms"] = figures.worst().count();
+                        if (figures.serverMsPerFrame > 0) {
+                            state.counters["server_ms_per_frame"] = figures.serverMsPerFrame;
+                        }
+                        (paced ? results.presented : results.backToBack)[{hour, size.width()}] =
+                            figures;
+                    })
+                    ->Iterations(1)
+                    ->UseManualTime()
+                    ->Unit(benchmark::kMillisecond);
+            }
             for (const bool drawing : {false, true}) {
                 benchmark::RegisterBenchmark(
                     ("BM_HourShowHeadless" + name + (drawing ? "/drawing" : "/logic")).c_str(),
@@ -330,38 +341,51 @@ void RegisterShows(Results& results) {
     }
 }
 
-// One line per show and size: frames, the client CPU of a frame (mean and worst), 4K against
-// 1080p, and the whole show headless without drawing.
+// Looks up the figures of a show and size, if they ran.
+template <typename Value>
+const Value* Find(const std::map<ShowAndSize, Value>& table, int hour, QSize size) {
+    const auto found = table.find({hour, size.width()});
+    return found == table.end() ? nullptr : &found->second;
+}
+
+// A column of the table: the value, or a dash where it did not run.
+void PrintCell(int width, int decimals, std::optional<double> value) {
+    if (value) {
+        std::printf(" %*.*f", width, decimals, *value);
+    } else {
+        std::printf(" %*s", width, "-");
+    }
+}
+
+// One line per show and size: the client CPU of a frame (mean and worst) paced and back to back,
+// 4K against 1080p (paced), and the whole show headless without drawing.
 void PrintTable(const Results& results) {
-    std::printf("\n%-5s %-10s %7s %10s %10s %11s %12s %12s\n", "show", "size", "frames", "mean ms",
-                "worst ms", "4K/1080p", "4K/1080p", "headless ms");
-    std::printf("%-5s %-10s %7s %10s %10s %11s %12s %12s\n", "", "", "", "", "", "(mean)",
-                "(worst)", "(logic)");
+    std::printf("\nClient CPU per frame in ms; headless: the whole show without drawing, in ms\n");
+    std::printf("%-4s %-9s %6s %9s %9s %9s %9s %9s %9s %9s\n", "show", "size", "frames", "mean",
+                "worst", "4K/1080p", "4K/1080p", "b2b mean", "b2b worst", "headless");
+    std::printf("%-4s %-9s %6s %9s %9s %9s %9s %9s %9s %9s\n", "", "", "", "paced", "paced", "mean",
+                "worst", "", "", "");
     for (int hour = 1; hour <= 12; ++hour) {
         for (const QSize size : {kFullHd, kUltraHd}) {
-            const auto figures = results.presented.find({hour, size.width()});
-            const auto headless = results.headless.find({hour, size.width()});
-            if (figures == results.presented.end() && headless == results.headless.end()) {
+            const PresentedFigures* paced = Find(results.presented, hour, size);
+            const PresentedFigures* backToBack = Find(results.backToBack, hour, size);
+            const Milliseconds* headless = Find(results.headless, hour, size);
+            if (!paced && !backToBack && !headless) {
                 continue;
             }
-            std::printf("%-5d %-10s", hour, SizeName(size).c_str());
-            if (figures != results.presented.end()) {
-                const PresentedFigures& f = figures->second;
-                std::printf(" %7zu %10.3f %10.3f", f.frames.size(), f.mean().count(),
-                            f.worst().count());
-                const auto fullHd = results.presented.find({hour, kFullHd.width()});
-                if (size == kUltraHd && fullHd != results.presented.end()) {
-                    std::printf(" %11.2f %12.2f", f.mean() / fullHd->second.mean(),
-                                f.worst() / fullHd->second.worst());
-                } else {
-                    std::printf(" %11s %12s", "", "");
-                }
-            } else {
-                std::printf(" %7s %10s %10s %11s %12s", "", "", "", "", "");
-            }
-            if (headless != results.headless.end()) {
-                std::printf(" %12.2f", headless->second.count());
-            }
+            const PresentedFigures* fullHd = Find(results.presented, hour, kFullHd);
+            const bool ratio = paced && fullHd && size == kUltraHd;
+            const PresentedFigures* counted = paced ? paced : backToBack;
+            std::printf("%-4d %-9s", hour, SizeName(size).c_str());
+            using Value = std::optional<double>;
+            PrintCell(6, 0, counted ? Value(static_cast<double>(counted->frames.size())) : Value());
+            PrintCell(9, 3, paced ? Value(paced->mean().count()) : Value());
+            PrintCell(9, 3, paced ? Value(paced->worst().count()) : Value());
+            PrintCell(9, 2, ratio ? Value(paced->mean() / fullHd->mean()) : Value());
+            PrintCell(9, 2, ratio ? Value(paced->worst() / fullHd->worst()) : Value());
+            PrintCell(9, 3, backToBack ? Value(backToBack->mean().count()) : Value());
+            PrintCell(9, 3, backToBack ? Value(backToBack->worst().count()) : Value());
+            PrintCell(9, 2, headless ? Value(headless->count()) : Value());
             std::printf("\n");
         }
     }

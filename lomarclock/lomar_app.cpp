@@ -1,5 +1,6 @@
 #include "lomarclock/lomar_app.h"
 
+#include "lomarclock/lomar_log.h"
 #include "lomarclock/sound_folder.h"
 
 #include <QApplication>
@@ -8,9 +9,13 @@
 namespace lomar {
 
 LomarApp::LomarApp()
-    : desktop_(std::make_unique<platform::DesktopServices>()), services_(desktop_->services()),
+    : desktop_(std::make_unique<platform::DesktopServices>(
+          [](const QString& path, const QString& reason) {
+              ReportFailure("sound not played", path, reason);
+          })),
+      services_(desktop_->services()),
       programFolder_(AlarmSoundFolder(QCoreApplication::applicationDirPath(),
-                                     QStringLiteral(LOMAR_INSTALLED_SOUNDS))) {}
+                                      QStringLiteral(LOMAR_INSTALLED_SOUNDS))) {}
 
 LomarApp::LomarApp(platform::Services services, QString programFolder)
     : services_(services), programFolder_(std::move(programFolder)) {}

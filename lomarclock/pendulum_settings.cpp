@@ -2,6 +2,7 @@
 
 #include "common/file_exists.h"
 #include "common/stored_text.h"
+#include "lomarclock/lomar_log.h"
 #include "platform/screen.h"
 #include "platform/settings_store.h"
 
@@ -146,7 +147,7 @@ void WritePositionAndTopMost(platform::SettingsStore& store, const PendulumSetti
     write.number(QStringLiteral("FormX"), s.FormX);
     write.number(QStringLiteral("FormY"), s.FormY);
     write.flag(QStringLiteral("TopMost"), s.TopMost);
-    store.flush();
+    ReportFailure("settings not saved", store.flush());
 }
 
 } // namespace lomar

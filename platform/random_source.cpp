@@ -18,13 +18,17 @@ void SystemRandom::randomize() {
         std::chrono::high_resolution_clock::now().time_since_epoch().count()));
 }
 
-ScriptedRandom::ScriptedRandom(std::vector<double> values) : values_(std::move(values)) {
-    if (values_.empty()) {
+ScriptedRandom::ScriptedRandom(std::vector<double> values, Repeat repeat)
+    : values_(std::move(values)), repeat_(repeat) {
+    if (values_.empty() && repeat_ == Repeat::Cycle) {
         values_.push_back(0.5);
     }
 }
 
 double ScriptedRandom::rnd() {
+    if (repeat_ == Repeat::Once && next_ >= values_.size()) {
+        throw ScriptedValuesExhausted{};
+    }
     return values_[next_++ % values_.size()];
 }
 

@@ -26,15 +26,21 @@ class SystemRandom final : public RandomSource {
     std::uniform_real_distribution<double> uniform_{0.0, 1.0};
 };
 
-// Returns the given values in turn, cycled; reseeding does nothing.
+// Thrown by a ScriptedRandom that gives each value once when one more is asked for.
+struct ScriptedValuesExhausted {};
+
+// Returns the given values in turn, cycled (an empty list gives 0.5) or each once; reseeding
+// does nothing.
 class ScriptedRandom final : public RandomSource {
   public:
-    explicit ScriptedRandom(std::vector<double> values);
+    enum class Repeat { Cycle, Once };
+    explicit ScriptedRandom(std::vector<double> values, Repeat repeat = Repeat::Cycle);
     double rnd() override;
     void randomize() override {}
 
   private:
     std::vector<double> values_;
+    Repeat repeat_;
     std::size_t next_ = 0;
 };
 

@@ -14,7 +14,7 @@ class ScreenInfo {
     virtual int twipsPerPixelX() const = 0;
     virtual int twipsPerPixelY() const = 0;
     // An RGB32 image of the rectangle; a null image when the screen cannot be read.
-    virtual QImage snapshot(const QRect& rect) const = 0;
+    [[nodiscard]] virtual QImage snapshot(const QRect& rect) const = 0;
 
     int widthTwips() const { return sizePx().width() * twipsPerPixelX(); }
     int heightTwips() const { return sizePx().height() * twipsPerPixelY(); }

@@ -24,6 +24,9 @@ struct Services {
 // The real facilities, for a running program (needs a QApplication).
 class DesktopServices {
   public:
+    explicit DesktopServices(QtSoundPlayer::FailureHandler onSoundFailure = {})
+        : sound_(std::move(onSoundFailure)) {}
+
     Services services() {
         return {settings_, time_, random_, sound_, screen_, clipboard_, events_};
     }

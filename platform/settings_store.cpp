@@ -10,7 +10,8 @@ namespace platform {
 IniSettingsStore::IniSettingsStore(QString configHome) : configHome_(std::move(configHome)) {}
 
 IniSettingsStore::~IniSettingsStore() {
-    flush();
+    // The programs flush, and report, after each batch of writes; this only catches stragglers.
+    static_cast<void>(flush());
 }
 
 QString IniSettingsStore::defaultConfigHome() {
@@ -48,10 +49,18 @@ void IniSettingsStore::writeText(const QString& app, const QString& section, con
     fileOf(app).setValue(section + u'/' + key, text);
 }
 
-void IniSettingsStore::flush() {
+Outcome IniSettingsStore::flush() {
+    Outcome outcome = Outcome::success();
     for (auto& [app, file] : files_) {
         file->sync();
+        if (outcome && file->status() != QSettings::NoError) {
+            outcome =
+                Outcome::failure(file->fileName(), file->status() == QSettings::AccessError
+                                                       ? QStringLiteral("cannot be written")
+                                                       : QStringLiteral("is not a settings file"));
+        }
     }
+    return outcome;
 }
 
 } // namespace platform

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/outcome.h"
+
 #include <QString>
 #include <map>
 #include <memory>
@@ -16,8 +18,8 @@ class SettingsStore {
                              const QString& defaultText) = 0;
     virtual void writeText(const QString& app, const QString& section, const QString& key,
                            const QString& text) = 0;
-    // Puts everything written so far on disk.
-    virtual void flush() = 0;
+    // Puts everything written so far on disk; fails naming the first file it could not write.
+    virtual Outcome flush() = 0;
 };
 
 // One INI file per application, <configHome>/<app>/<app>.ini, the section as an INI group.
@@ -33,7 +35,7 @@ class IniSettingsStore final : public SettingsStore {
                      const QString& defaultText) override;
     void writeText(const QString& app, const QString& section, const QString& key,
                    const QString& text) override;
-    void flush() override;
+    Outcome flush() override;
 
     QString iniPath(const QString& app) const;
     static QString defaultConfigHome();

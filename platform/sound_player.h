@@ -2,6 +2,7 @@
 
 #include <QObject>
 #include <QString>
+#include <functional>
 #include <memory>
 
 class QSoundEffect;
@@ -20,7 +21,10 @@ class SoundPlayer {
 
 class QtSoundPlayer final : public SoundPlayer {
   public:
-    QtSoundPlayer();
+    // Told, with the path and the reason, of each sound that cannot be played.
+    using FailureHandler = std::function<void(const QString& path, const QString& reason)>;
+
+    explicit QtSoundPlayer(FailureHandler onFailure = {});
     ~QtSoundPlayer() override;
     QtSoundPlayer(const QtSoundPlayer&) = delete;
     QtSoundPlayer& operator=(const QtSoundPlayer&) = delete;
@@ -32,6 +36,9 @@ class QtSoundPlayer final : public SoundPlayer {
   private:
     void start(const QString& path, int loops);
 
+    void fail(const QString& path, const QString& reason) const;
+
+    FailureHandler onFailure_;
     std::unique_ptr<QSoundEffect> effect_;
 };
 

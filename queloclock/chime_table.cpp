@@ -1,5 +1,7 @@
 #include "queloclock/chime_table.h"
 
+#include "queloclock/quelo_log.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -82,7 +84,10 @@ void ChimeStore::load() {
     QFile file(filePath_);
     if (!file.exists()) {
         QDir().mkpath(QFileInfo(filePath_).absolutePath());
-        file.open(QIODevice::WriteOnly); // an empty file, as a first start leaves it
+        // An empty file, as a first start leaves it.
+        if (!file.open(QIODevice::WriteOnly)) {
+            ReportFailure("chime table not created", filePath_, file.errorString());
+        }
         return;
     }
     if (file.size() != static_cast<qint64>(ChimeRecord::kSize) || !file.open(QIODevice::ReadOnly)) {
@@ -94,12 +99,14 @@ void ChimeStore::load() {
     }
 }
 
-bool ChimeStore::save(const ChimeTable& table) {
+platform::Outcome ChimeStore::save(const ChimeTable& table) {
     ChimeRecord updated = record_;
     for (int i = 1; i <= ChimeRecord::kEntries; ++i) {
         const auto at = static_cast<std::size_t>(i);
         if (!updated.setEntry(i, table.ChimeOn[at], QFile::encodeName(table.ChimePath[at]))) {
-            return false;
+            return platform::Outcome::failure(
+                table.ChimePath[at],
+                QStringLiteral("longer than %1 bytes").arg(ChimeRecord::kPathBytes));
         }
     }
     // The new table holds in memory even when the file cannot be written.
@@ -107,8 +114,11 @@ bool ChimeStore::save(const ChimeTable& table) {
     table_ = ChimeTableOf(record_);
     QDir().mkpath(QFileInfo(filePath_).absolutePath());
     QSaveFile out(filePath_);
-    return out.open(QIODevice::WriteOnly) &&
-           out.write(record_.toBytes()) == static_cast<qint64>(ChimeRecord::kSize) && out.commit();
+    if (out.open(QIODevice::WriteOnly) &&
+        out.write(record_.toBytes()) == static_cast<qint64>(ChimeRecord::kSize) && out.commit()) {
+        return platform::Outcome::success();
+    }
+    return platform::Outcome::failure(filePath_, out.errorString());
 }
 
 } // namespace quelo

@@ -1,7 +1,9 @@
 #pragma once
 
+#include "platform/outcome.h"
 #include <QByteArray>
 #include <QString>
+
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -48,17 +50,17 @@ class ChimeStore {
   public:
     explicit ChimeStore(QString filePath);
 
-    // Reads the file: a missing one is created empty, one of any other length than a record is
-    // left alone and gives no chimes.
+    // Reads the file: a missing one is created empty (reported when it cannot be), one of any
+    // other length than a record is left alone and gives no chimes.
     void load();
     const ChimeTable& table() const { return table_; }
     const ChimeRecord& record() const { return record_; }
     const QString& filePath() const { return filePath_; }
 
     // Replaces entries 1 to 12 and writes the whole record in place of the file, atomically.
-    // False, changing nothing, when a path does not fit; false when the file cannot be written,
+    // Fails, changing nothing, when a path does not fit; fails when the file cannot be written,
     // in which case the new table still holds in memory.
-    bool save(const ChimeTable& table);
+    platform::Outcome save(const ChimeTable& table);
 
     static QString defaultFilePath(const QString& configHome);
 

@@ -3,6 +3,7 @@
 #include "common/stored_text.h"
 #include "platform/screen.h"
 #include "platform/settings_store.h"
+#include "queloclock/quelo_log.h"
 
 #include <algorithm>
 
@@ -87,7 +88,7 @@ void WritePositionAndTopMost(platform::SettingsStore& store, const ClockSettings
                     common::StoredText(settings.FormY));
     store.writeText(kSettingsApp, kSettingsSection, QStringLiteral("TopMost"),
                     common::StoredFlag(settings.TopMost));
-    store.flush();
+    ReportFailure("place not saved", store.flush());
 }
 
 } // namespace quelo

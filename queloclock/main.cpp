@@ -3,6 +3,7 @@
 #include "platform/services.h"
 #include "queloclock/desktop_setup.h"
 #include "queloclock/quelo_app.h"
+#include "queloclock/quelo_log.h"
 
 #include <QApplication>
 #include <QSessionManager>
@@ -25,8 +26,12 @@ int main(int argc, char** argv) {
     QApplication::setQuitOnLastWindowClosed(false);
     quelo::SubstituteFonts();
 
-    platform::DesktopServices desktop;
+    platform::DesktopServices desktop([](const QString& path, const QString& reason) {
+        quelo::ReportFailure("sound not played", path, reason);
+    });
     quelo::QueloApp clock(desktop.services());
+    // For developers: QUELOCLOCK_SHOW_TRACE=FILE logs every show so that showtrace replays it.
+    clock.setShowTraceFile(qEnvironmentVariable("QUELOCLOCK_SHOW_TRACE"));
     // The end of the session keeps what the menu's quit keeps.
     common::SessionEndWatch sessionEnd;
     QObject::connect(&sessionEnd, &common::SessionEndWatch::endRequested,

@@ -73,6 +73,7 @@ void QueloApp::openShow(int showHour) {
     if (!stage_) {
         stage_ = std::make_unique<StageWindow>(services_);
     }
+    stage_->setTraceFile(showTraceFile_);
     if (stage_->isOpen()) {
         stage_->raise();
         return;

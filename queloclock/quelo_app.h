@@ -28,6 +28,9 @@ class QueloApp final : public ClockFaceHost, public SettingsHost {
 
     // Reads the settings and the chime table, then builds the face and starts the clock.
     void start();
+    // Every show played from now on is appended to the file in the show tracer's format, after
+    // a line with the tracer's options that replay it; empty: none.
+    void setShowTraceFile(const QString& path) { showTraceFile_ = path; }
 
     ClockSettings& settings() override { return settings_; }
     ChimeStore& chimes() override { return chimes_; }
@@ -67,6 +70,7 @@ class QueloApp final : public ClockFaceHost, public SettingsHost {
     QPointer<SettingsDialog> settingsDialog_;
     // The hourly show's stage; it closes itself after each show and opens afresh.
     std::unique_ptr<StageWindow> stage_;
+    QString showTraceFile_;
     // Faces taken down while a tick of theirs was still running; freed once it has returned.
     std::vector<std::unique_ptr<ClockFace>> retiredFaces_;
     bool versionWindowFinished_ = false;

@@ -1,7 +1,19 @@
 #pragma once
 
+#include "platform/outcome.h"
+
 #include <QLoggingCategory>
 
 // Failures the ball clock goes on after (a file that cannot be written, a sound that does not
 // play): one line each on standard error, with the path and the reason.
 Q_DECLARE_LOGGING_CATEGORY(lcQuelo)
+
+namespace quelo {
+
+// "<what>: <path>: <reason>", for example "settings not saved: /home/a/.config/x.ini: cannot be
+// written".
+void ReportFailure(const char* what, const QString& path, const QString& reason);
+// The same for an outcome that failed; nothing for one that worked.
+void ReportFailure(const char* what, const platform::Outcome& outcome);
+
+} // namespace quelo

@@ -2,6 +2,7 @@
 
 #include "platform/clipboard.h"
 #include "platform/screen.h"
+#include "queloclock/quelo_log.h"
 
 namespace quelo {
 
@@ -13,6 +14,7 @@ void TakeScreenSnapshot(const platform::ScreenInfo& screen, platform::Clipboard&
                         int y1, int x2, int y2) {
     const QImage shot = screen.snapshot(QRect(x1, y1, x2 - x1, y2 - y1));
     if (shot.isNull()) {
+        qCWarning(lcQuelo) << "screen photograph not taken: the screen could not be read";
         clipboard.clear();
         return;
     }

@@ -14,7 +14,7 @@ packages=(
 )
 if [[ ${1:-} == --tests ]]; then
   packages+=(
-    libgtest-dev googletest libbenchmark-dev libx11-dev libxext-dev libxfixes-dev
+    libgtest-dev googletest libbenchmark-dev libx11-dev libxext-dev libxfixes-dev clang-format-14
     pulseaudio pulseaudio-utils sox libfaketime faketime xdotool x11-utils wmctrl openbox
     desktop-file-utils appstream dpkg-dev file weston xwayland
   )
@@ -35,10 +35,15 @@ if ((${#missing[@]})); then
     "${missing[@]}" >/dev/null
 fi
 
+# Development builds treat warnings as errors. A build first made without the test packages gets
+# its tests and benchmarks turned on by the first run with --tests.
 build_type=${BUILD_TYPE:-RelWithDebInfo}
+options=(-DCLOCKS_WARNINGS_AS_ERRORS=ON)
+[[ ${1:-} != --tests ]] || options+=(-DBUILD_TESTING=ON -DCLOCKS_BUILD_BENCHMARKS=ON)
 if [[ ! -f $top/build/CMakeCache.txt ]]; then
-  cmake -S "$top" -B "$top/build" -G Ninja -DCMAKE_BUILD_TYPE="$build_type" >/dev/null
+  options+=(-G Ninja -DCMAKE_BUILD_TYPE="$build_type")
 fi
+cmake -S "$top" -B "$top/build" "${options[@]}" >/dev/null
 if [[ ${1:-} == --tests ]]; then
   cmake --build "$top/build" --parallel
 else

@@ -2,6 +2,7 @@
 
 #include "common/stored_text.h"
 #include "platform/settings_store.h"
+#include "queloclock/quelo_log.h"
 
 namespace quelo {
 
@@ -30,7 +31,7 @@ void WriteEditedSettings(platform::SettingsStore& store, const ClockSettings& se
     }
     write(QStringLiteral("M_Color_B"), common::StoredColour(settings.M_Color_B));
     write(QStringLiteral("M_Loop"), common::StoredText(settings.M_Loop));
-    store.flush();
+    ReportFailure("settings not saved", store.flush());
 }
 
 } // namespace quelo

@@ -34,11 +34,11 @@ constexpr std::array<HourShow, 13> kHourShows = {
     // hour 9
     HourShow9,
     // hour 10
-    nullptr,
+    HourShow10,
     // hour 11
-    nullptr,
+    HourShow11,
     // hour 12
-    nullptr,
+    HourShow12,
 };
 // clang-format on
 

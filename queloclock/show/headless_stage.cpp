@@ -65,6 +65,9 @@ StageInput ClockSetupInput(const ClockSetup& setup) {
     ClockDriver driver(s, HandRadiiOf(s, setup.twipsPerPixel, setup.twipsPerPixel), noSpin, places);
     driver.start();
     driver.tick(setup.handsAt);
+    if (setup.ballsTwips) {
+        input.ballTopLeftTwips = *setup.ballsTwips;
+    }
     return input;
 }
 
@@ -73,8 +76,9 @@ HeadlessStage::HeadlessStage(const StageInput& input) : HeadlessStage(input, Opt
 HeadlessStage::HeadlessStage(const StageInput& input, Options options)
     : options_(std::move(options)),
       canvas_([this](int frameNumber, const TraceFrame& frame) { frameShown(frameNumber, frame); }),
-      random_(options_.rnd), clock_(options_.clockTime),
-      stage_(state_, canvas_, random_, clock_, clock_) {
+      random_(options_.rnd, options_.rndOnce ? platform::ScriptedRandom::Repeat::Once
+                                             : platform::ScriptedRandom::Repeat::Cycle),
+      clock_(options_.clockTime), stage_(state_, canvas_, random_, clock_, clock_) {
     LoadStage(state_, input);
 }
 

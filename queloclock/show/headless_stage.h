@@ -11,6 +11,7 @@
 #include <QPoint>
 #include <QSize>
 #include <QTime>
+#include <array>
 #include <optional>
 #include <vector>
 
@@ -30,6 +31,9 @@ struct ClockSetup {
     // The second ball was never placed: it stands at the screen's bottom-right corner.
     bool secondBallCut = false;
     int hour = 1;
+    // The top-left corners of balls 1 to 15 in twips, where they are not where the clock face
+    // would put them (element 0 unused).
+    std::optional<std::array<QPoint, kBallCount + 1>> ballsTwips{};
 };
 
 // The stage input of that clock, with the ball places computed as the clock face places its
@@ -50,12 +54,15 @@ class WaitingClock final : public platform::TimeSource, public platform::EventPu
     QTime now_;
 };
 
-// A stage that runs headless: a trace canvas, scripted random values (cycled; reseeding does
-// nothing), and the waiting clock. Optionally StopShow is set when a given frame is presented.
+// A stage that runs headless: a trace canvas, scripted random values (cycled unless rndOnce;
+// reseeding does nothing), and the waiting clock. Optionally StopShow is set when a given frame
+// is presented.
 class HeadlessStage {
   public:
     struct Options {
         std::vector<double> rnd{0.5};
+        // Each value once, in order; one draw more throws platform::ScriptedValuesExhausted.
+        bool rndOnce = false;
         QTime clockTime{3, 0, 0};
         int stopAtFrame = 0; // never when 0
         TraceCanvas::FrameHandler onFrame;

@@ -242,16 +242,7 @@ class TrailOfWavesAndRoses {
             stage_.Draw(kTrailNumeral[k], s_.RingX[k], s_.RingY[k]);
         }
         stage_.DrawHandSprites();
-        s_.FromX[1] = s_.SpriteX;
-        s_.FromY[1] = s_.SpriteY;
-        for (int k = 1; k < kNumeralCount; ++k) {
-            s_.FromX[k + 1] = s_.RingX[k];
-            s_.FromY[k + 1] = s_.RingY[k];
-        }
-        for (int k = 1; k <= kNumeralCount; ++k) {
-            s_.RingX[k] = s_.FromX[k];
-            s_.RingY[k] = s_.FromY[k];
-        }
+        stage_.ShiftTrailBehindLeader();
     }
 
     // Ten frames in which numeral j glides from trail place j onto (CircleCX, CircleCY), where

@@ -23,9 +23,6 @@ int ToPixel(double value) {
     return RoundHalfEven(std::clamp(value, -kPixelLimit, kPixelLimit));
 }
 
-// Where numeral i goes when the ring is mirrored across the 3-9 axis (3 and 9 stay).
-constexpr std::array<int, 13> kMirrorAcrossThreeNine = {0, 5, 4, 3, 2, 1, 12, 11, 10, 9, 8, 7, 6};
-
 } // namespace
 
 int ToInt16(double value) {
@@ -173,9 +170,10 @@ void Stage::MirrorNumeralRing() {
         s.SavedY[i] = s.BallY[i];
     }
     Randomize();
-    const bool acrossTwelveSix = RandomBelow(2) == 0;
+    const NumeralMirror& mirror =
+        RandomBelow(2) == 0 ? kMirrorAcrossTwelveSix : kMirrorAcrossThreeNine;
     for (int i = 1; i <= kNumeralCount; ++i) {
-        const int j = acrossTwelveSix ? (i == 12 ? 12 : 12 - i) : kMirrorAcrossThreeNine[i];
+        const int j = mirror[static_cast<std::size_t>(i)];
         s.RingX[i] = s.SavedX[j];
         s.RingY[i] = s.SavedY[j];
     }
@@ -225,6 +223,20 @@ Place Stage::RandomRingCentre() {
     Randomize();
     s.CircleCY = std::floor(s.RadiusPx + Rnd() * (s.StageH - 2 * s.RadiusPx + 1));
     return {s.CircleCX, s.CircleCY};
+}
+
+void Stage::ShiftTrailBehindLeader() {
+    StageState& s = state_;
+    s.FromX[1] = s.SpriteX;
+    s.FromY[1] = s.SpriteY;
+    for (int k = 1; k < kNumeralCount; ++k) {
+        s.FromX[k + 1] = s.RingX[k];
+        s.FromY[k + 1] = s.RingY[k];
+    }
+    for (int k = 1; k <= kNumeralCount; ++k) {
+        s.RingX[k] = s.FromX[k];
+        s.RingY[k] = s.FromY[k];
+    }
 }
 
 namespace {

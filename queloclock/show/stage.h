@@ -3,6 +3,7 @@
 #include "queloclock/show/stage_canvas.h"
 #include "queloclock/show/stage_state.h"
 
+#include <array>
 #include <chrono>
 #include <optional>
 #include <span>
@@ -48,6 +49,12 @@ struct SpriteRange {
 inline constexpr SpriteRange kAllNumerals{1, kNumeralCount};
 inline constexpr SpriteRange kHandSprites{kHourBallNumber, kSecondBallNumber};
 inline constexpr SpriteRange kAllSprites{1, kBallCount};
+
+// Where numeral i goes when the ring is mirrored: across the 12-6 axis (12 and 6 stay, 1 and 11
+// change places) or across the 3-9 axis (3 and 9 stay, 6 and 12 change places).
+using NumeralMirror = std::array<int, kNumeralCount + 1>;
+inline constexpr NumeralMirror kMirrorAcrossTwelveSix = {0, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1, 12};
+inline constexpr NumeralMirror kMirrorAcrossThreeNine = {0, 5, 4, 3, 2, 1, 12, 11, 10, 9, 8, 7, 6};
 
 // The four edges of the screen, numbered as the shows draw them.
 enum class Wall : int { Top = 0, Right = 1, Bottom = 2, Left = 3 };
@@ -121,6 +128,10 @@ class Stage {
     // a reseed and CircleCX = Int(R + Rnd x (StageW - 2R + 1)), then a reseed and CircleCY =
     // Int(R + Rnd x (StageH - 2R + 1)). Returns (CircleCX, CircleCY).
     Place RandomRingCentre();
+    // The trail moves up by one: FromX/Y(1) = SpriteX/Y (the leader's place), FromX/Y(k + 1) =
+    // RingX/Y(k), then RingX/Y = FromX/Y, so that each numeral takes the place the one before it
+    // had.
+    void ShiftTrailBehindLeader();
 
     // The photograph closes in an ellipse onto the clock, then shrinks inside the ring of balls.
     void IrisToClock();

@@ -30,6 +30,10 @@ void StageWindow::open(const StageInput& input) {
         return;
     }
     LoadStage(state_, input);
+    if (!traceFile_.isEmpty()) {
+        input_ = input;
+        openedAt_ = services_.time.now();
+    }
     const QSize size = input.screenPx;
     // Photographed before the stage shows, so that the picture holds the desktop and the clock.
     TakeScreenSnapshot(services_.screen, services_.clipboard, 0, 0, size.width(), size.height());
@@ -54,9 +58,21 @@ QImage StageWindow::currentPicture() const {
 }
 
 void StageWindow::runDispatcher() {
-    Stage stage(state_, *buffer_, services_.random, services_.time, services_.events);
     frameClock_.start();
-    RunDispatcher(stage);
+    if (traceFile_.isEmpty()) {
+        Stage stage(state_, *buffer_, services_.random, services_.time, services_.events);
+        RunDispatcher(stage);
+    } else {
+        RecordingCanvas recorder(*buffer_);
+        RecordingRandom random(services_.random);
+        Stage stage(state_, recorder, random, services_.time, services_.events);
+        recorder_ = &recorder;
+        stopFrame_.reset();
+        RunDispatcher(stage);
+        recorder_ = nullptr;
+        AppendShowTrace(traceFile_, ReplayOptions(input_, openedAt_, random.drawn(), stopFrame_),
+                        recorder.frames());
+    }
     hide();
     buffer_.reset();
     emit closed();
@@ -84,6 +100,9 @@ void StageWindow::paintEvent(QPaintEvent* event) {
 
 void StageWindow::mousePressEvent(QMouseEvent* event) {
     if (isOpen()) {
+        if (recorder_ && !state_.StopShow) {
+            stopFrame_ = recorder_->frameCount();
+        }
         state_.StopShow = true;
     }
     event->accept();

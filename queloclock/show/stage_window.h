@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/services.h"
+#include "queloclock/show/live_trace.h"
 #include "queloclock/show/stage_back_buffer.h"
 #include "queloclock/show/stage_state.h"
 
@@ -9,6 +10,7 @@
 #include <QWidget>
 #include <chrono>
 #include <memory>
+#include <optional>
 
 namespace quelo {
 
@@ -37,6 +39,10 @@ class StageWindow final : public QWidget {
     // The stage as it would reach the screen now (for tests): back buffer and photograph.
     QImage currentPicture() const;
 
+    // With a file, every show played appends to it the show tracer's options that replay it and
+    // its frames; empty: no trace.
+    void setTraceFile(const QString& path) { traceFile_ = path; }
+
   signals:
     void closed();
 
@@ -49,6 +55,11 @@ class StageWindow final : public QWidget {
     void showFrame(const QRegion& changed);
 
     platform::Services services_;
+    QString traceFile_;
+    StageInput input_;
+    QTime openedAt_;
+    RecordingCanvas* recorder_ = nullptr; // while a traced show plays
+    std::optional<int> stopFrame_;
     StageState state_;
     std::unique_ptr<StageBackBuffer> buffer_;
     QTimer timer1_;

@@ -11,13 +11,13 @@ start_xvfb() {
   Xvfb -displayfd 3 -screen 0 "$screen" -nolisten tcp -dpi 96 3>"$fd_file" 2>/dev/null &
   server_pids+=($!)
   local i
-  for ((i = 0; i < 100; i++)); do
+  for ((i = 0; i < 200; i++)); do
     [[ -s $fd_file ]] && break
-    sleep 0.1
+    sleep 0.05
   done
   export DISPLAY=:$(head -n1 "$fd_file")
   rm -f "$fd_file"
-  [[ $DISPLAY != : ]] || { echo "Xvfb did not start" >&2; return 1; }
+  [[ $DISPLAY != : ]] || { echo "Xvfb did not start within 10 s" >&2; return 1; }
 }
 
 # A PulseAudio server of our own with a null sink "testsink" as the default sink, kept warm by a
@@ -36,17 +36,20 @@ start_pulseaudio() {
     -L "module-always-sink" >/dev/null 2>&1 &
   server_pids+=($!)
   local i
-  for ((i = 0; i < 100; i++)); do
+  for ((i = 0; i < 200; i++)); do
     pactl info >/dev/null 2>&1 && break
-    sleep 0.1
+    sleep 0.05
   done
-  pactl set-default-sink testsink
+  pactl set-default-sink testsink 2>/dev/null ||
+    { echo "PulseAudio did not start within 10 s" >&2; return 1; }
   pacat --latency-msec=20 </dev/zero >/dev/null 2>&1 &
   server_pids+=($!)
-  for ((i = 0; i < 100; i++)); do
-    pactl list sinks 2>/dev/null | grep -qE 'Latency: [0-9]{1,4} usec' && break
-    sleep 0.1
+  for ((i = 0; i < 200; i++)); do
+    pactl list sinks 2>/dev/null | grep -qE 'Latency: [0-9]{1,4} usec' && return 0
+    sleep 0.05
   done
+  echo "the null sink did not settle on a short latency within 10 s" >&2
+  return 1
 }
 
 stop_servers() {

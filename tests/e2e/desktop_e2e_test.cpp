@@ -27,7 +27,7 @@ TEST_P(EachProgram, AnswersHelpAndVersionWithoutADisplay) {
     e2e::Program help(name());
     help.setEnvironment(QStringLiteral("DISPLAY"), QString());
     help.start({}, {QStringLiteral("--help")});
-    ASSERT_EQ(help.waitForExit(5000), 0) << help.errors().constData();
+    ASSERT_EQ(help.waitForExit(5000), 0) << help.errorOutput().constData();
     EXPECT_TRUE(help.output().contains("--autostart")) << help.output().constData();
 
     e2e::Program version(name());
@@ -101,7 +101,7 @@ TEST_P(EachProgram, TheEndOfTheSessionKeepsWhatQuitKeeps) {
 TEST_P(EachProgram, AutostartEntryIsWrittenAndRemoved) {
     e2e::Program on(name());
     on.start({}, {QStringLiteral("--autostart")});
-    ASSERT_EQ(on.waitForExit(5000), 0) << on.errors().constData();
+    ASSERT_EQ(on.waitForExit(5000), 0) << on.errorOutput().constData();
     const QString entry = QStringLiteral("autostart/") + name() + QStringLiteral(".desktop");
     const QByteArray text = on.readConfigFile(entry);
     EXPECT_TRUE(text.startsWith("[Desktop Entry]\n")) << text.constData();
@@ -218,7 +218,6 @@ TEST(Desktop, AWaylandSessionRunsTheClocksOnXWayland) {
         e2e::Program clock(QString::fromLatin1(program));
         clock.setEnvironment(QStringLiteral("WAYLAND_DISPLAY"), QStringLiteral("clocks-test"));
         clock.setEnvironment(QStringLiteral("DISPLAY"), display);
-        clock.captureErrors();
         clock.start();
         const auto shown = [&] {
             QProcess search;
@@ -232,7 +231,7 @@ TEST(Desktop, AWaylandSessionRunsTheClocksOnXWayland) {
         };
         EXPECT_TRUE(tests::waitUntil(shown, 10s)) << program << " shows no window on XWayland";
         clock.stop();
-        EXPECT_TRUE(clock.errors().contains("XWayland")) << clock.errors().constData();
+        EXPECT_TRUE(clock.errorOutput().contains("XWayland")) << clock.errorOutput().constData();
     }
     compositor.terminate();
     compositor.waitForFinished(5000);

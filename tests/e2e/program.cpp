@@ -4,6 +4,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <gtest/gtest.h>
+#include <iostream>
 
 namespace e2e {
 
@@ -17,14 +19,24 @@ Program::Program(QString name) : executable_(executableBeside(name)) {
 
 Program::~Program() {
     stop();
+    // The program's own account goes with a failed test's report.
+    if (::testing::Test::HasFailure()) {
+        std::cerr << errorOutput().toStdString();
+    }
+}
+
+QByteArray Program::errorOutput() const {
+    QFile log(home_.filePath(QStringLiteral("stderr.log")));
+    return log.open(QIODevice::ReadOnly) ? log.readAll() : QByteArray();
 }
 
 void Program::writeConfigFile(const QString& relativePath, const QByteArray& contents) const {
     const QString path = configHome() + u'/' + relativePath;
     QDir().mkpath(QFileInfo(path).absolutePath());
     QFile out(path);
-    if (out.open(QIODevice::WriteOnly)) {
-        out.write(contents);
+    if (!out.open(QIODevice::WriteOnly) || out.write(contents) != contents.size() || !out.flush()) {
+        ADD_FAILURE() << "fixture not written: " << path.toStdString() << ": "
+                      << out.errorString().toStdString();
     }
 }
 
@@ -55,8 +67,11 @@ void Program::start(const QString& fakeTime, const QStringList& arguments) {
     env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime);
     env.remove(QStringLiteral("QT_QPA_PLATFORM"));
     if (!fakeTime.isEmpty()) {
-        env.insert(QStringLiteral("LD_PRELOAD"),
-                   QStringLiteral("/usr/lib/x86_64-linux-gnu/faketime/libfaketime.so.1"));
+#ifdef FAKETIME_LIBRARY
+        env.insert(QStringLiteral("LD_PRELOAD"), QStringLiteral(FAKETIME_LIBRARY));
+#else
+        ADD_FAILURE() << "libfaketime was not found when the tests were configured";
+#endif
         env.insert(QStringLiteral("FAKETIME"), u'@' + fakeTime);
         // Timers run on the monotonic clock; only the time of day is moved.
         env.insert(QStringLiteral("FAKETIME_DONT_FAKE_MONOTONIC"), QStringLiteral("1"));
@@ -68,15 +83,17 @@ void Program::start(const QString& fakeTime, const QStringList& arguments) {
         env.remove(name);
     }
     process_.setProcessEnvironment(env);
-    if (arguments.isEmpty() && !captureErrors_) {
-        process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    process_.setStandardErrorFile(home_.filePath(QStringLiteral("stderr.log")), QIODevice::Append);
+    if (arguments.isEmpty()) {
         process_.setStandardOutputFile(QProcess::nullDevice());
     } else {
-        process_.setProcessChannelMode(QProcess::SeparateChannels);
         process_.setStandardOutputFile(QString());
     }
     process_.start(executable_, arguments);
-    process_.waitForStarted(5000);
+    if (!process_.waitForStarted(5000)) {
+        ADD_FAILURE() << executable_.toStdString()
+                      << " did not start: " << process_.errorString().toStdString();
+    }
 }
 
 int Program::waitForExit(int milliseconds) {
@@ -84,7 +101,6 @@ int Program::waitForExit(int milliseconds) {
         return -1;
     }
     output_ += process_.readAllStandardOutput();
-    errors_ += process_.readAllStandardError();
     return process_.exitStatus() == QProcess::NormalExit ? process_.exitCode() : -1;
 }
 
@@ -92,7 +108,6 @@ void Program::stop() {
     if (process_.state() == QProcess::NotRunning) {
         return;
     }
-    errors_ += process_.readAllStandardError();
     process_.terminate();
     if (!process_.waitForFinished(3000)) {
         process_.kill();

@@ -20,7 +20,7 @@ class Program {
     QString name() const { return QFileInfo(executable_).fileName(); }
     QString configHome() const { return home_.path() + QStringLiteral("/.config"); }
     QString homePath() const { return home_.path(); }
-    // Writes a file under the config home, making its folders.
+    // Writes a file under the config home, making its folders; a test failure when it cannot.
     void writeConfigFile(const QString& relativePath, const QByteArray& contents) const;
     QByteArray readConfigFile(const QString& relativePath) const;
 
@@ -28,22 +28,21 @@ class Program {
     // value is null.
     void setEnvironment(const QString& name, const QString& value);
 
-    // Keeps what the program writes to standard error for errors() instead of passing it on.
-    void captureErrors() { captureErrors_ = true; }
-
-    // Starts at a faked time of day (libfaketime, "YYYY-MM-DD HH:MM:SS"), or at the real time.
+    // Starts at a faked time of day (libfaketime, "YYYY-MM-DD HH:MM:SS"), or at the real time,
+    // with the given arguments; a test failure when the program does not start.
     void start(const QString& fakeTime = QString(), const QStringList& arguments = {});
     // Waits for the program to end by itself; its exit status, or -1 if it is still running.
     int waitForExit(int milliseconds);
-    // What it wrote to its standard output and error, once it has ended.
+    // What it wrote to its standard output, once it has ended.
     QByteArray output() const { return output_; }
-    QByteArray errors() const { return errors_; }
     long pid() const { return static_cast<long>(process_.processId()); }
     bool running() const { return process_.state() == QProcess::Running; }
     // Ends it as a session manager does (SIGTERM), or, when that does not end it, with SIGKILL.
     void stop();
     // Ends it without a chance to keep anything (SIGKILL).
     void kill();
+    // What the program wrote on standard error so far.
+    QByteArray errorOutput() const;
 
   private:
     QString executable_;
@@ -52,8 +51,6 @@ class Program {
     QProcessEnvironment changes_;
     QStringList removed_;
     QByteArray output_;
-    QByteArray errors_;
-    bool captureErrors_ = false;
 };
 
 QString executableBeside(const QString& name);

@@ -153,11 +153,32 @@ TEST(QueloclockOnScreen, GarbageInEverySettingAndABrokenChimeFileStillGiveAClock
     clock.writeConfigFile(QStringLiteral("Quelo_Clock/Quelo_T.pth"), chimes);
     clock.start();
     EXPECT_TRUE(tests::waitUntil([&] { return x.windowsOf(clock.pid()).size() == 15; }, 5s));
-    tests::waitUntil([] { return false; }, 1500ms);
+    // The clock keeps running a while on these settings, and writes nothing meanwhile.
+    tests::runEventsFor(1500ms);
     EXPECT_TRUE(clock.running());
     clock.kill();
     EXPECT_EQ(clock.readConfigFile(QStringLiteral("Quelo_Clock/Quelo_Clock.ini")), ini);
     EXPECT_EQ(clock.readConfigFile(QStringLiteral("Quelo_Clock/Quelo_T.pth")), chimes);
+}
+
+// A settings folder that is a plain file: the clock runs on its defaults, and says on standard
+// error, once, which file it could not make and why.
+TEST(QueloclockOnScreen, AFolderThatCannotBeMadeIsReportedAndTheClockRuns) {
+    e2e::XDisplay x;
+    ASSERT_TRUE(x.isOpen()) << "needs the tests' X server";
+    e2e::Program clock(QStringLiteral("queloclock"));
+    clock.writeConfigFile(QStringLiteral("Quelo_Clock"), "not a folder");
+    clock.start();
+    EXPECT_TRUE(tests::waitUntil([&] { return x.windowsOf(clock.pid()).size() == 15; }, 5s));
+    const QByteArray expected =
+        "queloclock: chime table not created: " +
+        QFile::encodeName(clock.configHome() + QStringLiteral("/Quelo_Clock/Quelo_T.pth")) + ": ";
+    const QList<QByteArray> lines = clock.errorOutput().split('\n');
+    EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                            [&](const QByteArray& line) { return line.startsWith(expected); }),
+              1)
+        << clock.errorOutput().toStdString();
+    EXPECT_TRUE(clock.running());
 }
 
 // A chime table with one hour's entry set to the given file.
@@ -180,10 +201,13 @@ double rmsAroundTheFullHour(int chimeEntry) {
     // The show would cover the screen; this test listens only.
     clock.writeConfigFile(QStringLiteral("Quelo_Clock/Quelo_Clock.ini"), "[Setting]\nCut1=-1\n");
     e2e::SinkRecorder recorder;
-    recorder.start();
+    if (!recorder.start()) {
+        return -1;
+    }
     const QString date = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd"));
     clock.start(date + QStringLiteral(" 14:59:57"));
-    tests::waitUntil([] { return false; }, 5500ms);
+    // What the sink plays over these seconds around the full hour is what is listened to.
+    tests::runEventsFor(5500ms);
     recorder.stop();
     // The hour strikes about three seconds in; the tone lasts a second and a half.
     return recorder.rms(3.0, 2.5);

@@ -5,7 +5,10 @@
 #include "tests/support/wait.h"
 
 #include <QDateTime>
+#include <QFile>
+#include <QFileInfo>
 #include <QProcess>
+#include <QTemporaryDir>
 #include <algorithm>
 #include <gtest/gtest.h>
 #include <map>
@@ -107,7 +110,8 @@ TEST_F(ClockOnScreen, DraggingANumeralMovesTheWholeClockAndTheHandsFollow) {
 
     // A click without motion moves nothing.
     ASSERT_TRUE(e2e::click(centreOf(numeralAt(moved, 2)), 1));
-    tests::waitUntil([] { return false; }, 300ms);
+    // Nothing may move for a while after the click.
+    tests::runEventsFor(300ms);
     EXPECT_TRUE(numeralsOf(moved));
 }
 
@@ -123,7 +127,7 @@ TEST_F(ClockOnScreen, ADragPastTheLeftEdgeStopsTheNumeralThereAndTheOthersByTheS
         return hasWindowAt(
             pixelsOf(quelo::NumeralTopLeftTwips(home, k, 15, 15) - QPoint(nineLeftTwips, 0)));
     };
-    tests::waitUntil(
+    EXPECT_TRUE(tests::waitUntil(
         [&] {
             for (int k = 1; k <= 12; ++k) {
                 if (!followed(k)) {
@@ -132,7 +136,8 @@ TEST_F(ClockOnScreen, ADragPastTheLeftEdgeStopsTheNumeralThereAndTheOthersByTheS
             }
             return true;
         },
-        2s);
+        2s))
+        << "not every numeral followed numeral 9";
     for (int k = 1; k <= 12; ++k) {
         EXPECT_TRUE(followed(k)) << "numeral " << k;
     }
@@ -201,6 +206,14 @@ TEST_F(ClockOnScreen, TheVersionWindowShowsTheScreenAsItWasBeforeTheMenu) {
     }
 }
 
+// A window manager that has taken the screen names its check window on the root window.
+bool WindowManagerRuns() {
+    QProcess xprop;
+    xprop.start(QStringLiteral("xprop"),
+                {QStringLiteral("-root"), QStringLiteral("_NET_SUPPORTING_WM_CHECK")});
+    return xprop.waitForFinished(5000) && xprop.readAllStandardOutput().contains("window id #");
+}
+
 // The window manager's view of the always-on-top band: _NET_WM_STATE_ABOVE on every ball.
 class WithWindowManager : public ClockOnScreen {
   protected:
@@ -208,7 +221,7 @@ class WithWindowManager : public ClockOnScreen {
         ClockOnScreen::SetUp();
         wm.start(QStringLiteral("openbox"), {QStringLiteral("--sm-disable")});
         ASSERT_TRUE(wm.waitForStarted(5000)) << "openbox is part of the test set-up";
-        tests::waitUntil([] { return false; }, 500ms);
+        ASSERT_TRUE(tests::waitUntil(WindowManagerRuns, 5s)) << "openbox did not take the screen";
     }
     void TearDown() override {
         clock.stop();
@@ -248,3 +261,48 @@ TEST_F(WithWindowManager, AlwaysOnTopFollowsTheMenuAndQuitStoresIt) {
 }
 
 } // namespace
+
+// With QUELOCLOCK_SHOW_TRACE set, the program logs each show it plays: the tracer, given the
+// logged options, prints the very frames the stage showed, up to the click that ended it.
+TEST_F(ClockOnScreen, ALoggedShowReplaysInTheTracerFrameByFrame) {
+    QTemporaryDir logFolder;
+    const QString log = logFolder.filePath(QStringLiteral("shows.trace"));
+    clock.setEnvironment(QStringLiteral("QUELOCLOCK_SHOW_TRACE"), log);
+    const auto home = clockAt(7680, 5760);
+    startAt(home);
+    const QSize screen = x.screenSize();
+    const auto stageShown = [&] {
+        const auto windows = x.windowsOf(clock.pid());
+        return std::any_of(windows.begin(), windows.end(), [&](const auto& w) {
+            return w.geometry == QRect(QPoint(0, 0), screen);
+        });
+    };
+    ASSERT_TRUE(e2e::click(centreOf(numeralAt(home, 1)), 3));
+    ASSERT_TRUE(tests::waitUntil(stageShown, 5s)) << "no stage opened";
+    // Past the iris (over a second) and the wait for the next second, into the opening or the
+    // show, which takes ten seconds at least: the span is part of the test.
+    tests::runEventsFor(4s);
+    ASSERT_TRUE(e2e::click({5, 5}, 1));
+    ASSERT_TRUE(tests::waitUntil([&] { return !stageShown() && QFileInfo(log).size() > 0; }, 30s))
+        << "the show did not end or left no trace";
+
+    QFile file(log);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QString header = QString::fromUtf8(file.readLine()).trimmed();
+    const QByteArray frames = file.readAll();
+    ASSERT_TRUE(header.startsWith(QStringLiteral("# showtrace "))) << header.toStdString();
+    const QStringList options = header.mid(12).split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    // The tracer's clock is the one on the screen: no ball had to be placed by hand.
+    EXPECT_FALSE(options.contains(QStringLiteral("--balls"))) << header.toStdString();
+    const auto stopAt = options.indexOf(QStringLiteral("--stop-at"));
+    ASSERT_GE(stopAt, 0) << "the click was not logged: " << header.toStdString();
+    EXPECT_GT(options.value(stopAt + 1).toInt(), 1);
+    EXPECT_GT(frames.count('\n'), options.value(stopAt + 1).toInt());
+    EXPECT_TRUE(frames.endsWith(" R\n")) << "a stopped show ends with the clock redrawn";
+
+    QProcess tracer;
+    tracer.start(e2e::executableBeside(QStringLiteral("showtrace")), options);
+    ASSERT_TRUE(tracer.waitForFinished(60000));
+    EXPECT_EQ(tracer.exitCode(), 0) << tracer.readAllStandardError().toStdString();
+    EXPECT_EQ(tracer.readAllStandardOutput().toStdString(), frames.toStdString());
+}

@@ -1,5 +1,8 @@
 #include "tests/e2e/sink_recorder.h"
 
+#include "tests/support/wait.h"
+
+#include <QFileInfo>
 #include <QRegularExpression>
 
 namespace e2e {
@@ -15,14 +18,21 @@ SinkRecorder::~SinkRecorder() {
     stop();
 }
 
-void SinkRecorder::start() {
+bool SinkRecorder::start() {
     // Raw samples: a killed parecord leaves a WAV header that does not match its data.
-    recorder_.setStandardOutputFile(dir_.filePath(QStringLiteral("monitor.raw")));
+    const QString file = dir_.filePath(QStringLiteral("monitor.raw"));
+    recorder_.setStandardOutputFile(file);
     recorder_.start(QStringLiteral("parec"),
                     QStringList{QStringLiteral("-d"), QStringLiteral("@DEFAULT_MONITOR@"),
                                 QStringLiteral("--raw"), QStringLiteral("--latency-msec=20")} +
                         kRawFormat);
-    recorder_.waitForStarted(3000);
+    if (!recorder_.waitForStarted(3000)) {
+        return false;
+    }
+    // The sink is kept playing silence, so samples flow from the first moment.
+    return tests::waitUntil(
+        [&] { return QFileInfo(file).size() > 0 && recorder_.state() == QProcess::Running; },
+        std::chrono::seconds(5));
 }
 
 void SinkRecorder::stop() {

@@ -13,7 +13,8 @@ class SinkRecorder {
     SinkRecorder(const SinkRecorder&) = delete;
     SinkRecorder& operator=(const SinkRecorder&) = delete;
 
-    void start();
+    // Starts recording and waits until the first samples have arrived; false when none came.
+    [[nodiscard]] bool start();
     void stop();
     // The RMS amplitude (0 to 1) of a stretch of the recording, in seconds from its start;
     // a negative value when it could not be measured.

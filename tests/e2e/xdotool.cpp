@@ -1,15 +1,22 @@
 #include "tests/e2e/xdotool.h"
 
+#include "tests/support/wait.h"
+
 #include <QProcess>
-#include <QThread>
-#include <cstdlib>
 
 namespace e2e {
+
+using namespace std::chrono_literals;
 
 bool xdotool(const QStringList& arguments) {
     QProcess tool;
     tool.start(QStringLiteral("xdotool"), arguments);
-    return tool.waitForFinished(5000) && tool.exitCode() == 0;
+    if (!tests::waitUntil([&] { return tool.state() == QProcess::NotRunning; }, 5s)) {
+        tool.kill();
+        tool.waitForFinished(1000);
+        return false;
+    }
+    return tool.exitStatus() == QProcess::NormalExit && tool.exitCode() == 0;
 }
 
 bool pointerTo(QPoint screenPos) {
@@ -20,16 +27,21 @@ bool pointerTo(QPoint screenPos) {
 bool dragBy(QPoint from, QPoint by) {
     constexpr int kSteps = 4;
     bool ok = pointerTo(from) && xdotool({QStringLiteral("mousedown"), QStringLiteral("1")});
-    QThread::msleep(50);
     for (int i = 1; i <= kSteps && ok; ++i) {
+        // Each step is its own motion event, as a hand makes them.
+        tests::runEventsFor(30ms);
         ok = pointerTo(from + by * i / kSteps);
-        QThread::msleep(30);
     }
     return ok && xdotool({QStringLiteral("mouseup"), QStringLiteral("1")});
 }
 
 bool click(QPoint at, int button) {
-    return pointerTo(at) && xdotool({QStringLiteral("click"), QString::number(button)});
+    return xdotool({QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y()),
+                    QStringLiteral("click"), QString::number(button)});
+}
+
+bool key(const QString& name) {
+    return xdotool({QStringLiteral("key"), name});
 }
 
 } // namespace e2e

@@ -2,42 +2,18 @@
 
 #include "lomarclock/lomar_app.h"
 #include "platform/services.h"
+#include "tests/support/recording_store.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QSettings>
 #include <QTemporaryDir>
-#include <QThread>
-#include <chrono>
-#include <functional>
 #include <initializer_list>
+#include <optional>
 #include <vector>
 
 namespace lomartest {
-
-// A settings store that lists the keys written to it, in order, and keeps them in a real file.
-class RecordingStore final : public platform::SettingsStore {
-  public:
-    explicit RecordingStore(const QString& configHome) : file_(configHome) {}
-
-    QString readText(const QString& app, const QString& section, const QString& key,
-                     const QString& defaultText) override {
-        return file_.readText(app, section, key, defaultText);
-    }
-    void writeText(const QString& app, const QString& section, const QString& key,
-                   const QString& text) override {
-        written.push_back(key);
-        file_.writeText(app, section, key, text);
-    }
-    void flush() override { file_.flush(); }
-    QString iniPath(const QString& app) const { return file_.iniPath(app); }
-
-    std::vector<QString> written;
-
-  private:
-    platform::IniSettingsStore file_;
-};
 
 // The clock program in this process: real settings file, sound player, screen and event pump, a
 // scripted time of day, and a program folder holding the shipped sounds the test asks for.
@@ -79,7 +55,7 @@ class AppFixture {
 
     QTemporaryDir home;
     QTemporaryDir program;
-    RecordingStore store;
+    tests::RecordingStore store;
     platform::ScriptedTimeSource time;
     platform::SystemRandom random;
     platform::QtSoundPlayer sound;
@@ -88,28 +64,5 @@ class AppFixture {
     platform::QtEventPump events;
     std::optional<lomar::LomarApp> app;
 };
-
-// Lets events run for the given time.
-inline void RunEventsFor(std::chrono::milliseconds span) {
-    const auto end = std::chrono::steady_clock::now() + span;
-    while (std::chrono::steady_clock::now() < end) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        QThread::msleep(5);
-    }
-}
-
-// Lets events run until the condition holds, for at most the given time.
-inline bool RunEventsUntil(const std::function<bool()>& condition,
-                           std::chrono::milliseconds limit) {
-    const auto end = std::chrono::steady_clock::now() + limit;
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() > end) {
-            return false;
-        }
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        QThread::msleep(5);
-    }
-    return true;
-}
 
 } // namespace lomartest

@@ -1,12 +1,13 @@
 #include "common/zoom_open_effect.h"
 #include "platform/window_helpers.h"
+#include "tests/e2e/xdotool.h"
 #include "tests/lomarclock/app_fixture.h"
+#include "tests/support/wait.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QGuiApplication>
 #include <QPixmap>
-#include <QProcess>
 #include <QPushButton>
 #include <QScreen>
 #include <QTimer>
@@ -16,24 +17,6 @@ namespace {
 
 using namespace std::chrono_literals;
 using lomartest::AppFixture;
-
-// Runs xdotool while this process keeps handling its events, so that the real pointer and keys
-// reach the windows of the test.
-bool Xdotool(const QStringList& arguments) {
-    QProcess xdotool;
-    xdotool.start(QStringLiteral("xdotool"), arguments);
-    lomartest::RunEventsUntil([&] { return xdotool.state() == QProcess::NotRunning; }, 5s);
-    return xdotool.exitStatus() == QProcess::NormalExit && xdotool.exitCode() == 0;
-}
-
-bool ClickAt(QPoint global, int button) {
-    return Xdotool({QStringLiteral("mousemove"), QString::number(global.x()),
-                    QString::number(global.y()), QStringLiteral("click"), QString::number(button)});
-}
-
-bool Key(const char* key) {
-    return Xdotool({QStringLiteral("key"), QString::fromLatin1(key)});
-}
 
 QPoint DialMiddle(const lomar::ClockWindow& clock) {
     return clock.frameGeometry().topLeft() + lomar::ClockWindow::kDialRect.center();
@@ -48,9 +31,8 @@ TEST(ClockWindowOnX, StandsAtTheStoredPlaceAndTakesTheFocusAtStartAndAfterOk) {
         f.storeText("FormY", " 3000");
         f.storeText("TopMost", topMost);
         lomar::LomarApp& app = f.start();
-        ASSERT_TRUE(lomartest::RunEventsUntil([&] { return app.clockWindow()->isVisible(); }, 2s));
-        EXPECT_TRUE(
-            lomartest::RunEventsUntil([&] { return app.clockWindow()->isActiveWindow(); }, 2s))
+        ASSERT_TRUE(tests::waitUntil([&] { return app.clockWindow()->isVisible(); }, 2s));
+        EXPECT_TRUE(tests::waitUntil([&] { return app.clockWindow()->isActiveWindow(); }, 2s))
             << "topmost " << topMost;
         EXPECT_EQ(app.clockWindow()->frameGeometry(), QRect(100, 200, 98, 157));
         EXPECT_EQ(app.clockWindow()->placeTwips(), QPoint(1500, 3000));
@@ -58,26 +40,10 @@ TEST(ClockWindowOnX, StandsAtTheStoredPlaceAndTakesTheFocusAtStartAndAfterOk) {
         app.openSettingsDialog();
         ASSERT_NE(app.settingsDialog(), nullptr);
         app.settingsDialog()->okButton().click();
-        ASSERT_TRUE(lomartest::RunEventsUntil([&] { return app.clockWindow()->isVisible(); }, 2s));
-        EXPECT_TRUE(
-            lomartest::RunEventsUntil([&] { return app.clockWindow()->isActiveWindow(); }, 2s))
+        ASSERT_TRUE(tests::waitUntil([&] { return app.clockWindow()->isVisible(); }, 2s));
+        EXPECT_TRUE(tests::waitUntil([&] { return app.clockWindow()->isActiveWindow(); }, 2s))
             << "topmost " << topMost << ", after OK";
     }
-}
-
-// Presses the left button at `from`, moves the real pointer by `by` in a few steps, releases.
-bool DragBy(QPoint from, QPoint by) {
-    QStringList script{QStringLiteral("mousemove"), QString::number(from.x()),
-                       QString::number(from.y()), QStringLiteral("mousedown"), QStringLiteral("1")};
-    constexpr int kSteps = 5;
-    for (int i = 1; i <= kSteps; ++i) {
-        const QPoint at = from + by * i / kSteps;
-        script << QStringLiteral("sleep") << QStringLiteral("0.05") << QStringLiteral("mousemove")
-               << QString::number(at.x()) << QString::number(at.y());
-    }
-    script << QStringLiteral("sleep") << QStringLiteral("0.1") << QStringLiteral("mouseup")
-           << QStringLiteral("1");
-    return Xdotool(script);
 }
 
 QImage ScreenAt(const QRect& rect) {
@@ -106,16 +72,15 @@ TEST(ClockWindowOnX, DraggingTheFrameResizesTheWindowAndNothingInsideMoves) {
         f.storeText("FormY", " 3000");
         lomar::LomarApp& app = f.start();
         lomar::ClockWindow& clock = *app.clockWindow();
-        ASSERT_TRUE(lomartest::RunEventsUntil([&] { return clock.isVisible(); }, 2s));
+        ASSERT_TRUE(tests::waitUntil([&] { return clock.isVisible(); }, 2s));
         const QRect start = clock.frameGeometry();
-        ASSERT_TRUE(DragBy(start.topLeft() + c.grab, c.by)) << c.name;
+        ASSERT_TRUE(e2e::dragBy(start.topLeft() + c.grab, c.by)) << c.name;
         const QRect expected = start.marginsAdded(c.grown);
-        EXPECT_TRUE(
-            lomartest::RunEventsUntil([&] { return clock.frameGeometry() == expected; }, 2s))
+        EXPECT_TRUE(tests::waitUntil([&] { return clock.frameGeometry() == expected; }, 2s))
             << c.name;
 
         const QPoint origin = clock.frameGeometry().topLeft();
-        EXPECT_TRUE(lomartest::RunEventsUntil(
+        EXPECT_TRUE(tests::waitUntil(
             [&] {
                 return ScreenAt(lomar::ClockWindow::kDialRect.translated(origin)) ==
                        clock.dialPicture().image().convertToFormat(QImage::Format_RGB32);
@@ -132,13 +97,13 @@ TEST(ClockWindowOnX, DraggingTheFrameResizesTheWindowAndNothingInsideMoves) {
 TEST(ClockWindowOnX, MenuShowsAndSwitchesAlwaysOnTop) {
     AppFixture f;
     lomar::LomarApp& app = f.start();
-    ASSERT_TRUE(lomartest::RunEventsUntil([&] { return app.clockWindow()->isVisible(); }, 2s));
+    ASSERT_TRUE(tests::waitUntil([&] { return app.clockWindow()->isVisible(); }, 2s));
     EXPECT_EQ(app.menu(), nullptr) << "the menu is made on first use";
 
     for (const bool expected : {true, false}) {
-        ASSERT_TRUE(ClickAt(DialMiddle(*app.clockWindow()), 3));
-        ASSERT_TRUE(lomartest::RunEventsUntil(
-            [&] { return app.menu() && app.menu()->menu().isVisible(); }, 2s));
+        ASSERT_TRUE(e2e::click(DialMiddle(*app.clockWindow()), 3));
+        ASSERT_TRUE(
+            tests::waitUntil([&] { return app.menu() && app.menu()->menu().isVisible(); }, 2s));
         QMenu& menu = app.menu()->menu();
         ASSERT_EQ(menu.actions().size(), 5);
         EXPECT_EQ(menu.actions()[0]->text(), QStringLiteral("設定変更(&M)..."));
@@ -147,8 +112,8 @@ TEST(ClockWindowOnX, MenuShowsAndSwitchesAlwaysOnTop) {
         EXPECT_EQ(menu.actions()[4]->text(), QStringLiteral("終了(&E)"));
         EXPECT_EQ(app.menu()->topMostAction().isChecked(), !expected);
 
-        ASSERT_TRUE(Key("n"));
-        ASSERT_TRUE(lomartest::RunEventsUntil([&] { return !menu.isVisible(); }, 2s));
+        ASSERT_TRUE(e2e::key(QStringLiteral("n")));
+        ASSERT_TRUE(tests::waitUntil([&] { return !menu.isVisible(); }, 2s));
         EXPECT_EQ(app.settings().TopMost, expected);
         EXPECT_EQ(platform::isInTopMostBand(*app.clockWindow()), expected);
     }
@@ -157,10 +122,11 @@ TEST(ClockWindowOnX, MenuShowsAndSwitchesAlwaysOnTop) {
 TEST(ClockWindowOnX, RightClickOutsideThePicturesOpensNoMenu) {
     AppFixture f;
     lomar::LomarApp& app = f.start();
-    ASSERT_TRUE(lomartest::RunEventsUntil([&] { return app.clockWindow()->isVisible(); }, 2s));
+    ASSERT_TRUE(tests::waitUntil([&] { return app.clockWindow()->isVisible(); }, 2s));
     // The panel's margin below the pendulum.
-    ASSERT_TRUE(ClickAt(app.clockWindow()->frameGeometry().topLeft() + QPoint(48, 150), 3));
-    lomartest::RunEventsFor(300ms);
+    ASSERT_TRUE(e2e::click(app.clockWindow()->frameGeometry().topLeft() + QPoint(48, 150), 3));
+    // No menu may open for a while after the press.
+    tests::runEventsFor(300ms);
     EXPECT_EQ(app.menu(), nullptr);
 }
 
@@ -176,18 +142,15 @@ TEST(ClockWindowOnX, EscapeAfterAClickSilencesTheAlarm) {
         f.storeText("Sound_c1", " 1");
         f.storeText("Sound_h1", " 7");
         lomar::LomarApp& app = f.start();
-        ASSERT_TRUE(
-            lomartest::RunEventsUntil([&] { return app.clockWindow()->ticker().ringing(); }, 2s))
+        ASSERT_TRUE(tests::waitUntil([&] { return app.clockWindow()->ticker().ringing(); }, 2s))
             << "real sound " << realSound;
         EXPECT_FALSE(app.clockWindow()->ticker().silenced());
-        ASSERT_TRUE(ClickAt(DialMiddle(*app.clockWindow()), 1));
-        ASSERT_TRUE(Key("space"));
-        EXPECT_TRUE(
-            lomartest::RunEventsUntil([&] { return app.clockWindow()->ticker().silenced(); }, 2s))
+        ASSERT_TRUE(e2e::click(DialMiddle(*app.clockWindow()), 1));
+        ASSERT_TRUE(e2e::key(QStringLiteral("space")));
+        EXPECT_TRUE(tests::waitUntil([&] { return app.clockWindow()->ticker().silenced(); }, 2s))
             << "real sound " << realSound;
         f.time.set(QTime(7, 1, 0));
-        EXPECT_TRUE(
-            lomartest::RunEventsUntil([&] { return !app.clockWindow()->ticker().ringing(); }, 2s))
+        EXPECT_TRUE(tests::waitUntil([&] { return !app.clockWindow()->ticker().ringing(); }, 2s))
             << "real sound " << realSound;
     }
 }
@@ -234,12 +197,15 @@ TEST(ZoomOpenEffectOnX, RectanglesGrowFromTheMiddleOfTheWindowsPlaceOnTheScreen)
 
     // The last rectangle stands until the window is shown, then goes.
     window.show();
-    lomartest::RunEventsFor(300ms);
-    int overlayLeft = 0;
-    for (const QWidget* top : QApplication::topLevelWidgets()) {
-        overlayLeft += top != &window && top->isVisible() ? 1 : 0;
-    }
-    EXPECT_EQ(overlayLeft, 0);
+    const auto overlaysLeft = [&] {
+        int left = 0;
+        for (const QWidget* top : QApplication::topLevelWidgets()) {
+            left += top != &window && top->isVisible() ? 1 : 0;
+        }
+        return left;
+    };
+    EXPECT_TRUE(tests::waitUntil([&] { return overlaysLeft() == 0; }, 2s))
+        << overlaysLeft() << " overlays left after the window showed";
 }
 
 TEST(ZoomOpenEffect, RectanglesShareTheWindowsMiddleRoundedHalfToEven) {

@@ -1,12 +1,12 @@
 #include "tests/e2e/program.h"
 #include "tests/e2e/sink_recorder.h"
 #include "tests/e2e/x_display.h"
+#include "tests/e2e/xdotool.h"
 #include "tests/support/wait.h"
 
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QSettings>
-#include <QThread>
 #include <cmath>
 #include <functional>
 #include <gtest/gtest.h>
@@ -36,33 +36,12 @@ std::optional<e2e::TopWindow> ClockWindowOf(const e2e::XDisplay& x, const e2e::P
     return windows.front();
 }
 
-bool Xdotool(const QStringList& arguments) {
-    QProcess xdotool;
-    xdotool.start(QStringLiteral("xdotool"), arguments);
-    return xdotool.waitForFinished(5000) && xdotool.exitCode() == 0;
-}
-
-// Presses the left button at `from`, moves the real pointer to `to` in a few steps, releases.
-bool Drag(QPoint from, QPoint to) {
-    QStringList script{QStringLiteral("mousemove"), QString::number(from.x()),
-                       QString::number(from.y()), QStringLiteral("mousedown"), QStringLiteral("1")};
-    constexpr int kSteps = 5;
-    for (int i = 1; i <= kSteps; ++i) {
-        const QPoint at = from + (to - from) * i / kSteps;
-        script << QStringLiteral("sleep") << QStringLiteral("0.05") << QStringLiteral("mousemove")
-               << QString::number(at.x()) << QString::number(at.y());
-    }
-    script << QStringLiteral("sleep") << QStringLiteral("0.1") << QStringLiteral("mouseup")
-           << QStringLiteral("1");
-    return Xdotool(script);
-}
-
-// Right-clicks the dial and picks a menu item by its access key.
-bool ChooseFromMenu(QPoint dial, const char* accessKey) {
-    return Xdotool({QStringLiteral("mousemove"), QString::number(dial.x()),
-                    QString::number(dial.y()), QStringLiteral("click"), QStringLiteral("3"),
-                    QStringLiteral("sleep"), QStringLiteral("0.5"), QStringLiteral("key"),
-                    QString::fromLatin1(accessKey)});
+// Right-clicks the dial, waits for the menu's window and picks an item by its access key.
+bool ChooseFromMenu(const e2e::XDisplay& x, const e2e::Program& clock, QPoint dial,
+                    const char* accessKey) {
+    return e2e::click(dial, 3) &&
+           tests::waitUntil([&] { return x.windowsOf(clock.pid()).size() == 2; }, 3s) &&
+           e2e::key(QString::fromLatin1(accessKey));
 }
 
 QPoint DialOf(const e2e::TopWindow& window) {
@@ -129,28 +108,24 @@ TEST(LomarclockOnSink, AlarmLoopsItsSoundUntilEscape) {
     clock.writeConfigFile(kIni, "[Setting]\nSound_c1=\" 1\"\nSound_h1=\" 7\"\nSound_m1=\" 1\"\n");
 
     e2e::SinkRecorder recorder;
-    recorder.start();
+    ASSERT_TRUE(recorder.start()) << "could not record the sink";
     QElapsedTimer since;
     since.start();
-    QThread::msleep(500);
     const double started = static_cast<double>(since.elapsed()) / 1000;
     clock.start(QStringLiteral("2026-12-20 07:00:57"));
     const auto window = ClockWindowOf(x, clock);
     ASSERT_TRUE(window);
 
-    // 07:01:00 comes three seconds after the start; Sound1.wav lasts 1.6 seconds.
-    const auto waitUntilSecond = [&](double second) {
-        tests::waitUntil([&] { return static_cast<double>(since.elapsed()) / 1000 >= second; },
-                         20s);
+    // 07:01:00 comes three seconds after the start; Sound1.wav lasts 1.6 seconds. What the sink
+    // plays over these seconds is what the test listens to.
+    const auto listenUntilSecond = [&](double second) {
+        tests::runEventsFor(std::chrono::milliseconds(static_cast<qint64>(second * 1000)) -
+                            std::chrono::milliseconds(since.elapsed()));
     };
-    waitUntilSecond(started + 10.0);
-    const QPoint dial = window->geometry.topLeft() + QPoint(48, 48);
-    ASSERT_TRUE(
-        Xdotool({QStringLiteral("mousemove"), QString::number(dial.x()), QString::number(dial.y()),
-                 QStringLiteral("click"), QStringLiteral("1"), QStringLiteral("sleep"),
-                 QStringLiteral("0.2"), QStringLiteral("key"), QStringLiteral("Escape")}));
+    listenUntilSecond(started + 10.0);
+    ASSERT_TRUE(e2e::click(DialOf(*window)) && e2e::key(QStringLiteral("Escape")));
     const double silenced = static_cast<double>(since.elapsed()) / 1000;
-    waitUntilSecond(silenced + 2.0);
+    listenUntilSecond(silenced + 2.0);
     recorder.stop();
 
     constexpr double kSilent = 0.002;
@@ -212,7 +187,7 @@ class LomarclockWithWindowManager : public ::testing::Test {
 TEST_F(LomarclockWithWindowManager, EscapeSilencesAnAlarmRingingAtStartWithoutAClick) {
     clock.writeConfigFile(kIni, "[Setting]\nSound_c1=\" 1\"\nSound_h1=\" 7\"\nSound_m1=\" 0\"\n");
     e2e::SinkRecorder recorder;
-    recorder.start();
+    ASSERT_TRUE(recorder.start());
     QElapsedTimer since;
     since.start();
     clock.start(QStringLiteral("2026-12-20 07:00:40"));
@@ -221,10 +196,11 @@ TEST_F(LomarclockWithWindowManager, EscapeSilencesAnAlarmRingingAtStartWithoutAC
     EXPECT_TRUE(tests::waitUntil([&] { return FocusedWindow() == window->id; }, 3s))
         << "the clock does not have the focus";
     const auto secondsSince = [&] { return static_cast<double>(since.elapsed()) / 1000; };
-    tests::waitUntil([&] { return secondsSince() >= 3.0; }, 5s);
-    ASSERT_TRUE(Xdotool({QStringLiteral("key"), QStringLiteral("Escape")}));
+    // The alarm rings for a while before Escape: the span is part of what the test hears.
+    ASSERT_TRUE(tests::waitUntil([&] { return secondsSince() >= 3.0; }, 5s));
+    ASSERT_TRUE(e2e::key(QStringLiteral("Escape")));
     const double silenced = secondsSince();
-    tests::waitUntil([&] { return secondsSince() >= silenced + 2.0; }, 5s);
+    ASSERT_TRUE(tests::waitUntil([&] { return secondsSince() >= silenced + 2.0; }, 5s));
     recorder.stop();
 
     constexpr double kSilent = 0.002;
@@ -239,7 +215,7 @@ TEST_F(LomarclockWithWindowManager, DraggingTheRightEdgeWidensTheWindow) {
     ASSERT_TRUE(window);
     const QRect start = window->geometry;
     const QPoint edge(start.right() - 1, start.top() + 80);
-    ASSERT_TRUE(Drag(edge, edge + QPoint(30, 0)));
+    ASSERT_TRUE(e2e::dragBy(edge, QPoint(30, 0)));
     std::optional<e2e::TopWindow> resized;
     EXPECT_TRUE(tests::waitUntil(
         [&] {
@@ -287,7 +263,7 @@ TEST(LomarclockOnScreen, DragPastEachEdgeEndsFlushWithIt) {
     };
     for (const EdgeCase& c : cases) {
         const QPoint dial = DialOf(*window);
-        ASSERT_TRUE(Drag(dial, c.pointerTo(dial))) << c.edge;
+        ASSERT_TRUE(e2e::dragBy(dial, c.pointerTo(dial) - dial)) << c.edge;
         const bool flush = tests::waitUntil(
             [&] {
                 window = ClockWindowOf(x, clock);
@@ -311,16 +287,17 @@ TEST(LomarclockOnScreen, QuitAfterADragStoresThePlaceAndAlwaysOnTop) {
     ASSERT_TRUE(window);
     EXPECT_FALSE(NetWmState(window->id).contains(QStringLiteral("_NET_WM_STATE_ABOVE")));
 
-    ASSERT_TRUE(Drag(DialOf(*window), DialOf(*window) + QPoint(120, 60)));
+    ASSERT_TRUE(e2e::dragBy(DialOf(*window), QPoint(120, 60)));
     ASSERT_TRUE(tests::waitUntil(
         [&] {
             window = ClockWindowOf(x, clock);
             return window && window->geometry.topLeft() == QPoint(220, 260);
         },
         3s));
-    ASSERT_TRUE(ChooseFromMenu(DialOf(*window), "n"));
-    QThread::msleep(300);
-    ASSERT_TRUE(ChooseFromMenu(DialOf(*window), "e"));
+    ASSERT_TRUE(ChooseFromMenu(x, clock, DialOf(*window), "n")) << "no menu to switch from";
+    ASSERT_TRUE(tests::waitUntil([&] { return x.windowsOf(clock.pid()).size() == 1; }, 3s))
+        << "the menu did not close";
+    ASSERT_TRUE(ChooseFromMenu(x, clock, DialOf(*window), "e")) << "no menu to quit from";
     ASSERT_TRUE(tests::waitUntil([&] { return !clock.running(); }, 5s)) << "quit ends the program";
     EXPECT_EQ(StoredText(clock, "FormX"), QStringLiteral(" 3300"));
     EXPECT_EQ(StoredText(clock, "FormY"), QStringLiteral(" 3900"));
@@ -336,15 +313,26 @@ TEST(LomarclockOnScreen, QuitAfterADragStoresThePlaceAndAlwaysOnTop) {
     EXPECT_TRUE(NetWmState(window->id).contains(QStringLiteral("_NET_WM_STATE_ABOVE")));
 
     // Killed, the clock keeps the place it had; ended by the session, the place it has.
-    ASSERT_TRUE(Drag(DialOf(*window), DialOf(*window) + QPoint(-100, -100)));
-    QThread::msleep(300);
+    const auto dragToTopLeft = [&] {
+        return e2e::dragBy(DialOf(*window), QPoint(-100, -100)) &&
+               tests::waitUntil(
+                   [&] {
+                       window = ClockWindowOf(x, clock);
+                       return window && window->geometry.topLeft() == QPoint(120, 160);
+                   },
+                   3s);
+    };
+    ASSERT_TRUE(dragToTopLeft()) << "the second drag did not move the clock";
     clock.kill();
     EXPECT_EQ(StoredText(clock, "FormX"), QStringLiteral(" 3300"));
     clock.start();
-    window = ClockWindowOf(x, clock);
-    ASSERT_TRUE(window);
-    ASSERT_TRUE(Drag(DialOf(*window), DialOf(*window) + QPoint(-100, -100)));
-    QThread::msleep(300);
+    ASSERT_TRUE(tests::waitUntil(
+        [&] {
+            window = ClockWindowOf(x, clock);
+            return window.has_value();
+        },
+        5s));
+    ASSERT_TRUE(dragToTopLeft()) << "the third drag did not move the clock";
     clock.stop();
     EXPECT_EQ(StoredText(clock, "FormX"), QStringLiteral(" 1800"));
     EXPECT_EQ(StoredText(clock, "FormY"), QStringLiteral(" 2400"));
@@ -363,12 +351,12 @@ TEST(LomarclockOnScreen, AlarmWithoutASoundDeviceKeepsTheClockRunning) {
     const auto window = ClockWindowOf(x, clock);
     ASSERT_TRUE(window);
     const QImage before = x.grab(window->geometry);
-    QThread::msleep(2500);
+    EXPECT_TRUE(tests::waitUntil([&] { return x.grab(window->geometry) != before; }, 5s))
+        << "the pendulum keeps swinging";
     ASSERT_TRUE(clock.running());
     const auto after = ClockWindowOf(x, clock);
     ASSERT_TRUE(after);
     EXPECT_EQ(after->geometry, window->geometry);
-    EXPECT_NE(x.grab(window->geometry), before) << "the pendulum keeps swinging";
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "lomarclock/pendulum_settings.h"
 #include "platform/screen.h"
 #include "platform/settings_store.h"
+#include "tests/support/log_capture.h"
 
 #include <QFile>
 #include <QSettings>
@@ -163,6 +164,20 @@ TEST_F(PendulumSettingsTest, WritesTheStoredTextFormAndReadsItBack) {
     EXPECT_EQ(back.Sound_h, s.Sound_h);
     EXPECT_EQ(back.Sound_m, s.Sound_m);
     EXPECT_TRUE(back.TopMost);
+}
+
+TEST_F(PendulumSettingsTest, SettingsThatCannotBeSavedAreReportedWithTheirFile) {
+    QFile blocker(home_.filePath("blocker"));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    platform::IniSettingsStore blocked(blocker.fileName());
+    const PendulumSettings s = load();
+    tests::LogCapture log("lomarclock");
+    lomar::WritePendulumSettings(blocked, s);
+    lomar::WritePositionAndTopMost(blocked, s);
+    const QString line =
+        "settings not saved: " + blocked.iniPath(lomar::kSettingsApp) + ": cannot be written";
+    EXPECT_EQ(log.lines(), QStringList({line, line}));
 }
 
 } // namespace

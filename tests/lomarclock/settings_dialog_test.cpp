@@ -2,11 +2,13 @@
 #include "lomarclock/dial_painter.h"
 #include "tests/e2e/sink_recorder.h"
 #include "tests/lomarclock/app_fixture.h"
+#include "tests/support/wait.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QColorDialog>
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QFontInfo>
 #include <QKeyEvent>
 #include <QPointer>
@@ -138,20 +140,26 @@ TEST(SettingsDialog, OkWritesAllTwentyKeysInOrderAndReloadsTheClock) {
     f.storeText("FormY", " 3000");
     lomar::LomarApp& app = f.start();
     const QPointer<lomar::ClockWindow> before = app.clockWindow();
-    lomartest::RunEventsFor(500ms); // the pendulum swings away from its start
+    platform::Raster bob(QSize(25, 25), 0);
+    lomar::PaintBob(bob, 0);
+    platform::Raster start(QSize(80, 57), 0);
+    lomar::DrawPendulum(start, bob, 0, 0, lomar::Pendulum(40));
+    ASSERT_TRUE(
+        tests::waitUntil([&] { return before->pendulumPicture().image() != start.image(); }, 3s))
+        << "the pendulum did not swing away from its start";
     SettingsDialog& dialog = OpenDialog(app);
     dialog.shapeOption(2).click();
     dialog.alarmBox(1).setChecked(true);
     dialog.hourList(1).setCurrentIndex(7);
     dialog.minuteList(1).setCurrentIndex(45);
-    f.store.written.clear();
+    f.store.writes.clear();
     dialog.okButton().click();
 
     const std::vector<QString> expected = {
         "Color1",   "Color2",   "Color3",   "Color4",   "Color5",   "Color6",   "Color7",
         "Shape",    "Sound_c1", "Sound_h1", "Sound_m1", "Sound_c2", "Sound_h2", "Sound_m2",
         "Sound_c3", "Sound_h3", "Sound_m3", "FormX",    "FormY",    "TopMost"};
-    EXPECT_EQ(f.store.written, expected);
+    EXPECT_EQ(f.store.writtenKeys(), expected);
     EXPECT_EQ(f.storedText("Shape"), QStringLiteral(" 2"));
     EXPECT_EQ(f.storedText("Color2"), QStringLiteral(" 16777215"));
     EXPECT_EQ(f.storedText("Sound_c1"), QStringLiteral(" 1"));
@@ -168,27 +176,24 @@ TEST(SettingsDialog, OkWritesAllTwentyKeysInOrderAndReloadsTheClock) {
     EXPECT_TRUE(after->isVisible());
     EXPECT_EQ(app.settings().Shape, 2);
     EXPECT_EQ(app.settings().Sound_m[1], 45);
-    platform::Raster bob(QSize(25, 25), 0);
-    lomar::PaintBob(bob, 0);
-    platform::Raster start(QSize(80, 57), 0);
-    lomar::DrawPendulum(start, bob, 0, 0, lomar::Pendulum(40));
     EXPECT_EQ(after->pendulumPicture().image(), start.image());
-    lomartest::RunEventsFor(50ms);
-    EXPECT_EQ(app.settingsDialog(), nullptr) << "the dialog closes";
+    EXPECT_TRUE(tests::waitUntil([&] { return app.settingsDialog() == nullptr; }, 2s))
+        << "the dialog did not close";
 }
 
 TEST(SettingsDialog, AnAlarmSetForNowStartsWhenOkReloadsTheClock) {
     AppFixture f({1, 2, 3}, QTime(7, 0, 30));
     lomar::LomarApp& app = f.start();
-    lomartest::RunEventsFor(200ms);
+    // The clock ticks a while at the alarm's minute with no alarm set.
+    tests::runEventsFor(200ms);
     EXPECT_FALSE(app.clockWindow()->ticker().ringing());
     SettingsDialog& dialog = OpenDialog(app);
     dialog.alarmBox(2).setChecked(true);
     dialog.hourList(2).setCurrentIndex(7);
     dialog.minuteList(2).setCurrentIndex(0);
     dialog.okButton().click();
-    EXPECT_TRUE(
-        lomartest::RunEventsUntil([&] { return app.clockWindow()->ticker().ringing(); }, 1s));
+    EXPECT_TRUE(tests::waitUntil([&] { return app.clockWindow()->ticker().ringing(); }, 1s))
+        << "the alarm did not start";
     f.sound.stop();
 }
 
@@ -202,18 +207,18 @@ TEST(SettingsDialog, CancelAndTheCloseBoxKeepNothing) {
         dialog.alarmBox(1).setChecked(true);
         dialog.cancelButton().click();
     }
-    lomartest::RunEventsFor(50ms);
-    EXPECT_EQ(app.settingsDialog(), nullptr);
+    EXPECT_TRUE(tests::waitUntil([&] { return app.settingsDialog() == nullptr; }, 2s))
+        << "Cancel did not close the dialog";
     {
         SettingsDialog& dialog = OpenDialog(app);
         EXPECT_TRUE(dialog.shapeOption(1).isChecked()) << "a cancelled choice does not survive";
         dialog.shapeOption(2).click();
         dialog.close();
     }
-    lomartest::RunEventsFor(50ms);
-    EXPECT_EQ(app.settingsDialog(), nullptr);
+    EXPECT_TRUE(tests::waitUntil([&] { return app.settingsDialog() == nullptr; }, 2s))
+        << "the close box did not close the dialog";
     EXPECT_FALSE(f.iniExists());
-    EXPECT_TRUE(f.store.written.empty());
+    EXPECT_TRUE(f.store.writes.empty());
     EXPECT_EQ(app.clockWindow(), clock);
 }
 
@@ -266,30 +271,31 @@ TEST(SettingsDialog, TestButtonTogglesItsCaptionAndTheSound) {
     lomar::LomarApp& app = f.start();
     SettingsDialog& dialog = OpenDialog(app);
     e2e::SinkRecorder recorder;
-    recorder.start();
+    ASSERT_TRUE(recorder.start()) << "could not record the sink";
     QElapsedTimer since;
     since.start();
     const auto now = [&] { return static_cast<double>(since.elapsed()) / 1000; };
-    lomartest::RunEventsFor(500ms);
+    // Each span below is listened to on the sink: silence first, then the loops and their ends.
+    tests::runEventsFor(500ms);
 
     const double started = now();
     dialog.testButton(2).click();
     EXPECT_EQ(dialog.testButton(2).text(), QStringLiteral("■"));
-    lomartest::RunEventsFor(3000ms);
+    tests::runEventsFor(3000ms);
     dialog.testButton(2).click();
     EXPECT_EQ(dialog.testButton(2).text(), QString());
     const double stopped = now();
-    lomartest::RunEventsFor(1000ms);
+    tests::runEventsFor(1000ms);
 
     // Left playing after Cancel, the sound loops on until Escape on the clock.
     dialog.testButton(1).click();
     const double restarted = now();
     dialog.cancelButton().click();
-    lomartest::RunEventsFor(2500ms);
+    tests::runEventsFor(2500ms);
     QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
     QCoreApplication::sendEvent(app.clockWindow(), &escape);
     const double escaped = now();
-    lomartest::RunEventsFor(1500ms);
+    tests::runEventsFor(1500ms);
     recorder.stop();
 
     constexpr double kSilent = 0.002;

@@ -23,6 +23,27 @@ TEST(IniSettingsStore, KeepsTextsWithTheirBlanksAcrossInstances) {
     EXPECT_FALSE(QFile::exists(home.path() + "/Lomar_Clock/Lomar_Clock.ini"));
 }
 
+// A config home below a plain file cannot hold folders, whoever runs the test.
+TEST(IniSettingsStore, FlushNamesTheFileThatCannotBeWritten) {
+    QTemporaryDir home;
+    QFile blocker(home.filePath("blocker"));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    platform::IniSettingsStore writable(home.path());
+    platform::IniSettingsStore blocked(blocker.fileName());
+    for (platform::IniSettingsStore* store : {&writable, &blocked}) {
+        store->writeText("Quelo_Clock", "Setting", "FormX", " 7980");
+    }
+
+    EXPECT_TRUE(writable.flush());
+    const platform::Outcome failed = blocked.flush();
+    EXPECT_FALSE(failed);
+    EXPECT_EQ(failed.path(), blocked.iniPath("Quelo_Clock"));
+    EXPECT_EQ(failed.reason(), QStringLiteral("cannot be written"));
+    EXPECT_EQ(blocked.readText("Quelo_Clock", "Setting", "FormX", "x"), QStringLiteral(" 7980"))
+        << "what could not be written still holds in memory";
+}
+
 TEST(IniSettingsStore, HandEditedValuesComeBackAsText) {
     QTemporaryDir home;
     QDir().mkpath(home.path() + "/App");

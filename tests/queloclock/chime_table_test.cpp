@@ -1,4 +1,5 @@
 #include "queloclock/chime_table.h"
+#include "tests/support/log_capture.h"
 
 #include <QDir>
 #include <QFile>
@@ -124,7 +125,10 @@ TEST(ChimeStore, PathThatDoesNotFitIsRefusedNotCut) {
     EXPECT_FALSE(quelo::FitsChimeRecord(table.ChimePath[1]));
     EXPECT_TRUE(quelo::FitsChimeRecord(QString(255, u'a')));
     EXPECT_FALSE(quelo::FitsChimeRecord(QString(128, QChar(0x3042)))); // 384 UTF-8 bytes
-    EXPECT_FALSE(store.save(table));
+    const platform::Outcome refused = store.save(table);
+    EXPECT_FALSE(refused);
+    EXPECT_EQ(refused.path(), table.ChimePath[1]);
+    EXPECT_EQ(refused.reason(), QStringLiteral("longer than 255 bytes"));
     EXPECT_EQ(file.contents(), QByteArray());
 }
 
@@ -138,12 +142,22 @@ TEST(ChimeStore, UnwritableFileStillKeepsTheNewTableInMemory) {
     QFile file(blocker);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.close();
-    quelo::ChimeStore store(blocker + QStringLiteral("/Quelo_T.pth"));
-    store.load();
+    const QString path = blocker + QStringLiteral("/Quelo_T.pth");
+    quelo::ChimeStore store(path);
+    {
+        tests::LogCapture log("queloclock");
+        store.load();
+        ASSERT_EQ(log.lines().size(), 1);
+        EXPECT_TRUE(log.lines()[0].startsWith("chime table not created: " + path + ": "))
+            << log.lines()[0].toStdString();
+    }
     quelo::ChimeTable table;
     table.ChimeOn[5] = -1;
     table.ChimePath[5] = QStringLiteral("/snd/five.wav");
-    EXPECT_FALSE(store.save(table));
+    const platform::Outcome failed = store.save(table);
+    EXPECT_FALSE(failed);
+    EXPECT_EQ(failed.path(), path);
+    EXPECT_FALSE(failed.reason().isEmpty());
     EXPECT_EQ(store.table().ChimeOn[5], -1);
     EXPECT_EQ(store.table().ChimePath[5], QStringLiteral("/snd/five.wav"));
 }

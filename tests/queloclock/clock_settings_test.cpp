@@ -2,6 +2,7 @@
 
 #include "platform/screen.h"
 #include "platform/settings_store.h"
+#include "tests/support/log_capture.h"
 
 #include <QDir>
 #include <QFile>
@@ -110,6 +111,18 @@ TEST(ClockSettings, ReadingWritesNothingAndQuitWritesThreeKeys) {
     EXPECT_EQ(store.readText(quelo::kSettingsApp, quelo::kSettingsSection, "FormY", ""), "-1");
     EXPECT_EQ(store.readText(quelo::kSettingsApp, quelo::kSettingsSection, "TopMost", ""), " 0");
     EXPECT_EQ(store.readText(quelo::kSettingsApp, quelo::kSettingsSection, "Hankei", ""), "junk");
+}
+
+TEST(ClockSettings, APlaceThatCannotBeSavedIsReportedWithItsFile) {
+    QTemporaryDir dir;
+    QFile blocker(dir.filePath("blocker"));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    platform::IniSettingsStore store(blocker.fileName());
+    tests::LogCapture log("queloclock");
+    quelo::WritePositionAndTopMost(store, ClockSettings{});
+    EXPECT_EQ(log.lines(), QStringList{"place not saved: " + store.iniPath(quelo::kSettingsApp) +
+                                       ": cannot be written"});
 }
 
 } // namespace

@@ -13,6 +13,7 @@
 #include "queloclock/settings/choosers.h"
 #include "queloclock/settings/settings_dialog.h"
 #include "tests/settings/qstring_printer.h"
+#include "tests/support/recording_store.h"
 #include "tests/support/temp_home.h"
 
 #include <QPointer>
@@ -22,27 +23,6 @@
 #include <vector>
 
 namespace tests {
-
-// The real INI store, with every write also noted in order.
-class RecordingStore final : public platform::SettingsStore {
-  public:
-    explicit RecordingStore(const QString& configHome) : ini_(configHome) {}
-    QString readText(const QString& app, const QString& section, const QString& key,
-                     const QString& defaultText) override {
-        return ini_.readText(app, section, key, defaultText);
-    }
-    void writeText(const QString& app, const QString& section, const QString& key,
-                   const QString& text) override {
-        writes.emplace_back(key, text);
-        ini_.writeText(app, section, key, text);
-    }
-    void flush() override { ini_.flush(); }
-
-    std::vector<std::pair<QString, QString>> writes;
-
-  private:
-    platform::IniSettingsStore ini_;
-};
 
 // Notes what it was asked to play.
 class RecordingSound final : public platform::SoundPlayer {

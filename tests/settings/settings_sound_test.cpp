@@ -1,7 +1,6 @@
 #include "tests/e2e/sink_recorder.h"
 #include "tests/settings/dialog_fixture.h"
-
-#include "platform/event_pump.h"
+#include "tests/support/wait.h"
 
 #include <QAbstractButton>
 #include <gtest/gtest.h>
@@ -26,14 +25,14 @@ TEST(SettingsDialogSound, ASetSlotIsHeardAndOneWithoutItsFileIsNot) {
         const char* slot;
         bool heard;
     } cases[] = {{"Cmd_Set3", false}, {"Cmd_Set2", true}};
-    platform::QtEventPump events;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.slot);
         e2e::SinkRecorder recorder;
-        recorder.start();
-        events.processFor(300);
+        ASSERT_TRUE(recorder.start()) << "could not record the sink";
+        // The recording listened to: a moment before the press and the second after it.
+        tests::runEventsFor(std::chrono::milliseconds(300));
         fixture.control<QAbstractButton>(c.slot).click();
-        events.processFor(900);
+        tests::runEventsFor(std::chrono::milliseconds(900));
         recorder.stop();
         const double rms = recorder.rms(0, 1.2);
         ASSERT_GE(rms, 0) << "could not record the sink";

@@ -10,7 +10,8 @@ using namespace showtest;
 using quelo::OpeningEffect;
 
 // Settings at the ends of their ranges and a clock dragged off the screen: every opening effect
-// and the show of hour 1 end, drawing into a real back buffer, with the clock redrawn last.
+// and every written show end, drawing into a real back buffer. A show whose end count can be
+// missed runs until a press, so a press comes after kPressFrame frames: it must end then.
 TEST(ShowsAtTheEdges, EveryShowEnds) {
     struct Case {
         const char* what;
@@ -25,29 +26,40 @@ TEST(ShowsAtTheEdges, EveryShowEnds) {
         {"partly off the screen", 800, 25, 1, {-600, 11000}},
         {"far off the screen", 800, 30, 1, {-900000, 900000}},
     };
+    constexpr int kPressFrame = 3000;
     for (const Case& c : cases) {
-        for (const OpeningEffect effect : {OpeningEffect::Zoom, OpeningEffect::Spiral,
-                                           OpeningEffect::Orbit1, OpeningEffect::Orbit2}) {
-            ClockSetup setup;
-            setup.screenPx = QSize(320, 240);
-            setup.hankei = c.hankei;
-            setup.ballSize = c.ballSize;
-            setup.loop = c.loop;
-            setup.formTwips = c.form;
-            const quelo::StageInput input = quelo::ClockSetupInput(setup);
-            quelo::StageState state;
-            quelo::LoadStage(state, input);
-            int frames = 0;
-            quelo::StageBackBuffer buffer(
-                setup.screenPx, 0, c.ballSize, DistinctSprites(c.ballSize, 0), platform::Raster(),
-                quelo::StageBackBuffer::Updates::ChangedAreas, [&](const QRegion&) { ++frames; });
-            platform::ScriptedRandom random({0.999, 0.0, 0.5});
-            quelo::WaitingClock clock(QTime(23, 59, 59));
-            quelo::Stage stage(state, buffer, random, clock, clock);
-            stage.IrisToClock();
-            stage.HidePhotograph();
-            quelo::PlayShowFromRedraw(stage, effect);
-            EXPECT_GT(frames, 40 + 60) << c.what << " effect " << static_cast<int>(effect);
+        for (const int hour : WrittenShows()) {
+            for (const OpeningEffect effect : {OpeningEffect::Zoom, OpeningEffect::Spiral,
+                                               OpeningEffect::Orbit1, OpeningEffect::Orbit2}) {
+                ClockSetup setup;
+                setup.screenPx = QSize(320, 240);
+                setup.hankei = c.hankei;
+                setup.ballSize = c.ballSize;
+                setup.loop = c.loop;
+                setup.formTwips = c.form;
+                setup.hour = hour;
+                const quelo::StageInput input = quelo::ClockSetupInput(setup);
+                quelo::StageState state;
+                quelo::LoadStage(state, input);
+                int frames = 0;
+                quelo::StageBackBuffer buffer(setup.screenPx, 0, c.ballSize,
+                                              DistinctSprites(c.ballSize, 0), platform::Raster(),
+                                              quelo::StageBackBuffer::Updates::ChangedAreas,
+                                              [&](const QRegion&) {
+                                                  if (++frames == kPressFrame) {
+                                                      state.StopShow = true;
+                                                  }
+                                              });
+                platform::ScriptedRandom random({0.999, 0.0, 0.5});
+                quelo::WaitingClock clock(QTime(23, 59, 59));
+                quelo::Stage stage(state, buffer, random, clock, clock);
+                stage.IrisToClock();
+                stage.HidePhotograph();
+                quelo::PlayShowFromRedraw(stage, effect);
+                // It ended (the call returned) after the redraw and the opening at least.
+                EXPECT_GT(frames, 40)
+                    << c.what << " hour " << hour << " effect " << static_cast<int>(effect);
+            }
         }
     }
 }

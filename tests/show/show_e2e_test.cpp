@@ -1,6 +1,7 @@
 #include "platform/services.h"
 #include "queloclock/face/ball_window.h"
 #include "queloclock/quelo_app.h"
+#include "tests/e2e/xdotool.h"
 #include "tests/support/wait.h"
 
 #include <QApplication>
@@ -8,7 +9,6 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QProcess>
 #include <QScreen>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -16,13 +16,6 @@
 namespace {
 
 using namespace std::chrono_literals;
-
-void Click(QPoint at, int button) {
-    QProcess::startDetached(QStringLiteral("xdotool"),
-                            {QStringLiteral("mousemove"), QString::number(at.x()),
-                             QString::number(at.y()), QStringLiteral("click"),
-                             QString::number(button)});
-}
 
 QWidget* Stage() {
     for (QWidget* window : QApplication::topLevelWidgets()) {
@@ -53,8 +46,9 @@ TEST_P(HourlyShow, ARightPressOnANumeralOpensTheStageAndAClickEndsTheShow) {
     quelo::QueloApp clock(desktop.services());
     clock.start();
     quelo::BallWindow& numeral = clock.face().ball(GetParam());
-    ASSERT_TRUE(tests::waitUntil([&] { return numeral.isVisible(); }, 5000ms));
-    tests::waitUntil([] { return false; }, 300ms);
+    ASSERT_TRUE(tests::waitUntil(
+        [&] { return numeral.isVisible() && numeral.isExposed() && numeral.painted(); }, 5000ms))
+        << "numeral " << GetParam() << " was not painted on the screen";
     QApplication::clipboard()->clear();
 
     // Everything from the press on happens inside the show's own event processing, so a timer
@@ -62,6 +56,7 @@ TEST_P(HourlyShow, ARightPressOnANumeralOpensTheStageAndAClickEndsTheShow) {
     bool stageSeen = false;
     bool clicked = false;
     bool upWhenClicked = false;
+    bool clickedOk = false;
     QRect stageGeometry;
     QElapsedTimer shownFor;
     QTimer watcher;
@@ -76,17 +71,18 @@ TEST_P(HourlyShow, ARightPressOnANumeralOpensTheStageAndAClickEndsTheShow) {
         } else if (!clicked && shownFor.elapsed() > 2000) {
             clicked = true;
             upWhenClicked = Stage() != nullptr;
-            Click({5, 5}, 1);
+            clickedOk = e2e::click({5, 5});
         }
     });
     watcher.start();
     QElapsedTimer sincePress;
     sincePress.start();
-    Click(numeral.geometry().center(), 3);
+    ASSERT_TRUE(e2e::click(numeral.geometry().center(), 3));
 
     ASSERT_TRUE(tests::waitUntil([&] { return stageSeen && !Stage(); }, 30000ms))
         << (stageSeen ? "the stage did not close after the click" : "no stage opened");
     EXPECT_TRUE(upWhenClicked) << "the show ended before the click";
+    EXPECT_TRUE(clickedOk);
     EXPECT_EQ(stageGeometry, QRect(QPoint(0, 0), QGuiApplication::primaryScreen()->size()));
     EXPECT_LT(sincePress.elapsed(), 25000); // fifty cycles take far longer
     EXPECT_EQ(QApplication::clipboard()->image().size(), QGuiApplication::primaryScreen()->size());

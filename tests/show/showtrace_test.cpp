@@ -69,11 +69,43 @@ TEST(Showtrace, StopsAfterTheFrameLimitAndSaysSo) {
         << run.err.toStdString();
 }
 
+// The options a live show's log gives: balls placed one by one, each Rnd() value once, a press
+// before the first frame.
+TEST(Showtrace, ReplaysWithTheOptionsOfALiveShow) {
+    const quelo::StageInput input = quelo::ClockSetupInput({});
+    QStringList places;
+    for (int i = 1; i <= quelo::kBallCount; ++i) {
+        const QPoint at = input.ballTopLeftTwips[static_cast<std::size_t>(i)];
+        places << QString::number(at.x()) << QString::number(at.y());
+    }
+    const TraceRun placed = Showtrace({"--hour", "1", "--balls", places.join(',')});
+    EXPECT_EQ(placed.exitCode, 0);
+    EXPECT_EQ(placed.out.toStdString(), Golden("hour1.txt").toStdString());
+
+    const TraceRun cycled = Showtrace({"--loop", "1", "--rnd", "0.3,0.6"});
+    const TraceRun once = Showtrace(
+        {"--loop", "1", "--rnd-once", "--rnd",
+         "0.3,0.6,0.3,0.6,0.3,0.6,0.3,0.6,0.3,0.6,0.3,0.6,0.3,0.6,0.3,0.6,0.3,0.6,0.3,0.6,0.3,0.6,"
+         "0.3,0.6,0.3"});
+    EXPECT_EQ(once.exitCode, 0) << once.err.toStdString();
+    EXPECT_EQ(once.out, cycled.out);
+    const TraceRun tooFew = Showtrace({"--loop", "1", "--rnd-once", "--rnd", "0.3,0.6"});
+    EXPECT_EQ(tooFew.exitCode, 3);
+    EXPECT_TRUE(tooFew.err.contains(QStringLiteral("drew more than the 2 values of --rnd")))
+        << tooFew.err.toStdString();
+
+    // Stopped from the start: the first glide to the walls, straight home, the clock redrawn.
+    const TraceRun stopped = Showtrace({"--loop", "5", "--stop-at", "0"});
+    EXPECT_EQ(stopped.out.count(QLatin1Char('\n')), 1 + 20 + 20 + 1);
+    EXPECT_TRUE(stopped.out.endsWith(QStringLiteral("F 42 R\n")));
+}
+
 TEST(Showtrace, RefusesValuesItCannotUse) {
     for (const QStringList& arguments :
          {QStringList{"--rnd", "0.5,1"}, QStringList{"--hour", "13"},
           QStringList{"--screen", "800"}, QStringList{"--opening", "twirl"},
-          QStringList{"--time", "25:00:00"}, QStringList{"--ball-size", "0"}}) {
+          QStringList{"--time", "25:00:00"}, QStringList{"--ball-size", "0"},
+          QStringList{"--balls", "1,2"}, QStringList{"--stop-at", "-1"}}) {
         const TraceRun run = Showtrace(arguments);
         EXPECT_EQ(run.exitCode, 2) << arguments.join(' ').toStdString();
         EXPECT_TRUE(run.out.isEmpty());

@@ -152,6 +152,23 @@ TEST(ToInt16, RoundsHalvesToEvenAndStopsAtTheEndsOfTheRange) {
     }
 }
 
+TEST(RandomRingCentre, LiesAtLeastTheRingRadiusFromTheTopAndLeftEdges) {
+    struct Case {
+        double rnd;
+        double x, y;
+    };
+    // RadiusPx 53.3 on 1024 x 768: Int(53.3 + Rnd x 918.3) across, Int(53.3 + Rnd x 662.3) down.
+    const Case cases[] = {{0.0, 53, 53}, {0.5, 512, 384}, {0.999999, 971, 715}};
+    for (const Case& c : cases) {
+        ShowRun run({.rnd = {c.rnd}});
+        const quelo::Place centre = run.stage().RandomRingCentre();
+        EXPECT_EQ(centre.x, c.x) << c.rnd;
+        EXPECT_EQ(centre.y, c.y) << c.rnd;
+        EXPECT_EQ(run.state().CircleCX, c.x);
+        EXPECT_EQ(run.state().CircleCY, c.y);
+    }
+}
+
 TEST(Dispatcher, PicksTheOpeningEffectOnlyWhenTheNumeralsShowNumbers) {
     struct Case {
         double rnd;

@@ -9,12 +9,12 @@
 #include "queloclock/face/ball_picture.h"
 #include "queloclock/show/headless_stage.h"
 #include "queloclock/show/stage_window.h"
+#include "tests/e2e/xdotool.h"
 #include "tests/support/wait.h"
 
 #include <QApplication>
 #include <QClipboard>
 #include <QElapsedTimer>
-#include <QProcess>
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -69,13 +69,6 @@ quelo::StageInput ClockOnThisScreen(const platform::ScreenInfo& screen) {
     return input;
 }
 
-void Click(QPoint at) {
-    QProcess::startDetached(QStringLiteral("xdotool"),
-                            {QStringLiteral("mousemove"), QString::number(at.x()),
-                             QString::number(at.y()), QStringLiteral("click"),
-                             QStringLiteral("1")});
-}
-
 TEST(StageWindow, CoversTheScreenPlaysTheShowUntilAClickAndLeavesThePhotograph) {
     Desktop desktop;
     const quelo::StageInput input = ClockOnThisScreen(desktop.screen);
@@ -117,7 +110,8 @@ TEST(StageWindow, CoversTheScreenPlaysTheShowUntilAClickAndLeavesThePhotograph) 
     // The show runs inside the event loop from here on: what happens during it is timed.
     bool workKeptFocus = false;
     QTimer::singleShot(1500, [&] { workKeptFocus = stage.isOpen() && work.isActiveWindow(); });
-    QTimer::singleShot(3000, [] { Click({5, 5}); });
+    bool clickedOk = false;
+    QTimer::singleShot(3000, [&] { clickedOk = e2e::click({5, 5}); });
 
     sinceOpen.start();
     stage.open(input);
@@ -134,6 +128,7 @@ TEST(StageWindow, CoversTheScreenPlaysTheShowUntilAClickAndLeavesThePhotograph) 
     EXPECT_LT(sinceOpen.elapsed(), 15000);
     EXPECT_FALSE(stage.isOpen());
     EXPECT_FALSE(stage.isVisible());
+    EXPECT_TRUE(clickedOk);
     EXPECT_TRUE(workKeptFocus);
     EXPECT_GT(ticks, 20);
     EXPECT_GT(compared, 20);

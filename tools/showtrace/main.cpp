@@ -7,6 +7,8 @@
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QPoint>
+#include <array>
 #include <cstdio>
 #include <iostream>
 #include <map>
@@ -77,6 +79,24 @@ std::vector<double> randomValues(const QString& text) {
     return values;
 }
 
+// Fifteen top-left corners in twips, "x1,y1,x2,y2,...", balls 1 to 15.
+std::array<QPoint, quelo::kBallCount + 1> ballPlaces(const QString& text) {
+    const QStringList parts = text.split(QLatin1Char(','));
+    if (parts.size() != 2 * quelo::kBallCount) {
+        throw UsageError{QStringLiteral("--balls must be %1 numbers, x and y of balls 1 to %2")
+                             .arg(2 * quelo::kBallCount)
+                             .arg(quelo::kBallCount)};
+    }
+    std::array<QPoint, quelo::kBallCount + 1> places;
+    for (int i = 1; i <= quelo::kBallCount; ++i) {
+        const auto at = static_cast<std::size_t>(2 * (i - 1));
+        places[static_cast<std::size_t>(i)] = QPoint(
+            wholeNumber(parts[static_cast<qsizetype>(at)], "--balls", -1'000'000, 1'000'000),
+            wholeNumber(parts[static_cast<qsizetype>(at + 1)], "--balls", -1'000'000, 1'000'000));
+    }
+    return places;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -121,19 +141,29 @@ int main(int argc, char** argv) {
     const QCommandLineOption cut4(
         QStringLiteral("cut4"),
         QStringLiteral("The second ball was never placed: it stands at the bottom-right corner."));
+    const QCommandLineOption balls(
+        QStringLiteral("balls"),
+        QStringLiteral("Top-left corners of balls 1 to 15 in twips, where they are not where the "
+                       "clock puts them at --time."),
+        QStringLiteral("X,Y,..."));
     const QCommandLineOption rnd(
         QStringLiteral("rnd"),
         QStringLiteral("Values Rnd() returns, cycled; reseeding does nothing (0.5)."),
         QStringLiteral("V,V,..."), QStringLiteral("0.5"));
-    const QCommandLineOption stopAt(QStringLiteral("stop-at"),
-                                    QStringLiteral("Set StopShow when frame N is presented."),
-                                    QStringLiteral("N"));
+    const QCommandLineOption rndOnce(
+        QStringLiteral("rnd-once"),
+        QStringLiteral("Use each --rnd value once, in order (none without --rnd), and fail "
+                       "when the show draws more."));
+    const QCommandLineOption stopAt(
+        QStringLiteral("stop-at"),
+        QStringLiteral("Set StopShow when frame N is presented; 0: before the first frame."),
+        QStringLiteral("N"));
     const QCommandLineOption maxFrames(
         QStringLiteral("max-frames"),
         QStringLiteral("Stop after N frames, saying so on standard error (100000)."),
         QStringLiteral("N"), QStringLiteral("100000"));
-    parser.addOptions({hour, opening, screen, twips, hankei, ballSize, loop, form, time, cut4, rnd,
-                       stopAt, maxFrames});
+    parser.addOptions({hour, opening, screen, twips, hankei, ballSize, loop, form, time, cut4,
+                       balls, rnd, rndOnce, stopAt, maxFrames});
     parser.process(app);
     if (!parser.positionalArguments().isEmpty()) {
         std::cerr << "showtrace: takes no arguments besides options (see --help)\n";
@@ -144,6 +174,7 @@ int main(int argc, char** argv) {
     quelo::HeadlessStage::Options run;
     std::optional<OpeningEffect> chosenOpening;
     int frameLimit = 0;
+    bool stoppedAtStart = false;
     try {
         setup.hour = wholeNumber(parser.value(hour), "--hour", 0, 12);
         chosenOpening = openingOf(parser.value(opening));
@@ -166,10 +197,19 @@ int main(int argc, char** argv) {
                 QStringLiteral("--time must be HH:MM:SS, not '%1'").arg(parser.value(time))};
         }
         setup.secondBallCut = parser.isSet(cut4);
-        run.rnd = randomValues(parser.value(rnd));
+        if (parser.isSet(balls)) {
+            setup.ballsTwips = ballPlaces(parser.value(balls));
+        }
+        run.rndOnce = parser.isSet(rndOnce);
+        if (!run.rndOnce || parser.isSet(rnd)) {
+            run.rnd = randomValues(parser.value(rnd));
+        } else {
+            run.rnd.clear();
+        }
         run.clockTime = setup.handsAt;
         if (parser.isSet(stopAt)) {
-            run.stopAtFrame = wholeNumber(parser.value(stopAt), "--stop-at", 1, 1'000'000'000);
+            run.stopAtFrame = wholeNumber(parser.value(stopAt), "--stop-at", 0, 1'000'000'000);
+            stoppedAtStart = run.stopAtFrame == 0;
         }
         frameLimit = wholeNumber(parser.value(maxFrames), "--max-frames", 1, 1'000'000'000);
     } catch (const UsageError& error) {
@@ -184,11 +224,18 @@ int main(int argc, char** argv) {
         }
     };
     quelo::HeadlessStage headless(quelo::ClockSetupInput(setup), run);
+    // A press during the iris: the show finds StopShow set from its first checkpoint on.
+    headless.state().StopShow = stoppedAtStart;
     try {
         quelo::PlayShowFromRedraw(headless.stage(), chosenOpening);
     } catch (const FrameLimitReached&) {
         std::cout.flush();
         std::cerr << "showtrace: stopped after " << frameLimit << " frames\n";
+    } catch (const platform::ScriptedValuesExhausted&) {
+        std::cout.flush();
+        std::cerr << "showtrace: the show drew more than the " << run.rnd.size()
+                  << " values of --rnd\n";
+        return 3;
     }
     return 0;
 }

@@ -1,0 +1,67 @@
+#include "queloclock/show/hour_shows.h"
+#include "queloclock/show/stage.h"
+
+namespace quelo {
+
+namespace {
+
+// The large faces have 1.8 times the ring radius.
+constexpr double kLargeFaceScale = 1.8;
+
+// A face of the given radius round a random centre drawn from the same range for either radius,
+// so a large face may reach past the screen's edges. Place j is numeral j's on an unmirrored face.
+void BuildFace(Stage& stage, double radius) {
+    StageState& s = stage.state();
+    const Place centre = stage.RandomRingCentre();
+    for (int j = 1; j <= kNumeralCount; ++j) {
+        const Place place = stage.RingPlace(centre, 5 * j, radius);
+        s.SavedX[j] = place.x;
+        s.SavedY[j] = place.y;
+    }
+}
+
+} // namespace
+
+void HourShow10(Stage& stage) {
+    StageState& s = stage.state();
+    for (int i = 1; i <= kNumeralCount; ++i) {
+        s.FromX[i] = s.BallX[i];
+        s.FromY[i] = s.BallY[i];
+    }
+    bool mirrorLeftRight = true;
+    // Twice M_Loop moves, counted wide enough that no M_Loop can wrap the count.
+    const int moves = 2 * s.M_Loop;
+    for (s.CycleNo = 1; s.CycleNo <= moves; ++s.CycleNo) {
+        // A press makes this move the last: it goes home.
+        if (s.StopShow) {
+            s.CycleNo = moves;
+        }
+        if (s.CycleNo == moves) {
+            for (int j = 1; j <= kNumeralCount; ++j) {
+                s.SavedX[j] = s.BallX[j];
+                s.SavedY[j] = s.BallY[j];
+            }
+        } else {
+            BuildFace(stage, mirrorLeftRight ? kLargeFaceScale * s.RadiusPx : s.RadiusPx);
+        }
+        // Large faces are mirrored left to right, normal ones top to bottom.
+        const NumeralMirror& mirror =
+            mirrorLeftRight ? kMirrorAcrossTwelveSix : kMirrorAcrossThreeNine;
+        for (int i = 1; i <= kNumeralCount; ++i) {
+            const int j = mirror[static_cast<std::size_t>(i)];
+            s.RingX[i] = s.SavedX[j];
+            s.RingY[i] = s.SavedY[j];
+        }
+        stage.SetUpGlide({s.FromX, s.FromY}, {s.RingX, s.RingY}, kGlideFrames);
+        stage.GlideNumerals();
+        // The next move starts from the unmirrored places of this face.
+        for (int i = 1; i <= kNumeralCount; ++i) {
+            s.FromX[i] = s.SavedX[i];
+            s.FromY[i] = s.SavedY[i];
+        }
+        mirrorLeftRight = !mirrorLeftRight;
+    }
+    stage.RedrawStage();
+}
+
+} // namespace quelo

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <vector>
 
 namespace platform {
 
@@ -55,9 +56,15 @@ void Raster::fill(BgrColour colour) {
 
 void Raster::fillRect(const QRect& rect, BgrColour colour) {
     const QRect area = toDevice(rect).intersected(image_.rect());
+    if (area.isEmpty()) {
+        return;
+    }
     const QRgb value = toRgb(colour);
+    // One detach for the whole rectangle, not one per line.
+    uchar* bits = image_.bits();
+    const qsizetype stride = image_.bytesPerLine();
     for (int y = area.top(); y <= area.bottom(); ++y) {
-        auto* line = reinterpret_cast<QRgb*>(image_.scanLine(y));
+        auto* line = reinterpret_cast<QRgb*>(bits + y * stride);
         std::fill(line + area.left(), line + area.right() + 1, value);
     }
 }
@@ -76,11 +83,14 @@ void Raster::transfer(const Raster& source, QPoint sourceTopLeft, QSize size, QP
     if (from.isEmpty()) {
         return;
     }
+    const uchar* inBits = source.image_.constBits();
+    const qsizetype inStride = source.image_.bytesPerLine();
+    uchar* outBits = image_.bits();
+    const qsizetype outStride = image_.bytesPerLine();
     for (int y = from.top(); y <= from.bottom(); ++y) {
-        const auto* in =
-            reinterpret_cast<const QRgb*>(source.image_.constScanLine(y)) + from.left();
-        auto* out =
-            reinterpret_cast<QRgb*>(image_.scanLine(y + shift.y())) + from.left() + shift.x();
+        const auto* in = reinterpret_cast<const QRgb*>(inBits + y * inStride) + from.left();
+        auto* out = reinterpret_cast<QRgb*>(outBits + (y + shift.y()) * outStride) + from.left() +
+                    shift.x();
         for (int x = 0; x < from.width(); ++x) {
             out[x] = combine(out[x], in[x]);
         }
@@ -124,16 +134,27 @@ void Raster::stretchOrFrom(const Raster& source, const QRect& sourceRect, int x,
     const int lastI = std::min(spanX, image_.width() - left);
     const int firstJ = std::max(0, -top);
     const int lastJ = std::min(spanY, image_.height() - top);
+    if (firstI >= lastI) {
+        return;
+    }
+    // The source column of each destination column is the same on every row.
+    std::vector<int> columns(static_cast<std::size_t>(lastI - firstI));
+    for (int i = firstI; i < lastI; ++i) {
+        const int m = width > 0 ? i : spanX - 1 - i;
+        columns[static_cast<std::size_t>(i - firstI)] =
+            from.left() + static_cast<int>((2LL * m + 1) * from.width() / (2LL * spanX));
+    }
+    const uchar* inBits = source.image_.constBits();
+    const qsizetype inStride = source.image_.bytesPerLine();
+    uchar* outBits = image_.bits();
+    const qsizetype outStride = image_.bytesPerLine();
     for (int j = firstJ; j < lastJ; ++j) {
         const int k = height > 0 ? j : spanY - 1 - j;
         const int sy = from.top() + static_cast<int>((2LL * k + 1) * from.height() / (2LL * spanY));
-        const auto* in = reinterpret_cast<const QRgb*>(source.image_.constScanLine(sy));
-        auto* out = reinterpret_cast<QRgb*>(image_.scanLine(top + j)) + left;
-        for (int i = firstI; i < lastI; ++i) {
-            const int m = width > 0 ? i : spanX - 1 - i;
-            const int sx =
-                from.left() + static_cast<int>((2LL * m + 1) * from.width() / (2LL * spanX));
-            out[i] |= in[sx];
+        const auto* in = reinterpret_cast<const QRgb*>(inBits + sy * inStride);
+        auto* out = reinterpret_cast<QRgb*>(outBits + (top + j) * outStride) + left + firstI;
+        for (const int sx : columns) {
+            *out++ |= in[sx];
         }
     }
 }

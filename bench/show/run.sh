@@ -1,5 +1,7 @@
 #!/usr/bin/env bash
 # Runs the show benchmark on a private Xvfb of 3840 x 2160, counting the X server's CPU as well.
+# The hour shows play at the stage's frame pacing: a whole run takes about six minutes;
+# --benchmark_filter=hour:5/ plays one show.
 #   bench/show/run.sh [benchmark options]     (needs build/bin/show_bench, or BUILD=<folder>)
 set -euo pipefail
 top=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)

@@ -1,11 +1,14 @@
 // One presented stage frame (clear, fifteen OR draws, copy to the window) at screen sizes on the
-// X server, updating only what changed against repainting the whole stage; and whole runs of the
-// hour 1 show headless. With XVFB_PID set, the X server's CPU time per frame is counted as well.
+// X server, updating only what changed against repainting the whole stage; every written hour show
+// played on a window of 1920 x 1080 and of 3840 x 2160, frame by frame; and whole runs of every
+// show headless. With XVFB_PID set, the X server's CPU time per frame is counted as well.
 
+#include "platform/event_pump.h"
 #include "queloclock/face/ball_picture.h"
+#include "queloclock/show/dispatcher.h"
 #include "queloclock/show/headless_stage.h"
-#include "queloclock/show/hour_shows.h"
 #include "queloclock/show/stage_back_buffer.h"
+#include "queloclock/show/stage_window.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -14,12 +17,23 @@
 #include <QPainter>
 #include <QWidget>
 #include <QWindow>
+#include <algorithm>
 #include <benchmark/benchmark.h>
-#include <memory>
+#include <chrono>
+#include <cstdio>
+#include <ctime>
+#include <map>
+#include <numeric>
+#include <optional>
+#include <vector>
 
 namespace {
 
 using quelo::StageBackBuffer;
+using Milliseconds = std::chrono::duration<double, std::milli>;
+
+const QSize kFullHd(1920, 1080);
+const QSize kUltraHd(3840, 2160);
 
 // Shows a back buffer as the stage window does.
 class FrameView final : public QWidget {
@@ -39,6 +53,25 @@ class FrameView final : public QWidget {
         }
     }
 };
+
+void ShowAndWaitForExposure(QWidget& view, QSize size) {
+    view.setGeometry(QRect(QPoint(0, 0), size));
+    view.show();
+    QElapsedTimer waited;
+    waited.start();
+    while (!(view.windowHandle() && view.windowHandle()->isExposed()) && waited.elapsed() < 5000) {
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
+    QApplication::processEvents();
+}
+
+// CPU time the calling thread has used so far: what the client spends on a frame, whatever else
+// the machine does meanwhile.
+Milliseconds ThreadCpuTime() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return std::chrono::seconds(now.tv_sec) + std::chrono::nanoseconds(now.tv_nsec);
+}
 
 // CPU time the X server has used so far, from /proc, when its process id is known.
 double ServerCpuSeconds() {
@@ -101,14 +134,7 @@ void BM_StageFrame(benchmark::State& state) {
                            [&](const QRegion& region) { view.repaint(region); });
     buffer.hidePhotograph();
     view.buffer = &buffer;
-    view.setGeometry(QRect(QPoint(0, 0), size));
-    view.show();
-    QElapsedTimer waited;
-    waited.start();
-    while (!(view.windowHandle() && view.windowHandle()->isExposed()) && waited.elapsed() < 5000) {
-        QApplication::processEvents(QEventLoop::AllEvents, 20);
-    }
-    QApplication::processEvents();
+    ShowAndWaitForExposure(view, size);
 
     std::int64_t frame = 0;
     const double serverBefore = ServerCpuSeconds();
@@ -136,30 +162,232 @@ void BM_StageFrame(benchmark::State& state) {
     view.hide();
 }
 
-// A whole hour 1 show of M_Loop 10: the logic alone (trace canvas), and drawing into a back
-// buffer of 1920 x 1080 without a window.
-void BM_HourShow1Headless(benchmark::State& state) {
-    quelo::ClockSetup setup;
-    setup.screenPx = QSize(1920, 1080);
-    const quelo::StageInput input = quelo::ClockSetupInput(setup);
-    const bool drawing = state.range(0) != 0;
-    const auto sprites = BallSprites(ShowSettings());
-    int frames = 0;
-    for (auto _ : state) {
-        quelo::StageState s;
-        quelo::LoadStage(s, input);
-        platform::ScriptedRandom random({0.13, 0.71, 0.42, 0.97, 0.05, 0.58});
-        quelo::WaitingClock clock(QTime(3, 0));
-        quelo::TraceCanvas trace;
-        StageBackBuffer buffer(setup.screenPx, 0, 25, sprites, platform::Raster(),
-                               StageBackBuffer::Updates::ChangedAreas, {});
-        quelo::StageCanvas& canvas = drawing ? static_cast<quelo::StageCanvas&>(buffer) : trace;
-        quelo::Stage stage(s, canvas, random, clock, clock);
-        quelo::HourShow1(stage);
-        frames = drawing ? 0 : trace.frameCount();
+// What one show cost the client on the screen, frame by frame.
+struct PresentedFigures {
+    std::vector<Milliseconds> frames;
+    double serverMsPerFrame = 0;
+
+    Milliseconds total() const {
+        return std::accumulate(frames.begin(), frames.end(), Milliseconds{});
     }
+    Milliseconds mean() const {
+        return frames.empty() ? Milliseconds{} : total() / static_cast<double>(frames.size());
+    }
+    Milliseconds worst() const {
+        return frames.empty() ? Milliseconds{} : *std::max_element(frames.begin(), frames.end());
+    }
+};
+
+// Whether frames are held to the stage's pacing, as in the program, or follow each other at once.
+// A thread that sleeps between frames finds its caches cold: the same frame costs it several
+// times the CPU that it costs back to back.
+enum class Pacing { Paced, BackToBack };
+
+// Plays an hour show with the default clock from its redraw on, as the stage does after the iris,
+// into a back buffer shown on a window: each present repaints the changed areas and then holds
+// the frame to the stage's pacing, as the stage window does (or only lets pending events run).
+// A frame costs the client CPU time from the end of the previous hold to the end of its repaint:
+// the show's own logic, its drawing and the copy to the window.
+PresentedFigures PlayPresented(int hour, QSize size, Pacing pacing) {
+    quelo::ClockSetup setup;
+    setup.screenPx = size;
+    setup.hour = hour;
+    quelo::StageState s;
+    quelo::LoadStage(s, quelo::ClockSetupInput(setup));
+
+    FrameView view;
+    platform::QtEventPump events;
+    PresentedFigures figures;
+    bool measuring = false;
+    QElapsedTimer frameClock;
+    Milliseconds frameStart{};
+    auto present = [&](const QRegion& changed) {
+        view.repaint(changed);
+        if (!measuring) {
+            return;
+        }
+        figures.frames.push_back(ThreadCpuTime() - frameStart);
+        const auto spent = std::chrono::nanoseconds(frameClock.nsecsElapsed());
+        const auto hold =
+            std::chrono::ceil<std::chrono::milliseconds>(quelo::kMinFrameInterval - spent);
+        if (pacing == Pacing::Paced && hold.count() > 0) {
+            events.processFor(static_cast<int>(hold.count()));
+        } else {
+            events.processPending();
+        }
+        frameClock.restart();
+        frameStart = ThreadCpuTime();
+    };
+    StageBackBuffer buffer(size, s.M_Color_B, s.Ball_Size, BallSprites(ShowSettings()),
+                           platform::Raster(), StageBackBuffer::Updates::ChangedAreas, present);
+    buffer.hidePhotograph();
+    view.buffer = &buffer;
+    ShowAndWaitForExposure(view, size);
+    // The plain stage reaches the window before the show, as the iris leaves it.
+    buffer.present();
+
+    platform::ScriptedRandom random({0.5});
+    quelo::WaitingClock clock(setup.handsAt);
+    quelo::Stage stage(s, buffer, random, clock, clock);
+    const double serverBefore = ServerCpuSeconds();
+    measuring = true;
+    frameClock.start();
+    frameStart = ThreadCpuTime();
+    quelo::PlayShowFromRedraw(stage, quelo::OpeningEffect::None);
+    QApplication::sync();
+    if (const double serverAfter = ServerCpuSeconds(); serverAfter > 0 && !figures.frames.empty()) {
+        figures.serverMsPerFrame =
+            1000 * (serverAfter - serverBefore) / static_cast<double>(figures.frames.size());
+    }
+    view.hide();
+    return figures;
+}
+
+// A whole show with the default clock from its redraw on: the logic alone (trace canvas), or
+// drawing into a back buffer without a window. Returns the frame count.
+int PlayHeadless(int hour, QSize size, bool drawing,
+                 const std::array<platform::Raster, quelo::kBallCount + 1>& sprites) {
+    quelo::ClockSetup setup;
+    setup.screenPx = size;
+    setup.hour = hour;
+    quelo::StageState s;
+    quelo::LoadStage(s, quelo::ClockSetupInput(setup));
+    platform::ScriptedRandom random({0.5});
+    quelo::WaitingClock clock(setup.handsAt);
     if (!drawing) {
-        state.counters["frames"] = frames;
+        quelo::TraceCanvas trace;
+        quelo::Stage stage(s, trace, random, clock, clock);
+        quelo::PlayShowFromRedraw(stage, quelo::OpeningEffect::None);
+        return trace.frameCount();
+    }
+    int presents = 0;
+    StageBackBuffer buffer(size, s.M_Color_B, s.Ball_Size, sprites, platform::Raster(),
+                           StageBackBuffer::Updates::ChangedAreas,
+                           [&](const QRegion&) { ++presents; });
+    buffer.hidePhotograph();
+    quelo::Stage stage(s, buffer, random, clock, clock);
+    quelo::PlayShowFromRedraw(stage, quelo::OpeningEffect::None);
+    return presents;
+}
+
+struct ShowAndSize {
+    int hour;
+    int width;
+    auto operator<=>(const ShowAndSize&) const = default;
+};
+
+// The figures of every show and size that ran, gathered for the closing table.
+struct Results {
+    std::map<ShowAndSize, PresentedFigures> presented;
+    std::map<ShowAndSize, PresentedFigures> backToBack;
+    std::map<ShowAndSize, Milliseconds> headless;
+};
+
+std::string SizeName(QSize size) {
+    return std::to_string(size.width()) + "x" + std::to_string(size.height());
+}
+
+void RegisterShows(Results& results) {
+    for (int hour = 1; hour <= 12; ++hour) {
+        if (!quelo::HourShowOf(hour)) {
+            continue;
+        }
+        for (const QSize size : {kFullHd, kUltraHd}) {
+            const std::string name = "/hour:" + std::to_string(hour) + "/" + SizeName(size);
+            for (const Pacing pacing : {Pacing::Paced, Pacing::BackToBack}) {
+                const bool paced = pacing == Pacing::Paced;
+                benchmark::RegisterBenchmark(
+                    ("BM_HourShowPresented" + name + (paced ? "/paced" : "/back_to_back")).c_str(),
+                    [&results, hour, size, pacing, paced](benchmark::State& state) {
+                        PresentedFigures figures;
+                        for (auto _ : state) {
+                            figures = PlayPresented(hour, size, pacing);
+                            state.SetIterationTime(figures.total().count() / 1000);
+                        }
+                        state.counters["frames"] = static_cast<double>(figures.frames.size());
+                        state.counters["mean_ms"] = figures.mean().count();
+                        state.counters["worst_ms"] = figures.worst().count();
+                        if (figures.serverMsPerFrame > 0) {
+                            state.counters["server_ms_per_frame"] = figures.serverMsPerFrame;
+                        }
+                        (paced ? results.presented : results.backToBack)[{hour, size.width()}] =
+                            figures;
+                    })
+                    ->Iterations(1)
+                    ->UseManualTime()
+                    ->Unit(benchmark::kMillisecond);
+            }
+            for (const bool drawing : {false, true}) {
+                benchmark::RegisterBenchmark(
+                    ("BM_HourShowHeadless" + name + (drawing ? "/drawing" : "/logic")).c_str(),
+                    [&results, hour, size, drawing](benchmark::State& state) {
+                        const auto sprites = BallSprites(ShowSettings());
+                        int frames = 0;
+                        Milliseconds spent{};
+                        for (auto _ : state) {
+                            const Milliseconds start = ThreadCpuTime();
+                            frames = PlayHeadless(hour, size, drawing, sprites);
+                            spent += ThreadCpuTime() - start;
+                        }
+                        state.counters["frames"] = frames;
+                        if (!drawing) {
+                            results.headless[{hour, size.width()}] =
+                                spent / static_cast<double>(state.iterations());
+                        }
+                    })
+                    ->Unit(benchmark::kMillisecond);
+            }
+        }
+    }
+}
+
+// Looks up the figures of a show and size, if they ran.
+template <typename Value>
+const Value* Find(const std::map<ShowAndSize, Value>& table, int hour, QSize size) {
+    const auto found = table.find({hour, size.width()});
+    return found == table.end() ? nullptr : &found->second;
+}
+
+// A column of the table: the value, or a dash where it did not run.
+void PrintCell(int width, int decimals, std::optional<double> value) {
+    if (value) {
+        std::printf(" %*.*f", width, decimals, *value);
+    } else {
+        std::printf(" %*s", width, "-");
+    }
+}
+
+// One line per show and size: the client CPU of a frame (mean and worst) paced and back to back,
+// 4K against 1080p (paced), and the whole show headless without drawing.
+void PrintTable(const Results& results) {
+    std::printf("\nClient CPU per frame in ms; headless: the whole show without drawing, in ms\n");
+    std::printf("%-4s %-9s %6s %9s %9s %9s %9s %9s %9s %9s\n", "show", "size", "frames", "mean",
+                "worst", "4K/1080p", "4K/1080p", "b2b mean", "b2b worst", "headless");
+    std::printf("%-4s %-9s %6s %9s %9s %9s %9s %9s %9s %9s\n", "", "", "", "paced", "paced", "mean",
+                "worst", "", "", "");
+    for (int hour = 1; hour <= 12; ++hour) {
+        for (const QSize size : {kFullHd, kUltraHd}) {
+            const PresentedFigures* paced = Find(results.presented, hour, size);
+            const PresentedFigures* backToBack = Find(results.backToBack, hour, size);
+            const Milliseconds* headless = Find(results.headless, hour, size);
+            if (!paced && !backToBack && !headless) {
+                continue;
+            }
+            const PresentedFigures* fullHd = Find(results.presented, hour, kFullHd);
+            const bool ratio = paced && fullHd && size == kUltraHd;
+            const PresentedFigures* counted = paced ? paced : backToBack;
+            std::printf("%-4d %-9s", hour, SizeName(size).c_str());
+            using Value = std::optional<double>;
+            PrintCell(6, 0, counted ? Value(static_cast<double>(counted->frames.size())) : Value());
+            PrintCell(9, 3, paced ? Value(paced->mean().count()) : Value());
+            PrintCell(9, 3, paced ? Value(paced->worst().count()) : Value());
+            PrintCell(9, 2, ratio ? Value(paced->mean() / fullHd->mean()) : Value());
+            PrintCell(9, 2, ratio ? Value(paced->worst() / fullHd->worst()) : Value());
+            PrintCell(9, 3, backToBack ? Value(backToBack->mean().count()) : Value());
+            PrintCell(9, 3, backToBack ? Value(backToBack->worst().count()) : Value());
+            PrintCell(9, 2, headless ? Value(headless->count()) : Value());
+            std::printf("\n");
+        }
     }
 }
 
@@ -173,16 +401,14 @@ BENCHMARK(BM_StageFrame)
     ->Args({3840, 2160, 1})
     ->MeasureProcessCPUTime()
     ->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_HourShow1Headless)
-    ->ArgNames({"drawing"})
-    ->Arg(0)
-    ->Arg(1)
-    ->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
     QApplication application(argc, argv);
     benchmark::Initialize(&argc, argv);
+    Results results;
+    RegisterShows(results);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    PrintTable(results);
     return 0;
 }

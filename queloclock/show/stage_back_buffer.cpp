@@ -19,9 +19,21 @@ void StageBackBuffer::touched(const QRect& area) {
     }
     const QRect onStage = area.intersected(rect());
     if (!onStage.isEmpty()) {
-        drawnSinceClear_ += onStage;
-        changed_ += onStage;
+        pending_.push_back(onStage);
     }
+}
+
+void StageBackBuffer::foldPending() {
+    if (pending_.empty()) {
+        return;
+    }
+    QRegion drawn;
+    for (const QRect& area : pending_) {
+        drawn += area;
+    }
+    pending_.clear();
+    drawnSinceClear_ += drawn;
+    changed_ += drawn;
 }
 
 void StageBackBuffer::clear() {
@@ -29,6 +41,7 @@ void StageBackBuffer::clear() {
         back_.fill(background_);
         return;
     }
+    foldPending();
     // Everything outside what was drawn since the last clear is still the show colour.
     for (const QRect& area : drawnSinceClear_) {
         back_.fillRect(area, background_);
@@ -58,6 +71,7 @@ void StageBackBuffer::drawZoomedSprite(int sprite, QPoint topLeft, int size) {
 }
 
 void StageBackBuffer::present() {
+    foldPending();
     const QRegion region = updates_ == Updates::WholeStage ? QRegion(rect()) : changed_;
     changed_ = QRegion();
     if (onPresent_) {

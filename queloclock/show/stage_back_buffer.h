@@ -8,6 +8,7 @@
 #include <QRegion>
 #include <array>
 #include <functional>
+#include <vector>
 
 class QPainter;
 
@@ -50,6 +51,7 @@ class StageBackBuffer final : public StageCanvas {
     enum class Photograph { Whole, InIris, Hidden };
 
     void touched(const QRect& area);
+    void foldPending();
     QRect photographBounds() const;
 
     platform::Raster back_;
@@ -62,6 +64,10 @@ class StageBackBuffer final : public StageCanvas {
 
     Photograph photographState_ = Photograph::Whole;
     QRect iris_;
+    // Areas drawn since the last present or clear, joined to the regions below once per frame:
+    // a union costs what the larger region holds, and a trail drawn without clearing grows to
+    // thousands of rectangles.
+    std::vector<QRect> pending_;
     QRegion drawnSinceClear_;
     QRegion changed_;
 };

@@ -47,6 +47,33 @@ TEST(StageBackBuffer, UpdatingOnlyWhatChangedShowsWhatAFullRepaintShows) {
     }
 }
 
+// Every show: zoomed and mirrored sprites, frames drawn without clearing, several clears in a
+// frame.
+TEST(StageBackBuffer, EveryShowUpdatingOnlyWhatChangedShowsWhatAFullRepaintShows) {
+    for (const int hour : WrittenShows()) {
+        ClockSetup setup;
+        setup.screenPx = QSize(400, 300);
+        setup.loop = 2;
+        setup.formTwips = QPoint(3000, 2250);
+        setup.hour = hour;
+        quelo::StageInput input = quelo::ClockSetupInput(setup);
+        input.settings.M_Color_B = 0x203040;
+        quelo::StageState state;
+        quelo::LoadStage(state, input);
+        ComparingCanvas canvas(setup.screenPx, state, DistinctSprites(25, state.M_Color_B),
+                               Gradient(setup.screenPx));
+        platform::ScriptedRandom random({0.13, 0.71, 0.42, 0.97, 0.05, 0.58});
+        quelo::WaitingClock clock(QTime(3, 0));
+        quelo::Stage stage(state, canvas, random, clock, clock);
+        stage.HidePhotograph();
+        quelo::PlayShowFromRedraw(stage, OpeningEffect::None);
+
+        EXPECT_GT(canvas.frames, 20) << "hour " << hour;
+        EXPECT_EQ(canvas.screenMismatches, 0) << "hour " << hour;
+        EXPECT_EQ(canvas.bufferMismatches, 0) << "hour " << hour;
+    }
+}
+
 TEST(StageBackBuffer, SpritesAreOredOntoTheShowColour) {
     quelo::ClockSettings settings;
     settings.Ball_Size = 25;

@@ -1,5 +1,6 @@
 #include "platform/sound_player.h"
 
+#include <QFileInfo>
 #include <QSoundEffect>
 #include <QUrl>
 
@@ -25,6 +26,12 @@ void QtSoundPlayer::stop() {
 
 void QtSoundPlayer::start(const QString& path, int loops) {
     stop();
+    // The loader would block for ever in a FIFO and read a device without end: only regular
+    // files are played.
+    if (!QFileInfo(path).isFile()) {
+        effect_.reset();
+        return;
+    }
     // A fresh effect per start: changing the source of a playing one may keep its old buffer.
     effect_ = std::make_unique<QSoundEffect>();
     effect_->setLoopCount(loops);

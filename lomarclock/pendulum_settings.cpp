@@ -24,6 +24,11 @@ class SettingsReader {
         field = value.value_or(common::ReadWhole<T>(defaultText).value_or(T{}));
     }
 
+    void position(const QString& key, const QString& defaultText, int& field) {
+        field = common::ReadPosition(text(key, defaultText))
+                    .value_or(common::ReadPosition(defaultText).value_or(0));
+    }
+
     void colour(const QString& key, platform::BgrColour defaultColour, platform::BgrColour& field) {
         field = common::ReadColour(text(key, common::StoredColour(defaultColour)))
                     .value_or(defaultColour);
@@ -96,8 +101,8 @@ PendulumSettings LoadPendulumSettings(platform::SettingsStore& store,
     const float windowHeight = static_cast<float>(windowPx.height() * screen.twipsPerPixelY());
     const float middleX = (static_cast<float>(screen.widthTwips()) - windowWidth) / 2.0f;
     const float middleY = (static_cast<float>(screen.heightTwips()) - windowHeight) / 2.0f;
-    read.whole(QStringLiteral("FormX"), QString::number(middleX), s.FormX);
-    read.whole(QStringLiteral("FormY"), QString::number(middleY), s.FormY);
+    read.position(QStringLiteral("FormX"), QString::number(middleX), s.FormX);
+    read.position(QStringLiteral("FormY"), QString::number(middleY), s.FormY);
 
     for (int i = 1; i <= 7; ++i) {
         read.colour(keyOf("Color", i), DefaultColour(i), s.Color[static_cast<std::size_t>(i)]);

@@ -24,6 +24,12 @@ class SettingsReader {
         }
     }
 
+    void position(const QString& key, const QString& defaultText, int& field) {
+        if (const auto value = common::ReadPosition(text(key, defaultText))) {
+            field = *value;
+        }
+    }
+
     void flag(const QString& key, const QString& defaultText, bool& field) {
         if (const auto value = common::ReadFlag(text(key, defaultText))) {
             field = *value;
@@ -57,8 +63,8 @@ ClockSettings ReadClockSettings(platform::SettingsStore& store,
     // Single-precision halves of the screen in twips, as plain text ("7680", "7680.5").
     const float halfWidth = static_cast<float>(screen.widthTwips()) / 2.0f;
     const float halfHeight = static_cast<float>(screen.heightTwips()) / 2.0f;
-    read.whole(QStringLiteral("FormX"), QString::number(halfWidth), s.FormX);
-    read.whole(QStringLiteral("FormY"), QString::number(halfHeight), s.FormY);
+    read.position(QStringLiteral("FormX"), QString::number(halfWidth), s.FormX);
+    read.position(QStringLiteral("FormY"), QString::number(halfHeight), s.FormY);
     read.whole(QStringLiteral("Hankei"), QStringLiteral("800"), s.Hankei);
     read.whole(QStringLiteral("Ball_Size"), QStringLiteral("25"), s.Ball_Size);
     // Fifteen windows and their pictures are this size: a hand-edited huge or negative value

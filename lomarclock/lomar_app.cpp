@@ -1,5 +1,6 @@
 #include "lomarclock/lomar_app.h"
 
+#include "lomarclock/lomar_log.h"
 #include "platform/window_helpers.h"
 
 #include <QApplication>
@@ -69,14 +70,18 @@ PendulumSettings LomarApp::withCurrentPlace(PendulumSettings s) const {
 }
 
 void LomarApp::saveAndQuit() {
-    WritePositionAndTopMost(services_.settings, withCurrentPlace(settings_));
+    if (!WritePositionAndTopMost(services_.settings, withCurrentPlace(settings_))) {
+        qCWarning(lcLomar) << "could not save the clock's place in the settings file";
+    }
     QCoreApplication::quit();
 }
 
 void LomarApp::saveAndReload(const PendulumSettings& edited) {
     PendulumSettings kept = withCurrentPlace(edited);
     kept.TopMost = settings_.TopMost;
-    WritePendulumSettings(services_.settings, kept);
+    if (!WritePendulumSettings(services_.settings, kept)) {
+        qCWarning(lcLomar) << "could not save the settings file";
+    }
     clock_->hide();
     clock_.reset();
     services_.events.processPending();

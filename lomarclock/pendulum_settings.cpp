@@ -131,7 +131,7 @@ PendulumSettings LoadPendulumSettings(platform::SettingsStore& store,
     return s;
 }
 
-void WritePendulumSettings(platform::SettingsStore& store, const PendulumSettings& s) {
+bool WritePendulumSettings(platform::SettingsStore& store, const PendulumSettings& s) {
     SettingsWriter write(store);
     for (int i = 1; i <= 7; ++i) {
         write.colour(keyOf("Color", i), s.Color[static_cast<std::size_t>(i)]);
@@ -143,15 +143,15 @@ void WritePendulumSettings(platform::SettingsStore& store, const PendulumSetting
         write.number(keyOf("Sound_h", i), s.Sound_h[at]);
         write.number(keyOf("Sound_m", i), s.Sound_m[at]);
     }
-    WritePositionAndTopMost(store, s);
+    return WritePositionAndTopMost(store, s);
 }
 
-void WritePositionAndTopMost(platform::SettingsStore& store, const PendulumSettings& s) {
+bool WritePositionAndTopMost(platform::SettingsStore& store, const PendulumSettings& s) {
     SettingsWriter write(store);
     write.number(QStringLiteral("FormX"), s.FormX);
     write.number(QStringLiteral("FormY"), s.FormY);
     write.flag(QStringLiteral("TopMost"), s.TopMost);
-    store.flush();
+    return store.flush();
 }
 
 } // namespace lomar

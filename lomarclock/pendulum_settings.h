@@ -81,9 +81,12 @@ PendulumSettings LoadPendulumSettings(platform::SettingsStore& store,
                                       const QString& programFolder);
 
 // What the settings dialog keeps: all twenty keys, colours first and the position last.
-void WritePendulumSettings(platform::SettingsStore& store, const PendulumSettings& settings);
+[[nodiscard]] bool WritePendulumSettings(platform::SettingsStore& store,
+                                         const PendulumSettings& settings);
 
-// What quitting keeps: "FormX", "FormY" and "TopMost", in that order.
-void WritePositionAndTopMost(platform::SettingsStore& store, const PendulumSettings& settings);
+// What quitting keeps: "FormX", "FormY" and "TopMost", in that order. Both writers answer false
+// when the store could not be written.
+[[nodiscard]] bool WritePositionAndTopMost(platform::SettingsStore& store,
+                                           const PendulumSettings& settings);
 
 } // namespace lomar

@@ -3,6 +3,7 @@
 #include <QString>
 #include <map>
 #include <memory>
+#include <set>
 
 class QSettings;
 
@@ -16,11 +17,13 @@ class SettingsStore {
                              const QString& defaultText) = 0;
     virtual void writeText(const QString& app, const QString& section, const QString& key,
                            const QString& text) = 0;
-    // Puts everything written so far on disk.
-    virtual void flush() = 0;
+    // Puts everything written so far on disk; false when it could not be written.
+    [[nodiscard]] virtual bool flush() = 0;
 };
 
-// One INI file per application, <configHome>/<app>/<app>.ini, the section as an INI group.
+// One INI file per application, <configHome>/<app>/<app>.ini, the section as an INI group. A save
+// waits at most about a second on the file's lock: a lock that is empty, cut short, held by a
+// process that is gone or older than that is cleared.
 class IniSettingsStore final : public SettingsStore {
   public:
     // configHome defaults to the XDG config home ($XDG_CONFIG_HOME or ~/.config).
@@ -33,7 +36,7 @@ class IniSettingsStore final : public SettingsStore {
                      const QString& defaultText) override;
     void writeText(const QString& app, const QString& section, const QString& key,
                    const QString& text) override;
-    void flush() override;
+    [[nodiscard]] bool flush() override;
 
     QString iniPath(const QString& app) const;
     static QString defaultConfigHome();
@@ -43,6 +46,8 @@ class IniSettingsStore final : public SettingsStore {
 
     QString configHome_;
     std::map<QString, std::unique_ptr<QSettings>> files_;
+    // Applications written to since the last flush.
+    std::set<QString> unsaved_;
 };
 
 } // namespace platform

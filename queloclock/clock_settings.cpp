@@ -86,14 +86,14 @@ ClockSettings ReadClockSettings(platform::SettingsStore& store,
     return s;
 }
 
-void WritePositionAndTopMost(platform::SettingsStore& store, const ClockSettings& settings) {
+bool WritePositionAndTopMost(platform::SettingsStore& store, const ClockSettings& settings) {
     store.writeText(kSettingsApp, kSettingsSection, QStringLiteral("FormX"),
                     common::StoredText(settings.FormX));
     store.writeText(kSettingsApp, kSettingsSection, QStringLiteral("FormY"),
                     common::StoredText(settings.FormY));
     store.writeText(kSettingsApp, kSettingsSection, QStringLiteral("TopMost"),
                     common::StoredFlag(settings.TopMost));
-    store.flush();
+    return store.flush();
 }
 
 } // namespace quelo

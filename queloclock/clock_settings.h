@@ -44,7 +44,9 @@ struct ClockSettings {
 // a text that does not convert leaves the field as it was (0, false, black).
 ClockSettings ReadClockSettings(platform::SettingsStore& store, const platform::ScreenInfo& screen);
 
-// What quitting keeps: "FormX", "FormY" and "TopMost", in that order.
-void WritePositionAndTopMost(platform::SettingsStore& store, const ClockSettings& settings);
+// What quitting keeps: "FormX", "FormY" and "TopMost", in that order. False when the store could
+// not be written.
+[[nodiscard]] bool WritePositionAndTopMost(platform::SettingsStore& store,
+                                           const ClockSettings& settings);
 
 } // namespace quelo

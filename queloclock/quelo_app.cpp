@@ -1,6 +1,7 @@
 #include "queloclock/quelo_app.h"
 
 #include "common/file_exists.h"
+#include "queloclock/quelo_log.h"
 #include "queloclock/settings/settings_dialog.h"
 
 #include <QApplication>
@@ -143,7 +144,9 @@ void QueloApp::openVersionWindow() {
 }
 
 void QueloApp::quit() {
-    WritePositionAndTopMost(services_.settings, settings_);
+    if (!WritePositionAndTopMost(services_.settings, settings_)) {
+        qCWarning(lcQuelo) << "could not save the clock's place in the settings file";
+    }
     std::_Exit(0);
 }
 

@@ -12,7 +12,7 @@ std::int16_t ScrollStartValue(int stored, const ScrollRange& range) {
     return static_cast<std::int16_t>(stored);
 }
 
-void WriteEditedSettings(platform::SettingsStore& store, const ClockSettings& settings) {
+bool WriteEditedSettings(platform::SettingsStore& store, const ClockSettings& settings) {
     const auto write = [&store](const QString& key, const QString& text) {
         store.writeText(kSettingsApp, kSettingsSection, key, text);
     };
@@ -30,7 +30,7 @@ void WriteEditedSettings(platform::SettingsStore& store, const ClockSettings& se
     }
     write(QStringLiteral("M_Color_B"), common::StoredColour(settings.M_Color_B));
     write(QStringLiteral("M_Loop"), common::StoredText(settings.M_Loop));
-    store.flush();
+    return store.flush();
 }
 
 } // namespace quelo

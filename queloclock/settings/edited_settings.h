@@ -28,7 +28,8 @@ std::int16_t ScrollStartValue(int stored, const ScrollRange& range);
 
 // Writes the twenty keys the settings dialog edits, in this order: "Hankei", "Ball_Size", for each
 // kind i "M_Color"i, "M_Color_J"i, "Moji"i, "Cut"i, then "M_Color_B" and "M_Loop". The position
-// and the always-on-top choice are left alone.
-void WriteEditedSettings(platform::SettingsStore& store, const ClockSettings& settings);
+// and the always-on-top choice are left alone. False when the store could not be written.
+[[nodiscard]] bool WriteEditedSettings(platform::SettingsStore& store,
+                                       const ClockSettings& settings);
 
 } // namespace quelo

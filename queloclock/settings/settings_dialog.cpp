@@ -4,6 +4,7 @@
 #include "common/topmost.h"
 #include "common/zoom_open_effect.h"
 #include "queloclock/quelo_app.h"
+#include "queloclock/quelo_log.h"
 #include "queloclock/settings/busy_cursor.h"
 #include "queloclock/settings/clock_image_preview.h"
 #include "queloclock/settings/colour_swatch.h"
@@ -324,7 +325,9 @@ ClockSettings SettingsDialog::choices() const {
 void SettingsDialog::accept() {
     const ClockSettings edited = choices();
     app_.settings() = edited;
-    WriteEditedSettings(services_.settings, edited);
+    if (!WriteEditedSettings(services_.settings, edited)) {
+        qCWarning(lcQuelo) << "could not save the settings file";
+    }
     app_.chimes().save(chimes_.toSave());
     app_.rebuildFace();
     QDialog::accept();

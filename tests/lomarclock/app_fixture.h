@@ -30,7 +30,7 @@ class RecordingStore final : public platform::SettingsStore {
         written.push_back(key);
         file_.writeText(app, section, key, text);
     }
-    void flush() override { file_.flush(); }
+    bool flush() override { return file_.flush(); }
     QString iniPath(const QString& app) const { return file_.iniPath(app); }
 
     std::vector<QString> written;

@@ -118,7 +118,7 @@ TEST_F(PendulumSettingsTest, PositionsAreClampedWithinTheLimitAndWrittenBackClam
     PendulumSettings s = load();
     EXPECT_EQ(s.FormX, -16777216);
     EXPECT_EQ(s.FormY, 16777216);
-    lomar::WritePositionAndTopMost(store_, s);
+    EXPECT_TRUE(lomar::WritePositionAndTopMost(store_, s));
     QSettings ini(store_.iniPath(lomar::kSettingsApp), QSettings::IniFormat);
     EXPECT_EQ(ini.value(QStringLiteral("Setting/FormX")).toString(), QStringLiteral("-16777216"));
     EXPECT_EQ(ini.value(QStringLiteral("Setting/FormY")).toString(), QStringLiteral(" 16777216"));
@@ -156,7 +156,7 @@ TEST_F(PendulumSettingsTest, WritesTheStoredTextFormAndReadsItBack) {
     s.Sound_h[3] = 23;
     s.Sound_m[3] = 59;
     s.TopMost = true;
-    lomar::WritePendulumSettings(store_, s);
+    EXPECT_TRUE(lomar::WritePendulumSettings(store_, s));
 
     QSettings ini(store_.iniPath(lomar::kSettingsApp), QSettings::IniFormat);
     ini.beginGroup(QStringLiteral("Setting"));

@@ -114,7 +114,7 @@ TEST(ClockSettings, PositionsAreClampedWithinTheLimitAndWrittenBackClamped) {
         EXPECT_EQ(s.FormY, c.read) << c.stored;
         {
             platform::IniSettingsStore store(file.home());
-            quelo::WritePositionAndTopMost(store, s);
+            EXPECT_TRUE(quelo::WritePositionAndTopMost(store, s));
         }
         platform::IniSettingsStore store(file.home());
         EXPECT_EQ(store.readText(quelo::kSettingsApp, quelo::kSettingsSection, "FormX", ""),
@@ -133,7 +133,7 @@ TEST(ClockSettings, ReadingWritesNothingAndQuitWritesThreeKeys) {
     s.TopMost = false;
     {
         platform::IniSettingsStore store(file.home());
-        quelo::WritePositionAndTopMost(store, s);
+        EXPECT_TRUE(quelo::WritePositionAndTopMost(store, s));
     }
     platform::IniSettingsStore store(file.home());
     EXPECT_EQ(store.readText(quelo::kSettingsApp, quelo::kSettingsSection, "FormX", ""), " 7980");

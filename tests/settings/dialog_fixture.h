@@ -36,7 +36,7 @@ class RecordingStore final : public platform::SettingsStore {
         writes.emplace_back(key, text);
         ini_.writeText(app, section, key, text);
     }
-    void flush() override { ini_.flush(); }
+    bool flush() override { return ini_.flush(); }
 
     std::vector<std::pair<QString, QString>> writes;
 

@@ -59,10 +59,11 @@ void QueloApp::playChime(int showHour) {
     }
     const auto at = static_cast<std::size_t>(showHour);
     const ChimeTable& table = chimes_.table();
-    if (table.ChimeOn[at] == 0 || !common::FileExists(table.ChimePath[at])) {
+    const QString path = ChimeFileName(table.ChimePath[at]);
+    if (table.ChimeOn[at] == 0 || !common::FileExists(path)) {
         return;
     }
-    services_.sound.playOnce(table.ChimePath[at]);
+    services_.sound.playOnce(path);
 }
 
 void QueloApp::openShow(int showHour) {

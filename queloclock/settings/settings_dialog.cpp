@@ -328,7 +328,9 @@ void SettingsDialog::accept() {
     if (!WriteEditedSettings(services_.settings, edited)) {
         qCWarning(lcQuelo) << "could not save the settings file";
     }
-    app_.chimes().save(chimes_.toSave());
+    if (!app_.chimes().save(chimes_.toSave())) {
+        qCWarning(lcQuelo) << "could not save the chime table" << app_.chimes().filePath();
+    }
     app_.rebuildFace();
     QDialog::accept();
 }

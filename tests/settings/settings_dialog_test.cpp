@@ -283,8 +283,8 @@ TEST_F(SettingsDialogTest, OkTrimsChimePathsAndReplacesALongerFile) {
     quelo::ChimeStore reread(fixture_.chimePath());
     reread.load();
     EXPECT_EQ(reread.table().ChimeOn[1], -1);
-    EXPECT_EQ(reread.table().ChimePath[1], QStringLiteral("/snd/one.wav"));
-    EXPECT_EQ(fixture_.app().chimes().table().ChimePath[1], QStringLiteral("/snd/one.wav"));
+    EXPECT_EQ(reread.table().ChimePath[1], QByteArray("/snd/one.wav"));
+    EXPECT_EQ(fixture_.app().chimes().table().ChimePath[1], QByteArray("/snd/one.wav"));
 }
 
 TEST_F(SettingsDialogTest, OkTrimsPathsReadFromTheFile) {
@@ -293,7 +293,7 @@ TEST_F(SettingsDialogTest, OkTrimsPathsReadFromTheFile) {
     fixture_.click("cmd_ok");
     quelo::ChimeStore reread(fixture_.chimePath());
     reread.load();
-    EXPECT_EQ(reread.table().ChimePath[6], QStringLiteral("/snd/six.wav"));
+    EXPECT_EQ(reread.table().ChimePath[6], QByteArray("/snd/six.wav"));
 }
 
 TEST_F(SettingsDialogTest, CancelAndTheCloseBoxWriteNothing) {

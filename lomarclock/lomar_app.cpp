@@ -10,7 +10,12 @@ namespace lomar {
 
 LomarApp::LomarApp()
     : desktop_(std::make_unique<platform::DesktopServices>()), services_(desktop_->services()),
-      programFolder_(QCoreApplication::applicationDirPath()) {}
+      programFolder_(QCoreApplication::applicationDirPath()) {
+    if (!desktop_->configHome()) {
+        qCWarning(lcLomar) << "no settings folder (no home folder found): running on the "
+                              "defaults, nothing is saved";
+    }
+}
 
 LomarApp::LomarApp(platform::Services services, QString programFolder)
     : services_(services), programFolder_(std::move(programFolder)) {}

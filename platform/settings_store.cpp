@@ -1,10 +1,14 @@
 #include "platform/settings_store.h"
 
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QLockFile>
 #include <QSettings>
-#include <QStandardPaths>
 #include <QStringList>
+#include <pwd.h>
+#include <unistd.h>
+#include <vector>
 
 namespace platform {
 
@@ -25,17 +29,46 @@ void ClearStaleLock(const QString& iniPath) {
     }
 }
 
+QByteArray PasswdHome() {
+    long size = sysconf(_SC_GETPW_R_SIZE_MAX);
+    std::vector<char> buffer(static_cast<std::size_t>(size > 0 ? size : 16384));
+    passwd entry{};
+    passwd* found = nullptr;
+    if (getpwuid_r(getuid(), &entry, buffer.data(), buffer.size(), &found) != 0 || !found ||
+        !found->pw_dir) {
+        return {};
+    }
+    return QByteArray(found->pw_dir);
+}
+
 } // namespace
+
+std::optional<QString> ConfigHomeFrom(const ConfigHomeSources& sources) {
+    const QString xdg = QFile::decodeName(sources.xdgConfigHome);
+    if (QDir::isAbsolutePath(xdg)) {
+        return QDir::cleanPath(xdg);
+    }
+    const QString home = QDir::cleanPath(
+        QFile::decodeName(sources.home.isEmpty() ? sources.passwdHome : sources.home));
+    if (!QDir::isAbsolutePath(home) || QDir(home).isRoot() || !QFileInfo(home).isDir()) {
+        return std::nullopt;
+    }
+    return home + QStringLiteral("/.config");
+}
+
+std::optional<QString> UserConfigHome() {
+    ConfigHomeSources sources{qgetenv("XDG_CONFIG_HOME"), qgetenv("HOME"), {}};
+    if (sources.home.isEmpty()) {
+        sources.passwdHome = PasswdHome();
+    }
+    return ConfigHomeFrom(sources);
+}
 
 IniSettingsStore::IniSettingsStore(QString configHome) : configHome_(std::move(configHome)) {}
 
 IniSettingsStore::~IniSettingsStore() {
     // Whoever wrote has flushed and heard the result; this keeps what came after.
     [[maybe_unused]] const bool saved = flush();
-}
-
-QString IniSettingsStore::defaultConfigHome() {
-    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
 }
 
 QString IniSettingsStore::iniPath(const QString& app) const {
@@ -80,6 +113,17 @@ bool IniSettingsStore::flush() {
     }
     unsaved_.clear();
     return saved;
+}
+
+QString MemorySettingsStore::readText(const QString& app, const QString& section,
+                                      const QString& key, const QString& defaultText) {
+    const auto found = texts_.find(app + u'/' + section + u'/' + key);
+    return found == texts_.end() ? defaultText : found->second;
+}
+
+void MemorySettingsStore::writeText(const QString& app, const QString& section, const QString& key,
+                                    const QString& text) {
+    texts_[app + u'/' + section + u'/' + key] = text;
 }
 
 } // namespace platform

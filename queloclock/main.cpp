@@ -1,6 +1,7 @@
 #include "platform/services.h"
 #include "queloclock/desktop_setup.h"
 #include "queloclock/quelo_app.h"
+#include "queloclock/quelo_log.h"
 
 #include <QApplication>
 
@@ -13,7 +14,11 @@ int main(int argc, char** argv) {
     quelo::SubstituteFonts();
 
     platform::DesktopServices desktop;
-    quelo::QueloApp clock(desktop.services());
+    if (!desktop.configHome()) {
+        qCWarning(lcQuelo) << "no settings folder (no home folder found): running on the "
+                              "defaults, nothing is saved";
+    }
+    quelo::QueloApp clock(desktop.services(), desktop.configHome());
     clock.start();
     return QApplication::exec();
 }

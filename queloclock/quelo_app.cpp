@@ -12,9 +12,9 @@
 
 namespace quelo {
 
-QueloApp::QueloApp(platform::Services services)
+QueloApp::QueloApp(platform::Services services, const std::optional<QString>& configHome)
     : services_(services),
-      chimes_(ChimeStore::defaultFilePath(platform::IniSettingsStore::defaultConfigHome())) {
+      chimes_(configHome ? ChimeStore::defaultFilePath(*configHome) : QString()) {
     cleanup_.setSingleShot(true);
     QObject::connect(&cleanup_, &QTimer::timeout, [this] { releaseClosedWindows(); });
 }

@@ -8,6 +8,7 @@
 #include <chrono>
 #include <future>
 #include <gtest/gtest.h>
+#include <pwd.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -41,6 +42,58 @@ TEST(IniSettingsStore, HandEditedValuesComeBackAsText) {
     EXPECT_EQ(store.readText("App", "Setting", "B", "d"), QString());
     EXPECT_EQ(store.readText("App", "Setting", "C", "d").trimmed(), QStringLiteral("12"));
     EXPECT_EQ(store.readText("App", "Setting", "D", "d"), QStringLiteral("d"));
+}
+
+TEST(ConfigHome, FromTheEnvironmentOrThePasswordDatabase) {
+    QTemporaryDir env;
+    QTemporaryDir db;
+    const QByteArray envHome = QFile::encodeName(env.path());
+    const QByteArray dbHome = QFile::encodeName(db.path());
+    struct Case {
+        const char* what;
+        platform::ConfigHomeSources sources;
+        std::optional<QString> expected;
+    };
+    const Case cases[] = {
+        {"XDG_CONFIG_HOME", {"/x/conf", envHome, dbHome}, QStringLiteral("/x/conf")},
+        {"HOME", {{}, envHome, dbHome}, env.path() + "/.config"},
+        {"a relative XDG_CONFIG_HOME is ignored",
+         {"conf", envHome, dbHome},
+         env.path() + "/.config"},
+        {"HOME unset", {{}, {}, dbHome}, db.path() + "/.config"},
+        {"HOME unset, XDG_CONFIG_HOME set", {"/x/conf", {}, {}}, QStringLiteral("/x/conf")},
+        {"no home at all", {{}, {}, {}}, std::nullopt},
+        {"the root folder is no home", {{}, {}, "/"}, std::nullopt},
+        {"a home that is not there", {{}, {}, "/nonexistent"}, std::nullopt},
+        {"a relative home", {{}, "home", {}}, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(platform::ConfigHomeFrom(c.sources), c.expected) << c.what;
+    }
+}
+
+// With HOME unset the settings go to the home of the password database, never to "/.config".
+TEST(ConfigHome, WithoutHomeTheUsersOwnFromThePasswordDatabase) {
+    const QByteArray oldHome = qgetenv("HOME");
+    const QByteArray oldXdg = qgetenv("XDG_CONFIG_HOME");
+    qunsetenv("HOME");
+    qunsetenv("XDG_CONFIG_HOME");
+    const std::optional<QString> found = platform::UserConfigHome();
+    qputenv("HOME", oldHome);
+    qputenv("XDG_CONFIG_HOME", oldXdg);
+    const passwd* entry = getpwuid(getuid());
+    ASSERT_NE(entry, nullptr);
+    ASSERT_TRUE(found.has_value());
+    EXPECT_EQ(*found, QDir::cleanPath(QString::fromLocal8Bit(entry->pw_dir)) + "/.config");
+}
+
+TEST(MemorySettingsStore, KeepsWritesForTheRunOnly) {
+    platform::MemorySettingsStore store;
+    EXPECT_EQ(store.readText("Quelo_Clock", "Setting", "FormX", "d"), QStringLiteral("d"));
+    store.writeText("Quelo_Clock", "Setting", "FormX", " 7980");
+    EXPECT_TRUE(store.flush());
+    EXPECT_EQ(store.readText("Quelo_Clock", "Setting", "FormX", "d"), QStringLiteral(" 7980"));
+    EXPECT_EQ(store.readText("Lomar_Clock", "Setting", "FormX", "d"), QStringLiteral("d"));
 }
 
 // The pid of a process that has ended and been reaped.

@@ -16,6 +16,7 @@ if [[ ${1:-} == --tests ]]; then
   packages+=(
     libgtest-dev googletest libbenchmark-dev libx11-dev libxext-dev
     pulseaudio pulseaudio-utils sox libfaketime faketime xdotool x11-utils wmctrl openbox
+    clang-14 libclang-rt-14-dev
   )
 fi
 

@@ -18,5 +18,6 @@ export HOME=$home XDG_CONFIG_HOME=$home/.config XDG_RUNTIME_DIR=$home/run
 mkdir -p "$XDG_CONFIG_HOME" "$XDG_RUNTIME_DIR"
 chmod 700 "$XDG_RUNTIME_DIR"
 
+(($#)) || "$top/scripts/fuzz.sh"
 cd "$top/build"
 ctest --output-on-failure --timeout 900 "$@"

@@ -1,33 +1,15 @@
 #include "platform/clipboard.h"
+#include "tests/platform/clipboard_owner_process.h"
 
 #include <QClipboard>
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QGuiApplication>
-#include <QProcess>
 #include <gtest/gtest.h>
 
 namespace {
 
-// Another client holding the clipboard, started for one test and killed after it.
-class ClipboardOwner {
-  public:
-    explicit ClipboardOwner(const char* mode) {
-        process_.setProgram(QCoreApplication::applicationDirPath() + "/clipboard_owner");
-        process_.setArguments({QString::fromLatin1(mode)});
-        process_.start();
-        ready_ = process_.waitForReadyRead(10000) && process_.readLine().trimmed() == "ready";
-    }
-    ~ClipboardOwner() {
-        process_.kill();
-        process_.waitForFinished();
-    }
-    bool ready() const { return ready_; }
-
-  private:
-    QProcess process_;
-    bool ready_ = false;
-};
+using ClipboardOwner = tests::ClipboardOwnerProcess;
 
 // The fault is a freeze of five seconds per request, thirteen of them at a full hour; any read
 // that comes back within two seconds has not waited on the owner.

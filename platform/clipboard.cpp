@@ -156,6 +156,7 @@ Owner ClipboardOwner(xcb_connection_t* qt) {
 void QtClipboard::setImage(const QImage& image) {
     if (QClipboard* board = QGuiApplication::clipboard()) {
         board->setImage(image);
+        placed_ = image;
     }
 }
 
@@ -173,7 +174,8 @@ QImage QtClipboard::image() const {
     case Owner::Nobody:
         return {};
     case Owner::ThisProgram:
-        return board->image();
+        // Our own picture, without a second look at the owner that could find another one.
+        return placed_.isNull() ? board->image() : placed_;
     case Owner::Other:
         break;
     }
@@ -181,6 +183,7 @@ QImage QtClipboard::image() const {
 }
 
 void QtClipboard::clear() {
+    placed_ = QImage();
     if (QClipboard* board = QGuiApplication::clipboard()) {
         board->clear();
     }

@@ -19,6 +19,9 @@ class QtClipboard final : public Clipboard {
     void setImage(const QImage& image) override;
     QImage image() const override;
     void clear() override;
+
+  private:
+    QImage placed_; // the picture this program last put on the clipboard
 };
 
 // A clipboard kept in memory, for headless code.

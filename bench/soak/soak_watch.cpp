@@ -148,6 +148,7 @@ int main(int argc, char** argv) {
     const double endFaked = firstHour + (hours - 1) * 3600.0 + 1800.0;
 
     std::map<long, int> showsPerHour; // full hour (epoch / 3600) -> stage openings
+    std::map<long, long> rssPerHour;  // full hour -> last resident memory between shows
     std::vector<long> rss;
     std::vector<long> fds;
     long peakKb = 0;
@@ -168,6 +169,7 @@ int main(int argc, char** argv) {
         // Between shows only: a show holds its stage pictures while it runs.
         if (!shown && Clock::now() >= nextSample) {
             rss.push_back(ResidentKb(pid));
+            rssPerHour[static_cast<long>(fakedNow() / 3600.0)] = rss.back();
             fds.push_back(OpenFds(pid));
             peakKb = std::max(peakKb, PeakResidentKb(pid));
             nextSample += kSampleInterval;
@@ -177,12 +179,13 @@ int main(int argc, char** argv) {
     XCloseDisplay(display);
 
     int missed = 0;
-    std::printf("hour   shows\n");
+    std::printf("hour   shows  rss kB at the hour's end\n");
     for (int h = 0; h < hours; ++h) {
         const long hour = std::lround(firstHour / 3600.0) + h;
         const int shows = showsPerHour.count(hour) ? showsPerHour[hour] : 0;
         const auto hourOfDay = hour % 24;
-        std::printf("%02ld:00  %d\n", hourOfDay, shows);
+        std::printf("%02ld:00  %d      %ld\n", hourOfDay, shows,
+                    rssPerHour.count(hour) ? rssPerHour[hour] : -1L);
         missed += shows == 0 ? 1 : 0;
     }
     long rssGrowth = 0;

@@ -1,6 +1,5 @@
 #include "common/file_exists.h"
 
-#include <QFile>
 #include <QFileInfo>
 
 namespace common {
@@ -9,11 +8,12 @@ bool FileExists(QString path) {
     if (path.endsWith(u'/')) {
         path.chop(1);
     }
-    if (path.isEmpty() || QFileInfo(path).isDir()) {
+    if (path.isEmpty()) {
         return false;
     }
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly);
+    // Only stat, never open: opening a FIFO without a writer blocks, and a device may do worse.
+    const QFileInfo info(path);
+    return info.isFile() && info.isReadable();
 }
 
 } // namespace common

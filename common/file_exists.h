@@ -4,8 +4,8 @@
 
 namespace common {
 
-// True when the path names a file that can be opened for reading. One trailing "/" is dropped
-// first; a folder is no file.
+// True when the path names a regular file that this user may read. One trailing "/" is dropped
+// first; a folder, a FIFO, a socket or a device is no file. The test never opens or blocks.
 bool FileExists(QString path);
 
 } // namespace common

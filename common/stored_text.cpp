@@ -1,5 +1,6 @@
 #include "common/stored_text.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace common {
@@ -16,6 +17,15 @@ std::optional<double> ReadRoundedNumber(const QString& text) {
         return std::nullopt;
     }
     return std::nearbyint(value);
+}
+
+std::optional<int> ReadPosition(const QString& text) {
+    const std::optional<double> value = ReadRoundedNumber(text);
+    if (!value) {
+        return std::nullopt;
+    }
+    constexpr auto limit = static_cast<double>(kPositionLimitTwips);
+    return static_cast<int>(std::clamp(*value, -limit, limit));
 }
 
 std::optional<bool> ReadFlag(const QString& text) {

@@ -33,6 +33,14 @@ template <typename T> std::optional<T> ReadWhole(const QString& text) {
     return static_cast<T>(*value);
 }
 
+// Window positions are twips; no sum or product the clocks make of a position within this limit
+// can overflow an int or leave the range a double converts back to int exactly.
+inline constexpr int kPositionLimitTwips = 1 << 24;
+
+// A stored position: any number text, rounded as above and clamped to plus or minus
+// kPositionLimitTwips; nothing for a text that is no finite number.
+std::optional<int> ReadPosition(const QString& text);
+
 // "True" or "False" in any case, or a number (non-zero is true).
 std::optional<bool> ReadFlag(const QString& text);
 

@@ -15,7 +15,12 @@ LomarApp::LomarApp()
           })),
       services_(desktop_->services()),
       programFolder_(AlarmSoundFolder(QCoreApplication::applicationDirPath(),
-                                      QStringLiteral(LOMAR_INSTALLED_SOUNDS))) {}
+                                      QStringLiteral(LOMAR_INSTALLED_SOUNDS))) {
+    if (!desktop_->configHome()) {
+        qCWarning(lcLomar) << "no settings folder (no home folder found): running on the "
+                              "defaults, nothing is saved";
+    }
+}
 
 LomarApp::LomarApp(platform::Services services, QString programFolder)
     : services_(services), programFolder_(std::move(programFolder)) {}

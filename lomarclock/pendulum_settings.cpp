@@ -27,6 +27,11 @@ class SettingsReader {
         field = value.value_or(common::ReadWhole<T>(defaultText).value_or(T{}));
     }
 
+    void position(const QString& key, const QString& defaultText, int& field) {
+        field = common::ReadPosition(text(key, defaultText))
+                    .value_or(common::ReadPosition(defaultText).value_or(0));
+    }
+
     void colour(const QString& key, platform::BgrColour defaultColour, platform::BgrColour& field) {
         field = common::ReadColour(text(key, common::StoredColour(defaultColour)))
                     .value_or(defaultColour);
@@ -103,8 +108,8 @@ PendulumSettings LoadPendulumSettings(platform::SettingsStore& store,
                           (static_cast<float>(primary.width()) - windowWidth) / 2.0f;
     const float middleY = static_cast<float>(primary.y()) +
                           (static_cast<float>(primary.height()) - windowHeight) / 2.0f;
-    read.whole(QStringLiteral("FormX"), QString::number(middleX), s.FormX);
-    read.whole(QStringLiteral("FormY"), QString::number(middleY), s.FormY);
+    read.position(QStringLiteral("FormX"), QString::number(middleX), s.FormX);
+    read.position(QStringLiteral("FormY"), QString::number(middleY), s.FormY);
     // A clock left where no monitor is any more (one was unplugged) could never be reached
     // again: it comes back to the middle of the primary monitor.
     const QRect stored(s.FormX, s.FormY, static_cast<int>(windowWidth),

@@ -50,7 +50,8 @@ std::optional<ScaleFactors> DialScaleOf(int shape);
 // values derived from them while loading.
 struct PendulumSettings {
     // The window's top-left corner in twips. Stored as 16-bit text, but kept wider in memory so
-    // that the clock can stand anywhere on a large desktop.
+    // that the clock can stand anywhere on a large desktop; read within
+    // common::kPositionLimitTwips.
     int FormX = 0;
     int FormY = 0;
     std::array<platform::BgrColour, 8> Color{};

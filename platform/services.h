@@ -8,6 +8,9 @@
 #include "platform/sound_player.h"
 #include "platform/time_source.h"
 
+#include <memory>
+#include <optional>
+
 namespace platform {
 
 // The desktop facilities a program uses, handed to the code that needs them.
@@ -21,18 +24,26 @@ struct Services {
     EventPump& events;
 };
 
-// The real facilities, for a running program (needs a QApplication).
+// The real facilities, for a running program (needs a QApplication). The settings live in the
+// config home; without one they are kept in memory and nothing is written.
 class DesktopServices {
   public:
-    explicit DesktopServices(QtSoundPlayer::FailureHandler onSoundFailure = {})
-        : sound_(std::move(onSoundFailure)) {}
+    explicit DesktopServices(QtSoundPlayer::FailureHandler onSoundFailure = {},
+                             std::optional<QString> configHome = UserConfigHome())
+        : configHome_(std::move(configHome)),
+          settings_(configHome_ ? std::unique_ptr<SettingsStore>(
+                                      std::make_unique<IniSettingsStore>(*configHome_))
+                                : std::make_unique<MemorySettingsStore>()),
+          sound_(std::move(onSoundFailure)) {}
 
     Services services() {
-        return {settings_, time_, random_, sound_, screen_, clipboard_, events_};
+        return {*settings_, time_, random_, sound_, screen_, clipboard_, events_};
     }
+    const std::optional<QString>& configHome() const { return configHome_; }
 
   private:
-    IniSettingsStore settings_;
+    std::optional<QString> configHome_;
+    std::unique_ptr<SettingsStore> settings_;
     SystemTimeSource time_;
     SystemRandom random_;
     QtSoundPlayer sound_;

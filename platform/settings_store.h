@@ -2,9 +2,12 @@
 
 #include "platform/outcome.h"
 
+#include <QByteArray>
 #include <QString>
 #include <map>
 #include <memory>
+#include <optional>
+#include <set>
 
 class QSettings;
 
@@ -22,11 +25,26 @@ class SettingsStore {
     virtual Outcome flush() = 0;
 };
 
-// One INI file per application, <configHome>/<app>/<app>.ini, the section as an INI group.
+// Where the per-user settings folder comes from: the environment and the password database.
+struct ConfigHomeSources {
+    QByteArray xdgConfigHome; // $XDG_CONFIG_HOME
+    QByteArray home;          // $HOME
+    QByteArray passwdHome;    // the user's home in the password database
+};
+
+// The XDG config home: $XDG_CONFIG_HOME when it is an absolute path, else the .config folder of
+// the home, which is $HOME or, when that is unset or empty, the password database's. Nothing when
+// there is no home that is an existing folder other than the root.
+[[nodiscard]] std::optional<QString> ConfigHomeFrom(const ConfigHomeSources& sources);
+// The same for this process and user.
+[[nodiscard]] std::optional<QString> UserConfigHome();
+
+// One INI file per application, <configHome>/<app>/<app>.ini, the section as an INI group. A save
+// waits at most about a second on the file's lock: a lock that is empty, cut short, held by a
+// process that is gone or older than that is cleared.
 class IniSettingsStore final : public SettingsStore {
   public:
-    // configHome defaults to the XDG config home ($XDG_CONFIG_HOME or ~/.config).
-    explicit IniSettingsStore(QString configHome = defaultConfigHome());
+    explicit IniSettingsStore(QString configHome);
     ~IniSettingsStore() override;
     IniSettingsStore(const IniSettingsStore&) = delete;
     IniSettingsStore& operator=(const IniSettingsStore&) = delete;
@@ -38,13 +56,28 @@ class IniSettingsStore final : public SettingsStore {
     Outcome flush() override;
 
     QString iniPath(const QString& app) const;
-    static QString defaultConfigHome();
 
   private:
     QSettings& fileOf(const QString& app);
 
     QString configHome_;
     std::map<QString, std::unique_ptr<QSettings>> files_;
+    // Applications written to since the last flush.
+    std::set<QString> unsaved_;
+};
+
+// Texts kept in memory only: the store of a run without a settings folder, which starts from the
+// defaults and writes nothing.
+class MemorySettingsStore final : public SettingsStore {
+  public:
+    QString readText(const QString& app, const QString& section, const QString& key,
+                     const QString& defaultText) override;
+    void writeText(const QString& app, const QString& section, const QString& key,
+                   const QString& text) override;
+    Outcome flush() override { return Outcome::success(); }
+
+  private:
+    std::map<QString, QString> texts_; // by "app/section/key"
 };
 
 } // namespace platform

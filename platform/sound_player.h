@@ -10,7 +10,7 @@ class QSoundEffect;
 namespace platform {
 
 // WAV playback. Every start cuts off what is playing. Without a sound device, or with a file
-// that is missing or not a WAV, nothing is heard and nothing fails.
+// that is missing, not a regular file or not a WAV, nothing is heard and nothing fails.
 class SoundPlayer {
   public:
     virtual ~SoundPlayer() = default;

@@ -63,13 +63,21 @@ ChimeTable ChimeTableOf(const ChimeRecord& record) {
     for (int i = 1; i <= ChimeRecord::kEntries; ++i) {
         const auto at = static_cast<std::size_t>(i);
         table.ChimeOn[at] = record.flag(i);
-        table.ChimePath[at] = QFile::decodeName(record.pathBytes(i));
+        table.ChimePath[at] = record.pathBytes(i);
     }
     return table;
 }
 
+QString ChimeFileName(const QByteArray& pathBytes) {
+    return QFile::decodeName(pathBytes);
+}
+
+QByteArray ChimePathBytes(const QString& fileName) {
+    return QFile::encodeName(fileName);
+}
+
 bool FitsChimeRecord(const QString& path) {
-    return static_cast<std::size_t>(QFile::encodeName(path).size()) <= ChimeRecord::kPathBytes;
+    return static_cast<std::size_t>(ChimePathBytes(path).size()) <= ChimeRecord::kPathBytes;
 }
 
 ChimeStore::ChimeStore(QString filePath) : filePath_(std::move(filePath)) {}
@@ -81,6 +89,9 @@ QString ChimeStore::defaultFilePath(const QString& configHome) {
 void ChimeStore::load() {
     record_ = ChimeRecord();
     table_ = ChimeTable();
+    if (filePath_.isEmpty()) {
+        return;
+    }
     QFile file(filePath_);
     if (!file.exists()) {
         QDir().mkpath(QFileInfo(filePath_).absolutePath());
@@ -103,22 +114,24 @@ platform::Outcome ChimeStore::save(const ChimeTable& table) {
     ChimeRecord updated = record_;
     for (int i = 1; i <= ChimeRecord::kEntries; ++i) {
         const auto at = static_cast<std::size_t>(i);
-        if (!updated.setEntry(i, table.ChimeOn[at], QFile::encodeName(table.ChimePath[at]))) {
+        if (!updated.setEntry(i, table.ChimeOn[at], table.ChimePath[at])) {
             return platform::Outcome::failure(
-                table.ChimePath[at],
+                QFile::decodeName(table.ChimePath[at]),
                 QStringLiteral("longer than %1 bytes").arg(ChimeRecord::kPathBytes));
         }
     }
-    // The new table holds in memory even when the file cannot be written.
+    if (!filePath_.isEmpty()) {
+        QDir().mkpath(QFileInfo(filePath_).absolutePath());
+        QSaveFile out(filePath_);
+        if (!out.open(QIODevice::WriteOnly) ||
+            out.write(updated.toBytes()) != static_cast<qint64>(ChimeRecord::kSize) ||
+            !out.commit()) {
+            return platform::Outcome::failure(filePath_, out.errorString());
+        }
+    }
     record_ = updated;
     table_ = ChimeTableOf(record_);
-    QDir().mkpath(QFileInfo(filePath_).absolutePath());
-    QSaveFile out(filePath_);
-    if (out.open(QIODevice::WriteOnly) &&
-        out.write(record_.toBytes()) == static_cast<qint64>(ChimeRecord::kSize) && out.commit()) {
-        return platform::Outcome::success();
-    }
-    return platform::Outcome::failure(filePath_, out.errorString());
+    return platform::Outcome::success();
 }
 
 } // namespace quelo

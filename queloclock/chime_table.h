@@ -37,29 +37,36 @@ class ChimeRecord {
 };
 
 // The chimes of the twelve hours; entry i serves the hours i and i + 12 (element 0 unused).
+// Paths are the file names' own bytes, whatever they are, so that an entry nobody changed is
+// written back as it was read.
 struct ChimeTable {
     std::array<std::int16_t, 13> ChimeOn{};
-    std::array<QString, 13> ChimePath{};
+    std::array<QByteArray, 13> ChimePath{};
 };
 
-// Paths are kept as the file name's own bytes.
 ChimeTable ChimeTableOf(const ChimeRecord& record);
+
+// Between a path's bytes and the text that names it, with the file-name codec.
+QString ChimeFileName(const QByteArray& pathBytes);
+QByteArray ChimePathBytes(const QString& fileName);
 
 // The record in memory and its file.
 class ChimeStore {
   public:
+    // An empty path: no file, as when there is no settings folder.
     explicit ChimeStore(QString filePath);
 
     // Reads the file: a missing one is created empty (reported when it cannot be), one of any
-    // other length than a record is left alone and gives no chimes.
+    // other length than a record is left alone and gives no chimes. Without a file: no chimes,
+    // nothing made.
     void load();
     const ChimeTable& table() const { return table_; }
     const ChimeRecord& record() const { return record_; }
     const QString& filePath() const { return filePath_; }
 
     // Replaces entries 1 to 12 and writes the whole record in place of the file, atomically.
-    // Fails, changing nothing, when a path does not fit; fails when the file cannot be written,
-    // in which case the new table still holds in memory.
+    // Fails when a path does not fit or the file cannot be written; memory and file then stay
+    // as they were. Without a file (no settings folder) the table is kept in memory only.
     platform::Outcome save(const ChimeTable& table);
 
     static QString defaultFilePath(const QString& configHome);

@@ -28,6 +28,12 @@ class SettingsReader {
         }
     }
 
+    void position(const QString& key, const QString& defaultText, int& field) {
+        if (const auto value = common::ReadPosition(text(key, defaultText))) {
+            field = *value;
+        }
+    }
+
     void flag(const QString& key, const QString& defaultText, bool& field) {
         if (const auto value = common::ReadFlag(text(key, defaultText))) {
             field = *value;
@@ -65,8 +71,8 @@ ClockSettings ReadClockSettings(platform::SettingsStore& store,
         static_cast<float>(primary.x()) + static_cast<float>(primary.width()) / 2.0f;
     const float middleY =
         static_cast<float>(primary.y()) + static_cast<float>(primary.height()) / 2.0f;
-    read.whole(QStringLiteral("FormX"), QString::number(middleX), s.FormX);
-    read.whole(QStringLiteral("FormY"), QString::number(middleY), s.FormY);
+    read.position(QStringLiteral("FormX"), QString::number(middleX), s.FormX);
+    read.position(QStringLiteral("FormY"), QString::number(middleY), s.FormY);
     read.whole(QStringLiteral("Hankei"), QStringLiteral("800"), s.Hankei);
     read.whole(QStringLiteral("Ball_Size"), QStringLiteral("25"), s.Ball_Size);
     // Fifteen windows and their pictures are this size: a hand-edited huge or negative value

@@ -26,7 +26,7 @@ enum BallKind : int { kNumerals = 1, kHourBall = 2, kMinuteBall = 3, kSecondBall
 // The settings of the ball clock, one field per settings key, named as the key.
 struct ClockSettings {
     // The clock centre in twips. Stored as 16-bit text, but kept wider in memory so that the
-    // clock can stand anywhere on a large screen.
+    // clock can stand anywhere on a large screen; read within common::kPositionLimitTwips.
     int FormX = 0;
     int FormY = 0;
     std::int16_t Hankei = 0;

@@ -29,7 +29,11 @@ int main(int argc, char** argv) {
     platform::DesktopServices desktop([](const QString& path, const QString& reason) {
         quelo::ReportFailure("sound not played", path, reason);
     });
-    quelo::QueloApp clock(desktop.services());
+    if (!desktop.configHome()) {
+        qCWarning(lcQuelo) << "no settings folder (no home folder found): running on the "
+                              "defaults, nothing is saved";
+    }
+    quelo::QueloApp clock(desktop.services(), desktop.configHome());
     // For developers: QUELOCLOCK_SHOW_TRACE=FILE logs every show so that showtrace replays it.
     clock.setShowTraceFile(qEnvironmentVariable("QUELOCLOCK_SHOW_TRACE"));
     // The end of the session keeps what the menu's quit keeps.

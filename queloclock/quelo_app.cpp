@@ -3,6 +3,7 @@
 #include "common/dial.h"
 #include "common/file_exists.h"
 #include "common/monitors.h"
+#include "queloclock/quelo_log.h"
 #include "queloclock/settings/settings_dialog.h"
 
 #include <QApplication>
@@ -18,9 +19,9 @@ namespace {
 constexpr int kRepaintAfterMenuMs = 500;
 } // namespace
 
-QueloApp::QueloApp(platform::Services services)
+QueloApp::QueloApp(platform::Services services, const std::optional<QString>& configHome)
     : services_(services),
-      chimes_(ChimeStore::defaultFilePath(platform::IniSettingsStore::defaultConfigHome())) {
+      chimes_(configHome ? ChimeStore::defaultFilePath(*configHome) : QString()) {
     cleanup_.setSingleShot(true);
     QObject::connect(&cleanup_, &QTimer::timeout, [this] { releaseClosedWindows(); });
 }
@@ -65,10 +66,11 @@ void QueloApp::playChime(int showHour) {
     }
     const auto at = static_cast<std::size_t>(showHour);
     const ChimeTable& table = chimes_.table();
-    if (table.ChimeOn[at] == 0 || !common::FileExists(table.ChimePath[at])) {
+    const QString path = ChimeFileName(table.ChimePath[at]);
+    if (table.ChimeOn[at] == 0 || !common::FileExists(path)) {
         return;
     }
-    services_.sound.playOnce(table.ChimePath[at]);
+    services_.sound.playOnce(path);
 }
 
 void QueloApp::openShow(int showHour) {

@@ -23,7 +23,9 @@ class SettingsDialog;
 // The ball clock program: owns the desktop services, the settings, the chime table and the face.
 class QueloApp final : public ClockFaceHost, public SettingsHost {
   public:
-    explicit QueloApp(platform::Services services);
+    // The chime table lives in the config home; without one it is kept in memory only.
+    explicit QueloApp(platform::Services services,
+                      const std::optional<QString>& configHome = platform::UserConfigHome());
     ~QueloApp() override;
 
     // Reads the settings and the chime table, then builds the face and starts the clock.

@@ -7,7 +7,7 @@ top=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 
 packages=(
   cmake ninja-build g++ pkg-config
-  qt6-base-dev qt6-multimedia-dev libgl-dev qt6-qpa-plugins libqt6multimedia6
+  qt6-base-dev qt6-multimedia-dev libgl-dev qt6-qpa-plugins libqt6multimedia6 libxcb1-dev
   gstreamer1.0-plugins-base gstreamer1.0-plugins-good
   fonts-ipafont-gothic fonts-liberation2 libxcb1-dev librsvg2-bin
   xvfb xauth x11-apps imagemagick
@@ -17,6 +17,7 @@ if [[ ${1:-} == --tests ]]; then
     libgtest-dev googletest libbenchmark-dev libx11-dev libxext-dev libxfixes-dev clang-format-14
     pulseaudio pulseaudio-utils sox libfaketime faketime xdotool x11-utils wmctrl openbox
     desktop-file-utils appstream dpkg-dev file weston xwayland x11-xserver-utils xclip
+    clang-14 libclang-rt-14-dev
   )
 fi
 

@@ -89,6 +89,7 @@ elif ((everything)); then
   step "format" check_format
   step "tests" run_tests
   step "sanitized tests" run_sanitized_tests
+  step "fuzz" "$top/scripts/fuzz.sh"
   echo "== Summary"
   printf '%s\n' "${summary[@]}"
   exit "$failed"

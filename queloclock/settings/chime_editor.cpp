@@ -24,6 +24,20 @@ QString TrimSpaces(const QString& text) {
     return text.mid(first, end - first);
 }
 
+namespace {
+QByteArray TrimBlankBytes(const QByteArray& bytes) {
+    qsizetype first = 0;
+    qsizetype end = bytes.size();
+    while (first < end && bytes.at(first) == ' ') {
+        ++first;
+    }
+    while (end > first && bytes.at(end - 1) == ' ') {
+        --end;
+    }
+    return bytes.mid(first, end - first);
+}
+} // namespace
+
 QString FolderOf(const QString& path) {
     const qsizetype slash = path.lastIndexOf(u'/');
     if (slash < 0) {
@@ -37,8 +51,8 @@ ChimeEditor::ChimeEditor(const ChimeTable& table) : edited_(table) {}
 
 ChimeTable ChimeEditor::toSave() const {
     ChimeTable table = edited_;
-    for (QString& path : table.ChimePath) {
-        path = TrimSpaces(path);
+    for (QByteArray& path : table.ChimePath) {
+        path = TrimBlankBytes(path);
     }
     return table;
 }
@@ -56,8 +70,8 @@ bool ChimeEditor::anySet() const {
     return false;
 }
 
-const QString& ChimeEditor::path(int slot) const {
-    return edited_.ChimePath[at(slot)];
+QString ChimeEditor::path(int slot) const {
+    return ChimeFileName(edited_.ChimePath[at(slot)]);
 }
 
 bool ChimeEditor::select(int slot) {
@@ -71,7 +85,7 @@ bool ChimeEditor::setSelected(const QString& path) {
         return false;
     }
     edited_.ChimeOn[at(selected_)] = kSetFlag;
-    edited_.ChimePath[at(selected_)] = trimmed;
+    edited_.ChimePath[at(selected_)] = ChimePathBytes(trimmed);
     return true;
 }
 

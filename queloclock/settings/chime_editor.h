@@ -23,11 +23,13 @@ class ChimeEditor {
 
     const ChimeTable& edited() const { return edited_; }
     // The table as OK keeps it: every path trimmed of blanks, also those read from the file.
+    // Only blank bytes go; every other byte of an entry stays as it was read.
     ChimeTable toSave() const;
     int selected() const { return selected_; }
     bool isSet(int slot) const;
     bool anySet() const;
-    const QString& path(int slot) const;
+    // The file the slot names, as text.
+    QString path(int slot) const;
 
     // Selects the slot; true when it holds a sound, false when a file is to be chosen for it.
     bool select(int slot);

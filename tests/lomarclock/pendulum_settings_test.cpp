@@ -149,6 +149,19 @@ TEST_F(PendulumSettingsTest, GarbageInAKeyCostsOnlyThatKey) {
     EXPECT_FALSE(s.TopMost);
 }
 
+TEST_F(PendulumSettingsTest, PositionsAreClampedWithinTheLimitAndWrittenBackClamped) {
+    provideSounds({1, 2, 3});
+    store("FormX", "-2147483648");
+    store("FormY", "1e300");
+    PendulumSettings s = load();
+    EXPECT_EQ(s.FormX, -16777216);
+    EXPECT_EQ(s.FormY, 16777216);
+    lomar::WritePositionAndTopMost(store_, s);
+    QSettings ini(store_.iniPath(lomar::kSettingsApp), QSettings::IniFormat);
+    EXPECT_EQ(ini.value(QStringLiteral("Setting/FormX")).toString(), QStringLiteral("-16777216"));
+    EXPECT_EQ(ini.value(QStringLiteral("Setting/FormY")).toString(), QStringLiteral(" 16777216"));
+}
+
 TEST_F(PendulumSettingsTest, ShapeOutsideTheTableDrawsAsTheCircle) {
     provideSounds({1, 2, 3});
     for (const char* shape : {" 0", " 4", "-1"}) {

@@ -1,9 +1,16 @@
 #include "platform/settings_store.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QSettings>
 #include <QTemporaryDir>
+#include <chrono>
+#include <future>
 #include <gtest/gtest.h>
+#include <pwd.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -56,6 +63,125 @@ TEST(IniSettingsStore, HandEditedValuesComeBackAsText) {
     EXPECT_EQ(store.readText("App", "Setting", "B", "d"), QString());
     EXPECT_EQ(store.readText("App", "Setting", "C", "d").trimmed(), QStringLiteral("12"));
     EXPECT_EQ(store.readText("App", "Setting", "D", "d"), QStringLiteral("d"));
+}
+
+TEST(ConfigHome, FromTheEnvironmentOrThePasswordDatabase) {
+    QTemporaryDir env;
+    QTemporaryDir db;
+    const QByteArray envHome = QFile::encodeName(env.path());
+    const QByteArray dbHome = QFile::encodeName(db.path());
+    struct Case {
+        const char* what;
+        platform::ConfigHomeSources sources;
+        std::optional<QString> expected;
+    };
+    const Case cases[] = {
+        {"XDG_CONFIG_HOME", {"/x/conf", envHome, dbHome}, QStringLiteral("/x/conf")},
+        {"HOME", {{}, envHome, dbHome}, env.path() + "/.config"},
+        {"a relative XDG_CONFIG_HOME is ignored",
+         {"conf", envHome, dbHome},
+         env.path() + "/.config"},
+        {"HOME unset", {{}, {}, dbHome}, db.path() + "/.config"},
+        {"HOME unset, XDG_CONFIG_HOME set", {"/x/conf", {}, {}}, QStringLiteral("/x/conf")},
+        {"no home at all", {{}, {}, {}}, std::nullopt},
+        {"the root folder is no home", {{}, {}, "/"}, std::nullopt},
+        {"a home that is not there", {{}, {}, "/nonexistent"}, std::nullopt},
+        {"a relative home", {{}, "home", {}}, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(platform::ConfigHomeFrom(c.sources), c.expected) << c.what;
+    }
+}
+
+// With HOME unset the settings go to the home of the password database, never to "/.config".
+TEST(ConfigHome, WithoutHomeTheUsersOwnFromThePasswordDatabase) {
+    const QByteArray oldHome = qgetenv("HOME");
+    const QByteArray oldXdg = qgetenv("XDG_CONFIG_HOME");
+    qunsetenv("HOME");
+    qunsetenv("XDG_CONFIG_HOME");
+    const std::optional<QString> found = platform::UserConfigHome();
+    qputenv("HOME", oldHome);
+    qputenv("XDG_CONFIG_HOME", oldXdg);
+    const passwd* entry = getpwuid(getuid());
+    ASSERT_NE(entry, nullptr);
+    ASSERT_TRUE(found.has_value());
+    EXPECT_EQ(*found, QDir::cleanPath(QString::fromLocal8Bit(entry->pw_dir)) + "/.config");
+}
+
+TEST(MemorySettingsStore, KeepsWritesForTheRunOnly) {
+    platform::MemorySettingsStore store;
+    EXPECT_EQ(store.readText("Quelo_Clock", "Setting", "FormX", "d"), QStringLiteral("d"));
+    store.writeText("Quelo_Clock", "Setting", "FormX", " 7980");
+    EXPECT_TRUE(store.flush());
+    EXPECT_EQ(store.readText("Quelo_Clock", "Setting", "FormX", "d"), QStringLiteral(" 7980"));
+    EXPECT_EQ(store.readText("Lomar_Clock", "Setting", "FormX", "d"), QStringLiteral("d"));
+}
+
+// The pid of a process that has ended and been reaped.
+qint64 GonePid() {
+    const pid_t child = fork();
+    if (child == 0) {
+        _exit(0);
+    }
+    waitpid(child, nullptr, 0);
+    return child;
+}
+
+// Lock files as a killed save leaves them beside the settings file. Each save must go ahead
+// after at most about a second; a helper thread runs the save, and the test fails when it has
+// not finished after five.
+TEST(IniSettingsStore, ABrokenOrDeadLockDoesNotHoldUpASave) {
+    const QByteArray host = QSysInfo::machineHostName().toLocal8Bit();
+    struct Case {
+        const char* what;
+        QByteArray lock;
+        int ageSeconds;
+    };
+    const Case cases[] = {
+        {"an empty lock", QByteArray(), 60},
+        {"an empty lock just made", QByteArray(), 0},
+        {"a lock cut short", QByteArray("4"), 5},
+        {"a lock cut in its name", QByteArray("4242\nquelo"), 2},
+        {"an old lock cut short", QByteArray("4"), 60},
+        {"a lock of a process that is gone",
+         QByteArray::number(GonePid()) + "\nqueloclock\n" + host + "\n", 60},
+    };
+    for (const Case& c : cases) {
+        QTemporaryDir home;
+        QDir().mkpath(home.path() + "/Quelo_Clock");
+        const QString ini = home.path() + "/Quelo_Clock/Quelo_Clock.ini";
+        QFile lock(ini + ".lock");
+        ASSERT_TRUE(lock.open(QIODevice::WriteOnly));
+        lock.write(c.lock);
+        lock.close();
+        ASSERT_TRUE(lock.open(QIODevice::ReadWrite));
+        lock.setFileTime(QDateTime::currentDateTime().addSecs(-c.ageSeconds),
+                         QFileDevice::FileModificationTime);
+        lock.close();
+
+        auto save = std::async(std::launch::async, [&home] {
+            platform::IniSettingsStore store(home.path());
+            store.writeText("Quelo_Clock", "Setting", "FormX", " 7980");
+            return store.flush();
+        });
+        if (save.wait_for(std::chrono::seconds(5)) != std::future_status::ready) {
+            ADD_FAILURE() << "a save still waits on " << c.what;
+            save.wait();
+            continue;
+        }
+        EXPECT_TRUE(save.get()) << c.what;
+        QSettings back(ini, QSettings::IniFormat);
+        EXPECT_EQ(back.value("Setting/FormX").toString(), QStringLiteral(" 7980")) << c.what;
+        EXPECT_FALSE(QFile::exists(ini + ".lock")) << c.what;
+    }
+}
+
+TEST(IniSettingsStore, AFailedSaveAnswersFalse) {
+    QTemporaryDir home;
+    QDir().mkpath(home.path() + "/Quelo_Clock/Quelo_Clock.ini"); // a folder where the file goes
+    platform::IniSettingsStore store(home.path());
+    store.writeText("Quelo_Clock", "Setting", "FormX", " 7980");
+    EXPECT_FALSE(store.flush());
 }
 
 } // namespace

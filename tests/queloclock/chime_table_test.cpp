@@ -60,7 +60,7 @@ TEST(ChimeStore, ReadsOnlyAFileOfExactlyOneRecord) {
         EXPECT_EQ(store.table().ChimeOn[3] != 0, c.hour3Set) << c.name;
         EXPECT_EQ(file.contents(), c.contents) << c.name << ": the file is left alone";
         if (c.hour3Set) {
-            EXPECT_EQ(store.table().ChimePath[3], QStringLiteral("/home/u/Snd/bell.wav"));
+            EXPECT_EQ(store.table().ChimePath[3], QByteArray("/home/u/Snd/bell.wav"));
             for (int i : {1, 2, 4, 12}) {
                 EXPECT_EQ(store.table().ChimeOn[static_cast<std::size_t>(i)], 0) << i;
             }
@@ -86,7 +86,7 @@ TEST(ChimeStore, PathsOfBlanksAndBytesThatAreNoTextGiveNoPlayableFile) {
     EXPECT_NE(store.table().ChimeOn[3], 0);
     EXPECT_TRUE(store.table().ChimePath[3].isEmpty());
     EXPECT_NE(store.table().ChimeOn[4], 0);
-    EXPECT_FALSE(QFile::exists(store.table().ChimePath[4]));
+    EXPECT_FALSE(QFile::exists(quelo::ChimeFileName(store.table().ChimePath[4])));
 }
 
 TEST(ChimeStore, SaveKeepsEntryZeroAndReplacesALongerFile) {
@@ -101,7 +101,7 @@ TEST(ChimeStore, SaveKeepsEntryZeroAndReplacesALongerFile) {
     table.ChimeOn[3] = 0;
     table.ChimePath[3].clear();
     table.ChimeOn[12] = -1;
-    table.ChimePath[12] = QStringLiteral("/snd/noon chime.wav");
+    table.ChimePath[12] = QByteArray("/snd/noon chime.wav");
     ASSERT_TRUE(store.save(table));
 
     const QByteArray saved = file.contents();
@@ -112,7 +112,7 @@ TEST(ChimeStore, SaveKeepsEntryZeroAndReplacesALongerFile) {
     again.load();
     EXPECT_EQ(again.table().ChimeOn[3], 0);
     EXPECT_EQ(again.table().ChimeOn[12], -1);
-    EXPECT_EQ(again.table().ChimePath[12], QStringLiteral("/snd/noon chime.wav"));
+    EXPECT_EQ(again.table().ChimePath[12], QByteArray("/snd/noon chime.wav"));
 }
 
 TEST(ChimeStore, PathThatDoesNotFitIsRefusedNotCut) {
@@ -121,13 +121,13 @@ TEST(ChimeStore, PathThatDoesNotFitIsRefusedNotCut) {
     store.load();
     quelo::ChimeTable table;
     table.ChimeOn[1] = -1;
-    table.ChimePath[1] = QString(256, u'a');
-    EXPECT_FALSE(quelo::FitsChimeRecord(table.ChimePath[1]));
+    table.ChimePath[1] = QByteArray(256, 'a');
+    EXPECT_FALSE(quelo::FitsChimeRecord(QString(256, u'a')));
     EXPECT_TRUE(quelo::FitsChimeRecord(QString(255, u'a')));
     EXPECT_FALSE(quelo::FitsChimeRecord(QString(128, QChar(0x3042)))); // 384 UTF-8 bytes
     const platform::Outcome refused = store.save(table);
     EXPECT_FALSE(refused);
-    EXPECT_EQ(refused.path(), table.ChimePath[1]);
+    EXPECT_EQ(refused.path(), QFile::decodeName(table.ChimePath[1]));
     EXPECT_EQ(refused.reason(), QStringLiteral("longer than 255 bytes"));
     EXPECT_EQ(file.contents(), QByteArray());
 }
@@ -136,7 +136,7 @@ TEST(ChimeStore, PathThatDoesNotFitIsRefusedNotCut) {
 
 namespace {
 
-TEST(ChimeStore, UnwritableFileStillKeepsTheNewTableInMemory) {
+TEST(ChimeStore, AFailedSaveLeavesMemoryAndFileAsTheyWere) {
     QTemporaryDir dir;
     const QString blocker = dir.filePath(QStringLiteral("not-a-folder"));
     QFile file(blocker);
@@ -153,13 +153,47 @@ TEST(ChimeStore, UnwritableFileStillKeepsTheNewTableInMemory) {
     }
     quelo::ChimeTable table;
     table.ChimeOn[5] = -1;
-    table.ChimePath[5] = QStringLiteral("/snd/five.wav");
+    table.ChimePath[5] = QByteArray("/snd/five.wav");
     const platform::Outcome failed = store.save(table);
     EXPECT_FALSE(failed);
     EXPECT_EQ(failed.path(), path);
     EXPECT_FALSE(failed.reason().isEmpty());
-    EXPECT_EQ(store.table().ChimeOn[5], -1);
-    EXPECT_EQ(store.table().ChimePath[5], QStringLiteral("/snd/five.wav"));
+    EXPECT_EQ(store.table().ChimeOn[5], 0);
+    EXPECT_TRUE(store.table().ChimePath[5].isEmpty());
+    EXPECT_EQ(store.record().toBytes(), ChimeRecord().toBytes());
+}
+
+// Paths in other encodings than UTF-8, as an older system or another program leaves them: the
+// entries nobody changed go back to the file byte for byte, and a changed one beside them saves.
+TEST(ChimeStore, EntriesThatAreNotUtf8AreWrittenBackByteForByte) {
+    const QByteArray latin1("/snd/gl\xF6"
+                            "ckchen.wav");
+    const QByteArray broken("/snd/\xFF\xFE\x80 bell.wav");
+    const QByteArray long8bit = "/snd/" + QByteArray(240, '\xE9'); // 735 bytes as U+FFFD
+    QByteArray bytes = recordWithHour3(latin1);
+    bytes.replace(26 + 255 * 7, 255, broken.leftJustified(255, ' '));
+    bytes.replace(26 + 255 * 9, 255, long8bit.leftJustified(255, ' '));
+    bytes[14] = '\xFF'; // entries 7 and 9 set
+    bytes[15] = '\xFF';
+    bytes[18] = '\xFF';
+    bytes[19] = '\xFF';
+    ChimeFile file(&bytes);
+    ChimeStore store(file.path());
+    store.load();
+    EXPECT_EQ(store.table().ChimePath[3], latin1);
+    EXPECT_EQ(store.table().ChimePath[7], broken);
+
+    quelo::ChimeTable table = store.table();
+    table.ChimeOn[5] = -1;
+    table.ChimePath[5] = quelo::ChimePathBytes(QStringLiteral("/snd/五時.wav"));
+    ASSERT_TRUE(store.save(table));
+
+    QByteArray expected = bytes;
+    expected[10] = '\xFF';
+    expected[11] = '\xFF';
+    expected.replace(26 + 255 * 5, 255,
+                     QByteArray("/snd/\xE4\xBA\x94\xE6\x99\x82.wav").leftJustified(255, ' '));
+    EXPECT_EQ(file.contents(), expected);
 }
 
 } // namespace

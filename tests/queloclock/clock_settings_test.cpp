@@ -153,6 +153,36 @@ TEST(ClockSettings, BallSizeIsKeptWithinWhatAScreenCanShow) {
     EXPECT_EQ(SettingsFile("Ball_Size=x\n").read().Ball_Size, quelo::kMinBallSize);
 }
 
+// Positions near the int limits would overflow the ring arithmetic; they are clamped on reading,
+// and the clamped value is what quitting writes back.
+TEST(ClockSettings, PositionsAreClampedWithinTheLimitAndWrittenBackClamped) {
+    struct Case {
+        const char* stored;
+        int read;
+        const char* written;
+    };
+    const Case cases[] = {
+        {"-2147483648", -16777216, "-16777216"}, {" 2147483647", 16777216, " 16777216"},
+        {"1e300", 16777216, " 16777216"},        {"-16777217", -16777216, "-16777216"},
+        {" 16777216", 16777216, " 16777216"},    {"-16777215.5", -16777216, "-16777216"},
+    };
+    for (const Case& c : cases) {
+        const QByteArray body =
+            QByteArray("FormX=\"") + c.stored + "\"\nFormY=\"" + c.stored + "\"\n";
+        SettingsFile file(body.constData());
+        const ClockSettings s = file.read();
+        EXPECT_EQ(s.FormX, c.read) << c.stored;
+        EXPECT_EQ(s.FormY, c.read) << c.stored;
+        {
+            platform::IniSettingsStore store(file.home());
+            quelo::WritePositionAndTopMost(store, s);
+        }
+        platform::IniSettingsStore store(file.home());
+        EXPECT_EQ(store.readText(quelo::kSettingsApp, quelo::kSettingsSection, "FormX", ""),
+                  QString::fromLatin1(c.written));
+    }
+}
+
 TEST(ClockSettings, ReadingWritesNothingAndQuitWritesThreeKeys) {
     SettingsFile file("Hankei=junk\n");
     const QByteArray before = file.contents();

@@ -1,9 +1,11 @@
 #include "queloclock/face/version_window.h"
 
 #include "platform/services.h"
+#include "tests/platform/clipboard_owner_process.h"
 #include "tests/support/wait.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QMouseEvent>
 #include <gtest/gtest.h>
 
@@ -49,6 +51,24 @@ TEST_F(VersionWindowOnScreen, RunsToItsEndAndClosesByItself) {
     ASSERT_TRUE(tests::waitUntil([this] { return finished; }, 15000ms));
     EXPECT_FALSE(window->isVisible());
     EXPECT_TRUE(services.clipboard.image().isNull());
+}
+
+// A clipboard owner that never answers: the window opens at once, on its photograph or on white
+// when the photograph cannot be read back, and plays to its end.
+TEST(VersionWindowWithASilentClipboard, OpensAtOnceAndRunsToItsEnd) {
+    tests::ClipboardOwnerProcess owner("silent");
+    ASSERT_TRUE(owner.ready());
+    platform::DesktopServices desktop;
+    platform::Services services = desktop.services();
+    QElapsedTimer opening;
+    opening.start();
+    quelo::VersionWindow window(services, services.screen.primaryPx());
+    window.open();
+    // Qt waits five seconds per request on such an owner.
+    EXPECT_LT(opening.elapsed(), 2000) << "the window waited on the clipboard";
+    bool finished = false;
+    QObject::connect(&window, &quelo::VersionWindow::finished, [&finished] { finished = true; });
+    ASSERT_TRUE(tests::waitUntil([&finished] { return finished; }, 15000ms));
 }
 
 } // namespace

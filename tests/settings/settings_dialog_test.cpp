@@ -6,6 +6,8 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollBar>
@@ -283,8 +285,58 @@ TEST_F(SettingsDialogTest, OkTrimsChimePathsAndReplacesALongerFile) {
     quelo::ChimeStore reread(fixture_.chimePath());
     reread.load();
     EXPECT_EQ(reread.table().ChimeOn[1], -1);
-    EXPECT_EQ(reread.table().ChimePath[1], QStringLiteral("/snd/one.wav"));
-    EXPECT_EQ(fixture_.app().chimes().table().ChimePath[1], QStringLiteral("/snd/one.wav"));
+    EXPECT_EQ(reread.table().ChimePath[1], QByteArray("/snd/one.wav"));
+    EXPECT_EQ(fixture_.app().chimes().table().ChimePath[1], QByteArray("/snd/one.wav"));
+}
+
+// Entries written by another system in another encoding: OK keeps them byte for byte beside the
+// entry the user chose.
+TEST_F(SettingsDialogTest, OkWritesEntriesThatAreNotUtf8BackByteForByte) {
+    const QByteArray latin1("/snd/gl\xF6"
+                            "ckchen.wav");
+    const QByteArray broken = "/snd/" + QByteArray(240, '\xE9');
+    fixture_.writeChimeFile(DialogFixture::chimeRecordWith({{4, latin1}, {9, broken}}));
+    const QByteArray before = fixture_.fileBytes(fixture_.chimePath());
+    fixture_.open();
+    fixture_.files().answers = {QStringLiteral("/snd/one.wav")};
+    button("Cmd_Set1").click();
+    fixture_.click("cmd_ok");
+
+    const QByteArray after = fixture_.fileBytes(fixture_.chimePath());
+    ASSERT_EQ(after.size(), 3341);
+    EXPECT_EQ(after.mid(26 + 255 * 2, 255 * 11), before.mid(26 + 255 * 2, 255 * 11));
+    quelo::ChimeStore reread(fixture_.chimePath());
+    reread.load();
+    EXPECT_EQ(reread.table().ChimePath[1], QByteArray("/snd/one.wav"));
+    EXPECT_EQ(reread.table().ChimePath[4], latin1);
+    EXPECT_EQ(reread.table().ChimePath[9], broken);
+}
+
+namespace {
+QStringList gWarnings;
+void KeepWarning(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+    if (type == QtWarningMsg && QByteArray(context.category) == "queloclock") {
+        gWarnings.append(message);
+    }
+}
+} // namespace
+
+TEST_F(SettingsDialogTest, AChimeTableThatCannotBeSavedIsLoggedAndKeptAsItWas) {
+    fixture_.open();
+    // The file's place is taken by a folder, so that it cannot be written.
+    QFile::remove(fixture_.chimePath());
+    ASSERT_TRUE(QDir().mkpath(fixture_.chimePath()));
+    fixture_.files().answers = {QStringLiteral("/snd/one.wav")};
+    button("Cmd_Set1").click();
+    gWarnings.clear();
+    const QtMessageHandler previous = qInstallMessageHandler(KeepWarning);
+    fixture_.click("cmd_ok");
+    qInstallMessageHandler(previous);
+
+    ASSERT_EQ(gWarnings.size(), 1);
+    EXPECT_TRUE(gWarnings.front().contains(QStringLiteral("chime")))
+        << gWarnings.front().toStdString();
+    EXPECT_EQ(fixture_.app().chimes().table().ChimeOn[1], 0);
 }
 
 TEST_F(SettingsDialogTest, OkTrimsPathsReadFromTheFile) {
@@ -293,7 +345,7 @@ TEST_F(SettingsDialogTest, OkTrimsPathsReadFromTheFile) {
     fixture_.click("cmd_ok");
     quelo::ChimeStore reread(fixture_.chimePath());
     reread.load();
-    EXPECT_EQ(reread.table().ChimePath[6], QStringLiteral("/snd/six.wav"));
+    EXPECT_EQ(reread.table().ChimePath[6], QByteArray("/snd/six.wav"));
 }
 
 TEST_F(SettingsDialogTest, CancelAndTheCloseBoxWriteNothing) {

@@ -1,0 +1,32 @@
+// The pendulum clock's settings reader on any INI text: never crashes, changes nothing on disk,
+// and keeps the position and the dial within what the window can use.
+
+#include "common/stored_text.h"
+#include "lomarclock/pendulum_settings.h"
+#include "platform/screen.h"
+#include "platform/settings_store.h"
+#include "tests/fuzz/settings_fuzz_support.h"
+
+#include <cstdint>
+#include <cstdlib>
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    const fuzz::SettingsFile file(lomar::kSettingsApp, data, size);
+    if (!file.written()) {
+        return 0;
+    }
+    lomar::PendulumSettings s;
+    {
+        platform::IniSettingsStore store(file.configHome());
+        s = lomar::LoadPendulumSettings(store, platform::FixedScreenInfo(QSize(1024, 768), 15),
+                                        QSize(98, 157), file.configHome());
+    }
+    const bool dialKnown = s.DialScale == lomar::DialScaleOf(lomar::kCircle) ||
+                           s.DialScale == lomar::DialScaleOf(lomar::kUprightEllipse) ||
+                           s.DialScale == lomar::DialScaleOf(lomar::kWideEllipse);
+    if (!file.unchanged() || !dialKnown || std::abs(s.FormX) > common::kPositionLimitTwips ||
+        std::abs(s.FormY) > common::kPositionLimitTwips) {
+        std::abort();
+    }
+    return 0;
+}

@@ -81,4 +81,23 @@ TEST(StoredText, ReadsColoursAsSigned32BitDecimal) {
     EXPECT_EQ(ReadColour(QStringLiteral("red")), std::nullopt);
 }
 
+// Places far beyond any desktop are clamped so that no arithmetic on them can overflow.
+TEST(ReadPosition, ClampsToTheLimitAndRefusesWhatIsNoNumber) {
+    struct Case {
+        const char* text;
+        std::optional<int> read;
+    };
+    const Case cases[] = {
+        {"-2147483648", -common::kPositionLimitTwips},
+        {" 2147483647", common::kPositionLimitTwips},
+        {"1e300", common::kPositionLimitTwips},
+        {"-16777217", -common::kPositionLimitTwips},
+        {" 7680", 7680},
+        {"x", std::nullopt},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(common::ReadPosition(QString::fromLatin1(c.text)), c.read) << c.text;
+    }
+}
+
 } // namespace

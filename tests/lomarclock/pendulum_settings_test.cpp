@@ -149,17 +149,19 @@ TEST_F(PendulumSettingsTest, GarbageInAKeyCostsOnlyThatKey) {
     EXPECT_FALSE(s.TopMost);
 }
 
-TEST_F(PendulumSettingsTest, PositionsAreClampedWithinTheLimitAndWrittenBackClamped) {
+// Clamped on reading, a place near the int limits lies on no monitor: the clock comes back to the
+// middle of the primary monitor, and that is what quitting writes back.
+TEST_F(PendulumSettingsTest, PositionsNearTheIntLimitsComeBackToThePrimaryMonitor) {
     provideSounds({1, 2, 3});
     store("FormX", "-2147483648");
     store("FormY", "1e300");
     PendulumSettings s = load();
-    EXPECT_EQ(s.FormX, -16777216);
-    EXPECT_EQ(s.FormY, 16777216);
+    EXPECT_EQ(s.FormX, 6945);
+    EXPECT_EQ(s.FormY, 4582);
     lomar::WritePositionAndTopMost(store_, s);
     QSettings ini(store_.iniPath(lomar::kSettingsApp), QSettings::IniFormat);
-    EXPECT_EQ(ini.value(QStringLiteral("Setting/FormX")).toString(), QStringLiteral("-16777216"));
-    EXPECT_EQ(ini.value(QStringLiteral("Setting/FormY")).toString(), QStringLiteral(" 16777216"));
+    EXPECT_EQ(ini.value(QStringLiteral("Setting/FormX")).toString(), QStringLiteral(" 6945"));
+    EXPECT_EQ(ini.value(QStringLiteral("Setting/FormY")).toString(), QStringLiteral(" 4582"));
 }
 
 TEST_F(PendulumSettingsTest, ShapeOutsideTheTableDrawsAsTheCircle) {

@@ -153,33 +153,24 @@ TEST(ClockSettings, BallSizeIsKeptWithinWhatAScreenCanShow) {
     EXPECT_EQ(SettingsFile("Ball_Size=x\n").read().Ball_Size, quelo::kMinBallSize);
 }
 
-// Positions near the int limits would overflow the ring arithmetic; they are clamped on reading,
-// and the clamped value is what quitting writes back.
-TEST(ClockSettings, PositionsAreClampedWithinTheLimitAndWrittenBackClamped) {
-    struct Case {
-        const char* stored;
-        int read;
-        const char* written;
-    };
-    const Case cases[] = {
-        {"-2147483648", -16777216, "-16777216"}, {" 2147483647", 16777216, " 16777216"},
-        {"1e300", 16777216, " 16777216"},        {"-16777217", -16777216, "-16777216"},
-        {" 16777216", 16777216, " 16777216"},    {"-16777215.5", -16777216, "-16777216"},
-    };
-    for (const Case& c : cases) {
-        const QByteArray body =
-            QByteArray("FormX=\"") + c.stored + "\"\nFormY=\"" + c.stored + "\"\n";
+// Positions near the int limits would overflow the ring arithmetic: they are clamped on reading
+// (common::ReadPosition), which leaves them on no monitor, so the clock comes back to the middle
+// of the primary monitor, and that is what quitting writes back.
+TEST(ClockSettings, PositionsNearTheIntLimitsComeBackToThePrimaryMonitor) {
+    for (const char* stored :
+         {"-2147483648", " 2147483647", "1e300", "-16777217", " 16777216", "-16777215.5"}) {
+        const QByteArray body = QByteArray("FormX=\"") + stored + "\"\nFormY=\"" + stored + "\"\n";
         SettingsFile file(body.constData());
         const ClockSettings s = file.read();
-        EXPECT_EQ(s.FormX, c.read) << c.stored;
-        EXPECT_EQ(s.FormY, c.read) << c.stored;
+        EXPECT_EQ(s.FormX, 7680) << stored;
+        EXPECT_EQ(s.FormY, 5760) << stored;
         {
             platform::IniSettingsStore store(file.home());
             quelo::WritePositionAndTopMost(store, s);
         }
         platform::IniSettingsStore store(file.home());
         EXPECT_EQ(store.readText(quelo::kSettingsApp, quelo::kSettingsSection, "FormX", ""),
-                  QString::fromLatin1(c.written));
+                  QStringLiteral(" 7680"));
     }
 }
 

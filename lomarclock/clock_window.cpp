@@ -45,6 +45,8 @@ ClockWindow::ClockWindow(platform::Services services, const PendulumSettings& se
     // entry. It takes the focus only when it is shown by the program (see showActivated).
     setWindowFlags(Qt::Tool | Qt::FramelessWindowHint);
     platform::keepOutOfTaskbar(*this);
+    dialPane_ = std::make_unique<platform::PicturePane>(*this, kDialRect);
+    pendulumPane_ = std::make_unique<platform::PicturePane>(*this, kPendulumRect);
     setAttribute(Qt::WA_OpaquePaintEvent);
     setFocusPolicy(Qt::ClickFocus);
     setWindowTitle(QStringLiteral("Lomar時計"));
@@ -61,6 +63,8 @@ ClockWindow::ClockWindow(platform::Services services, const PendulumSettings& se
     dial_ = dialBackground_;
 
     DrawPendulum(pendulumPicture_, bob_, colours_[kBackground], colours_[kString], pendulum_);
+    dialPane_->show(dial_.image());
+    pendulumPane_->show(pendulumPicture_.image());
 
     connect(&secondTimer_, &QTimer::timeout, this, &ClockWindow::tickSecond);
     connect(&pendulumTimer_, &QTimer::timeout, this, &ClockWindow::swingPendulum);
@@ -103,13 +107,21 @@ void ClockWindow::tickSecond() {
     }
     dial_ = dialBackground_;
     DrawHands(dial_, dialFrame_, change->hands, colours_);
-    update(kDialRect);
+    if (dialPane_->active()) {
+        dialPane_->show(dial_.image());
+    } else {
+        update(kDialRect);
+    }
 }
 
 void ClockWindow::swingPendulum() {
     pendulum_.swing();
     DrawPendulum(pendulumPicture_, bob_, colours_[kBackground], colours_[kString], pendulum_);
-    update(kPendulumRect);
+    if (pendulumPane_->active()) {
+        pendulumPane_->show(pendulumPicture_.image());
+    } else {
+        update(kPendulumRect);
+    }
 }
 
 void ClockWindow::keyPressEvent(QKeyEvent* event) {

@@ -1,6 +1,5 @@
 #include "platform/picture_pane.h"
 
-#include <QAbstractEventDispatcher>
 #include <QGuiApplication>
 #include <QSysInfo>
 #include <QWidget>
@@ -76,9 +75,10 @@ PicturePane::PicturePane(QWidget& host, QRect rect) : rect_(rect) {
     gc_ = xcb_generate_id(c);
     xcb_create_gc(c, gc_, window_, 0, nullptr);
     xcb_map_window(c, window_);
-    flushDue_ = true;
-    connect(QAbstractEventDispatcher::instance(thread()), &QAbstractEventDispatcher::aboutToBlock,
-            this, &PicturePane::flush);
+    flushTimer_.setSingleShot(true);
+    flushTimer_.setInterval(0);
+    connect(&flushTimer_, &QTimer::timeout, this, [c] { xcb_flush(c); });
+    flushTimer_.start();
 }
 
 PicturePane::~PicturePane() {
@@ -106,13 +106,8 @@ void PicturePane::show(const QImage& picture) {
     xcb_change_window_attributes(connection_, window_, XCB_CW_BACK_PIXMAP, &pixmap);
     xcb_free_pixmap(connection_, pixmap);
     xcb_clear_area(connection_, 0, window_, 0, 0, 0, 0);
-    flushDue_ = true;
-}
-
-void PicturePane::flush() {
-    if (flushDue_) {
-        flushDue_ = false;
-        xcb_flush(connection_);
+    if (!flushTimer_.isActive()) {
+        flushTimer_.start();
     }
 }
 

@@ -3,6 +3,7 @@
 #include <QImage>
 #include <QObject>
 #include <QRect>
+#include <QTimer>
 
 class QWidget;
 struct xcb_connection_t;
@@ -25,18 +26,17 @@ class PicturePane final : public QObject {
     PicturePane& operator=(const PicturePane&) = delete;
 
     bool active() const { return window_ != 0; }
-    // Shows the picture, cut to the pane's size; it goes out with the next wait of the event loop.
+    // Shows the picture, cut to the pane's size; it goes out with everything else asked in this
+    // turn of the event loop.
     void show(const QImage& picture);
 
   private:
-    void flush();
-
     xcb_connection_t* connection_ = nullptr;
     quint32 window_ = 0;
     quint32 gc_ = 0;
     quint8 depth_ = 0;
     QRect rect_;
-    bool flushDue_ = false;
+    QTimer flushTimer_;
 };
 
 } // namespace platform

@@ -1,12 +1,12 @@
 #include "platform/ball_window_system.h"
 
-#include <QAbstractEventDispatcher>
 #include <QGuiApplication>
 #include <QIcon>
 #include <QPixmap>
 #include <QRegion>
 #include <QSocketNotifier>
 #include <QSysInfo>
+#include <QTimer>
 #include <algorithm>
 #include <array>
 #include <climits>
@@ -116,8 +116,13 @@ class XcbBallWindows final : public QObject, public BallWindowSystem {
     void upload(xcb_drawable_t target, xcb_gcontext_t gc, uint8_t depth, const QImage& image) const;
     xcb_cursor_t createCursor(const QImage& picture, QPoint hotSpot) const;
 
-    // A request went out: the next wait of the event loop flushes.
-    void requested() { flushDue_ = true; }
+    // A request was made: it goes out with everything else asked in this turn of the event loop.
+    void requested() {
+        flushDue_ = true;
+        if (!flushTimer_.isActive()) {
+            flushTimer_.start();
+        }
+    }
     // Sends what is asked and waits until the server has done it.
     void sync();
     void forget(XcbBallSurface* surface) { std::erase(surfaces_, surface); }
@@ -143,6 +148,7 @@ class XcbBallWindows final : public QObject, public BallWindowSystem {
     QByteArray machine_;
     std::vector<uint32_t> icon_;
     std::unique_ptr<QSocketNotifier> notifier_;
+    QTimer flushTimer_;
     std::deque<Reply<xcb_generic_event_t>> pending_;
     std::vector<XcbBallSurface*> surfaces_;
     bool flushDue_ = false;
@@ -336,9 +342,10 @@ bool XcbBallWindows::prepare() {
     notifier_ = std::make_unique<QSocketNotifier>(xcb_get_file_descriptor(connection_),
                                                   QSocketNotifier::Read);
     connect(notifier_.get(), &QSocketNotifier::activated, this, &XcbBallWindows::readEvents);
-    connect(QAbstractEventDispatcher::instance(thread()), &QAbstractEventDispatcher::aboutToBlock,
-            this, &XcbBallWindows::flush);
-    flushDue_ = true;
+    flushTimer_.setSingleShot(true);
+    flushTimer_.setInterval(0);
+    connect(&flushTimer_, &QTimer::timeout, this, &XcbBallWindows::flush);
+    requested();
     return true;
 }
 
@@ -436,6 +443,7 @@ void XcbBallWindows::flush() {
 void XcbBallWindows::sync() {
     flushDue_ = true;
     flush();
+    flushTimer_.stop();
     Reply<xcb_get_input_focus_reply_t> done(
         xcb_get_input_focus_reply(connection_, xcb_get_input_focus(connection_), nullptr));
     // Events read while waiting for the answer wait in the connection's queue, unseen by the

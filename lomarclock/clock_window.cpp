@@ -66,10 +66,16 @@ ClockWindow::ClockWindow(platform::Services services, const PendulumSettings& se
     dialPane_->show(dial_.image());
     pendulumPane_->show(pendulumPicture_.image());
 
-    connect(&secondTimer_, &QTimer::timeout, this, &ClockWindow::tickSecond);
-    connect(&pendulumTimer_, &QTimer::timeout, this, &ClockWindow::swingPendulum);
-    secondTimer_.start(kTickMs);
-    pendulumTimer_.start(kTickMs);
+    // The once-a-second work and the pendulum share one timer, so that the clock wakes up ten
+    // times a second and not at two drifting rhythms.
+    // Each tick ends with one flush of what it drew.
+    connect(&tickTimer_, &QTimer::timeout, this, [this] {
+        tickSecond();
+        swingPendulum();
+        dialPane_->send();
+        pendulumPane_->send();
+    });
+    tickTimer_.start(kTickMs);
 
     applyTopMost(settings.TopMost);
 }

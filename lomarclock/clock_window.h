@@ -90,8 +90,7 @@ class ClockWindow : public QWidget {
     // Made once the native window has its flags: changing them makes a new one.
     std::unique_ptr<platform::PicturePane> dialPane_;
     std::unique_ptr<platform::PicturePane> pendulumPane_;
-    QTimer secondTimer_;
-    QTimer pendulumTimer_;
+    QTimer tickTimer_;
     common::WindowDrag drag_;
     // A resize by hand: the edges that follow the pointer, from the place at the press.
     struct HandResize {

@@ -94,7 +94,8 @@ void PicturePane::show(const QImage& picture) {
         return;
     }
     const QImage image =
-        picture.copy(QRect(QPoint(0, 0), rect_.size())).convertToFormat(QImage::Format_RGB32);
+        (picture.size() == rect_.size() ? picture : picture.copy(QRect(QPoint(0, 0), rect_.size())))
+            .convertToFormat(QImage::Format_RGB32);
     // A fresh pixmap each time: drawing into a window's background pixmap afterwards is not
     // guaranteed to show.
     const xcb_pixmap_t pixmap = xcb_generate_id(connection_);
@@ -108,6 +109,13 @@ void PicturePane::show(const QImage& picture) {
     xcb_clear_area(connection_, 0, window_, 0, 0, 0, 0);
     if (!flushTimer_.isActive()) {
         flushTimer_.start();
+    }
+}
+
+void PicturePane::send() {
+    if (flushTimer_.isActive()) {
+        flushTimer_.stop();
+        xcb_flush(connection_);
     }
 }
 

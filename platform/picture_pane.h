@@ -29,6 +29,8 @@ class PicturePane final : public QObject {
     // Shows the picture, cut to the pane's size; it goes out with everything else asked in this
     // turn of the event loop.
     void show(const QImage& picture);
+    // Sends what was shown at once, without waiting for the turn of the event loop to end.
+    void send();
 
   private:
     xcb_connection_t* connection_ = nullptr;

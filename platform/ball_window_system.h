@@ -60,6 +60,9 @@ class BallWindowSystem {
   public:
     virtual ~BallWindowSystem() = default;
     virtual std::unique_ptr<BallSurface> createBall(BallInput input) = 0;
+    // Sends what the windows were asked so far at once, without waiting for the turn of the
+    // event loop to end.
+    virtual void send() = 0;
 };
 
 // Ball windows on an X connection of the program's own when the program runs on X: a move is one

@@ -91,6 +91,8 @@ class QtBallWindows final : public BallWindowSystem {
     std::unique_ptr<BallSurface> createBall(BallInput input) override {
         return std::make_unique<QtBallSurface>(input);
     }
+    // Qt sends its requests by itself.
+    void send() override {}
 };
 
 } // namespace

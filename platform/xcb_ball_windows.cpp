@@ -106,6 +106,10 @@ class XcbBallWindows final : public QObject, public BallWindowSystem {
     ~XcbBallWindows() override;
 
     std::unique_ptr<BallSurface> createBall(BallInput input) override;
+    void send() override {
+        flushTimer_.stop();
+        flush();
+    }
 
     xcb_connection_t* connection() const { return connection_; }
     const xcb_screen_t& screen() const { return *screen_; }

@@ -195,6 +195,8 @@ void ClockFace::tickNow() {
     ++tickDepth_;
     driver_.tick(services_.time.now());
     --tickDepth_;
+    // What the tick moved and printed goes out in one flush.
+    windows_->send();
 }
 
 void ClockFace::retire() {

@@ -33,6 +33,7 @@ void BallWindow::setBackgroundPicture(const platform::Raster& picture) {
     background_ = picture;
     picture_ = picture;
     shownText_.clear();
+    printed_.clear();
     surface_->setPicture(picture_.image());
 }
 
@@ -41,8 +42,19 @@ void BallWindow::showText(const QString& text, platform::BgrColour colour, const
         return;
     }
     shownText_ = text;
-    picture_ = background_;
-    PrintCentred(picture_, text, colour, font);
+    if (colour != printedColour_ || font != printedFont_) {
+        printed_.clear();
+        printedColour_ = colour;
+        printedFont_ = font;
+    }
+    const auto known = printed_.constFind(text);
+    if (known != printed_.constEnd()) {
+        picture_ = *known;
+    } else {
+        picture_ = background_;
+        PrintCentred(picture_, text, colour, font);
+        printed_.insert(text, picture_);
+    }
     surface_->setPicture(picture_.image());
 }
 

@@ -4,6 +4,8 @@
 #include "platform/ball_window_system.h"
 #include "platform/raster.h"
 
+#include <QFont>
+#include <QHash>
 #include <QObject>
 #include <QPoint>
 #include <QRegion>
@@ -68,6 +70,11 @@ class BallWindow final : public QObject {
     platform::Raster background_;
     platform::Raster picture_;
     QString shownText_;
+    // The pictures printed so far with each text, in the colour and font they were printed in:
+    // a hand ball shows at most sixty texts, and printing one costs more than the rest of a tick.
+    QHash<QString, platform::Raster> printed_;
+    platform::BgrColour printedColour_ = 0;
+    QFont printedFont_;
     QPoint topLeftTwips_;
 };
 

@@ -92,6 +92,9 @@ measure() {
       -v d="${msw[xclock]}" \
       'BEGIN { printf "%-11s cpu %.2fx xclock, switches %.2fx xclock\n", n, (b > 0 ? a / b : 0), (d > 0 ? c / d : 0) }'
   done
+  # The clients go before their X server.
+  kill "${pid[@]}" 2>/dev/null || true
+  wait "${pid[@]}" 2>/dev/null || true
   stop_servers
   server_pids=()
   server_dirs=()

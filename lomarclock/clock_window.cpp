@@ -51,6 +51,8 @@ ClockWindow::ClockWindow(platform::Services services, const PendulumSettings& se
     // entry. It takes the focus only when it is shown by the program (see showActivated).
     setWindowFlags(Qt::Tool | Qt::FramelessWindowHint);
     platform::keepOutOfTaskbar(*this);
+    dialPane_ = std::make_unique<platform::PicturePane>(*this, kDialRect);
+    pendulumPane_ = std::make_unique<platform::PicturePane>(*this, kPendulumRect);
     setAttribute(Qt::WA_OpaquePaintEvent);
     setFocusPolicy(Qt::ClickFocus);
     setWindowTitle(QStringLiteral("Lomar時計"));
@@ -67,11 +69,19 @@ ClockWindow::ClockWindow(platform::Services services, const PendulumSettings& se
     dial_ = dialBackground_;
 
     DrawPendulum(pendulumPicture_, bob_, colours_[kBackground], colours_[kString], pendulum_);
+    dialPane_->show(dial_.image());
+    pendulumPane_->show(pendulumPicture_.image());
 
-    connect(&secondTimer_, &QTimer::timeout, this, &ClockWindow::tickSecond);
-    connect(&pendulumTimer_, &QTimer::timeout, this, &ClockWindow::swingPendulum);
-    secondTimer_.start(kTickMs);
-    pendulumTimer_.start(kTickMs);
+    // The once-a-second work and the pendulum share one timer, so that the clock wakes up ten
+    // times a second and not at two drifting rhythms.
+    // Each tick ends with one flush of what it drew.
+    connect(&tickTimer_, &QTimer::timeout, this, [this] {
+        tickSecond();
+        swingPendulum();
+        dialPane_->send();
+        pendulumPane_->send();
+    });
+    tickTimer_.start(kTickMs);
 
     applyTopMost(settings.TopMost);
 }
@@ -109,13 +119,21 @@ void ClockWindow::tickSecond() {
     }
     dial_ = dialBackground_;
     DrawHands(dial_, dialFrame_, change->hands, colours_);
-    update(kDialRect);
+    if (dialPane_->active()) {
+        dialPane_->show(dial_.image());
+    } else {
+        update(kDialRect);
+    }
 }
 
 void ClockWindow::swingPendulum() {
     pendulum_.swing();
     DrawPendulum(pendulumPicture_, bob_, colours_[kBackground], colours_[kString], pendulum_);
-    update(kPendulumRect);
+    if (pendulumPane_->active()) {
+        pendulumPane_->show(pendulumPicture_.image());
+    } else {
+        update(kPendulumRect);
+    }
 }
 
 void ClockWindow::keyPressEvent(QKeyEvent* event) {

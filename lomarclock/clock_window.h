@@ -5,11 +5,13 @@
 #include "lomarclock/dial_geometry.h"
 #include "lomarclock/pendulum.h"
 #include "lomarclock/pendulum_settings.h"
+#include "platform/picture_pane.h"
 #include "platform/raster.h"
 #include "platform/services.h"
 
 #include <QTimer>
 #include <QWidget>
+#include <memory>
 #include <optional>
 
 namespace lomar {
@@ -83,8 +85,12 @@ class ClockWindow : public QWidget {
     platform::Raster pendulumPicture_;
     Pendulum pendulum_;
     ClockTicker ticker_;
-    QTimer secondTimer_;
-    QTimer pendulumTimer_;
+    // The dial and the pendulum as the display server shows them: a new picture costs one
+    // upload, not a repaint of the window.
+    // Made once the native window has its flags: changing them makes a new one.
+    std::unique_ptr<platform::PicturePane> dialPane_;
+    std::unique_ptr<platform::PicturePane> pendulumPane_;
+    QTimer tickTimer_;
     common::WindowDrag drag_;
     // A resize by hand: the edges that follow the pointer, from the place at the press.
     struct HandResize {

@@ -1,10 +1,8 @@
 #include "queloclock/face/clock_face.h"
 
 #include "common/monitors.h"
-#include "common/topmost.h"
 #include "common/window_drag.h"
 #include "platform/services.h"
-#include "platform/window_helpers.h"
 #include "queloclock/face/ball_picture.h"
 #include "queloclock/face/hour_pointer.h"
 
@@ -31,48 +29,48 @@ ClockFace::ClockFace(ClockSettings& settings, platform::Services& services, Cloc
           settings,
           HandRadiiOf(settings, services.screen.twipsPerPixelX(), services.screen.twipsPerPixelY()),
           services.random, *this),
-      font_(QApplication::font()) {
+      font_(QApplication::font()), windows_(platform::OpenBallWindowSystem()) {
     clock_.setSingleShot(true);
     clock_.setTimerType(Qt::PreciseTimer);
     connect(&clock_, &QTimer::timeout, this, &ClockFace::tickNow);
     for (int number = 1; number <= kBallCount; ++number) {
         auto& window = balls_[static_cast<std::size_t>(number)];
-        window = std::make_unique<BallWindow>(number, services.screen.twipsPerPixelX(),
+        window = std::make_unique<BallWindow>(*windows_, number, services.screen.twipsPerPixelX(),
                                               services.screen.twipsPerPixelY());
         connect(window.get(), &BallWindow::pressed, this, &ClockFace::onPressed);
         connect(window.get(), &BallWindow::moved, this, &ClockFace::onMoved);
         connect(window.get(), &BallWindow::released, this, &ClockFace::onReleased);
     }
-    ball(kHourBallNumber).setCursor(HourBallPointer());
+    ball(kHourBallNumber).setPointer(HourBallPointer(), kHourBallPointerHotSpot);
 }
 
 ClockFace::~ClockFace() = default;
 
 void ClockFace::build() {
     setUpNumeralBall(12);
-    platform::showWithoutActivating(ball(12));
+    ball(12).show();
     for (int k = 1; k <= 11; ++k) {
         setUpNumeralBall(k);
-        platform::showWithoutActivating(ball(k));
+        ball(k).show();
     }
     ball(12).raise();
     for (int kind : {kHourBall, kMinuteBall, kSecondBall}) {
         setUpHandBall(kind);
-        platform::showWithoutActivating(ball(HandBallNumber(kind)));
+        ball(HandBallNumber(kind)).show();
     }
     driver_.start();
     clock_.start(kFirstTickMs);
 }
 
 void ClockFace::onPressed(int number, Qt::MouseButton button, QPoint globalPos) {
-    if (number > kNumeralCount || drag_.active() || retired_) {
+    if (number > kNumeralCount || draggedNumeral_ != 0 || retired_) {
         return; // the hand balls answer no press; a drag takes no second button
     }
     if (button == Qt::LeftButton) {
         draggedNumeral_ = number;
         DragStartTopLeft = ball(number).topLeftTwips();
         dragStartPx_ = ball(number).position();
-        drag_.press(ball(number), globalPos);
+        grabOffset_ = globalPos - dragStartPx_;
         return;
     }
     host_.playChime(number);
@@ -81,7 +79,7 @@ void ClockFace::onPressed(int number, Qt::MouseButton button, QPoint globalPos) 
 
 void ClockFace::onMoved(int number, QPoint globalPos) {
     if (number == draggedNumeral_) {
-        drag_.move(globalPos);
+        ball(number).moveTo(globalPos - grabOffset_);
     }
 }
 
@@ -90,10 +88,11 @@ void ClockFace::onReleased(int number, Qt::MouseButton button, QPoint globalPos)
         host_.openMenu(globalPos);
         return;
     }
-    if (button == Qt::LeftButton && number == draggedNumeral_ && drag_.release(globalPos)) {
+    if (button == Qt::LeftButton && number != 0 && number == draggedNumeral_) {
+        ball(number).moveTo(globalPos - grabOffset_);
         draggedNumeral_ = 0;
         finishDrag(number);
-        platform::showWithoutActivating(ball(kSecondBallNumber));
+        ball(kSecondBallNumber).show();
     }
 }
 
@@ -145,7 +144,7 @@ void ClockFace::setUpNumeralBall(int k) {
     window.setBackgroundPicture(NumeralBallPicture(settings_, k, font_, pictureRatio()));
     window.moveToTwips(NumeralTopLeftTwips(settings_, k, services_.screen.twipsPerPixelX(),
                                            services_.screen.twipsPerPixelY()));
-    common::ApplyTopMost(window, settings_.TopMost);
+    window.setTopMost(settings_.TopMost);
 }
 
 void ClockFace::setUpHandBall(int kind) {
@@ -154,7 +153,7 @@ void ClockFace::setUpHandBall(int kind) {
     // Out of sight beyond the bottom-right corner of every monitor until the first tick.
     const QRect desktop = common::MonitorsBounds(services_.screen.monitorsTwips());
     window.moveToTwips({desktop.x() + desktop.width(), desktop.y() + desktop.height()});
-    common::ApplyTopMost(window, settings_.TopMost);
+    window.setTopMost(settings_.TopMost);
 }
 
 qreal ClockFace::pictureRatio() const {
@@ -163,7 +162,7 @@ qreal ClockFace::pictureRatio() const {
 
 void ClockFace::applyTopMost() {
     for (int number = 1; number <= kBallCount; ++number) {
-        common::ApplyTopMost(ball(number), settings_.TopMost);
+        ball(number).setTopMost(settings_.TopMost);
     }
 }
 
@@ -171,9 +170,9 @@ void ClockFace::repaintUnder(const QRect& area, int limitMs) {
     std::vector<std::pair<const BallWindow*, int>> waiting;
     for (int number = 1; number <= 15; ++number) {
         BallWindow& window = ball(number);
-        if (window.isVisible() && window.mask().translated(window.position()).intersects(area)) {
+        if (window.isVisible() && window.shapeOnScreen().intersects(area)) {
             waiting.emplace_back(&window, window.paintCount());
-            window.update();
+            window.repaint();
         }
     }
     const auto repainted = [&] {
@@ -202,6 +201,8 @@ void ClockFace::tickNow() {
     ++tickDepth_;
     driver_.tick(services_.time.now());
     --tickDepth_;
+    // What the tick moved and printed goes out in one flush.
+    windows_->send();
 }
 
 void ClockFace::retire() {

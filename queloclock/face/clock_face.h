@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/window_drag.h"
+#include "platform/ball_window_system.h"
 #include "queloclock/ball_numbers.h"
 #include "queloclock/clock_settings.h"
 #include "queloclock/face/ball_window.h"
@@ -83,10 +84,13 @@ class ClockFace final : public QObject, private ClockDriverHost {
     ClockFaceHost& host_;
     ClockDriver driver_;
     QFont font_;
+    // The balls' windows go before the windows system that made them.
+    std::unique_ptr<platform::BallWindowSystem> windows_;
     std::array<std::unique_ptr<BallWindow>, kBallCount + 1> balls_;
     QTimer clock_;
-    common::WindowDrag drag_;
+    // The numeral being dragged (0: none) and where the pointer holds it.
     int draggedNumeral_ = 0;
+    QPoint grabOffset_;
     QPoint DragStartTopLeft;
     QPoint dragStartPx_;
     int tickDepth_ = 0;

@@ -2,14 +2,13 @@
 
 #include <QPainter>
 #include <QPainterPath>
-#include <QPixmap>
 #include <QRadialGradient>
 
 namespace quelo {
 
-QCursor HourBallPointer() {
+QImage HourBallPointer() {
     constexpr int kSize = 32;
-    QPixmap picture(kSize, kSize);
+    QImage picture(kSize, kSize, QImage::Format_ARGB32_Premultiplied);
     picture.fill(Qt::transparent);
     QPainter painter(&picture);
     painter.setRenderHint(QPainter::Antialiasing);
@@ -35,7 +34,7 @@ QCursor HourBallPointer() {
     painter.setBrush(shade);
     painter.drawEllipse(QPointF(22, 23), 7.5, 7.5);
     painter.end();
-    return QCursor(picture, 1, 1);
+    return picture;
 }
 
 } // namespace quelo

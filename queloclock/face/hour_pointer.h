@@ -1,11 +1,14 @@
 #pragma once
 
-#include <QCursor>
+#include <QImage>
+#include <QPoint>
 
 namespace quelo {
 
 // The mouse pointer over the hour ball: an arrow with a small shaded ball beside its tail, so
-// that the ball that opens the menu stands out from the others. Its hot spot is the arrow's tip.
-QCursor HourBallPointer();
+// that the ball that opens the menu stands out from the others. A 32 x 32 picture with alpha.
+QImage HourBallPointer();
+// The pointer's hot spot: the arrow's tip.
+inline constexpr QPoint kHourBallPointerHotSpot{1, 1};
 
 } // namespace quelo

@@ -46,8 +46,7 @@ TEST_P(HourlyShow, ARightPressOnANumeralOpensTheStageAndAClickEndsTheShow) {
     quelo::QueloApp clock(desktop.services());
     clock.start();
     quelo::BallWindow& numeral = clock.face().ball(GetParam());
-    ASSERT_TRUE(tests::waitUntil(
-        [&] { return numeral.isVisible() && numeral.isExposed() && numeral.painted(); }, 5000ms))
+    ASSERT_TRUE(tests::waitUntil([&] { return numeral.isVisible() && numeral.painted(); }, 5000ms))
         << "numeral " << GetParam() << " was not painted on the screen";
     QApplication::clipboard()->clear();
 

@@ -1,0 +1,122 @@
+#include "platform/picture_pane.h"
+
+#include <QGuiApplication>
+#include <QSysInfo>
+#include <QWidget>
+#include <array>
+#include <cstdlib>
+#include <memory>
+#include <xcb/xcb.h>
+
+namespace platform {
+
+namespace {
+
+struct FreeDeleter {
+    void operator()(void* p) const { std::free(p); }
+};
+
+// The pictures go up as they are in memory: 32-bit 0x00RRGGBB pixels in the host's byte order.
+bool TakesRgb32(const xcb_setup_t& setup, uint8_t depth, xcb_visualid_t visual) {
+    const bool hostLittle = QSysInfo::ByteOrder == QSysInfo::LittleEndian;
+    if (depth != 24 || (setup.image_byte_order == XCB_IMAGE_ORDER_LSB_FIRST) != hostLittle) {
+        return false;
+    }
+    bool pixels32 = false;
+    for (auto formats = xcb_setup_pixmap_formats_iterator(&setup); formats.rem > 0;
+         xcb_format_next(&formats)) {
+        if (formats.data->depth == depth) {
+            pixels32 = formats.data->bits_per_pixel == 32 && formats.data->scanline_pad == 32;
+        }
+    }
+    for (auto screens = xcb_setup_roots_iterator(&setup); screens.rem > 0;
+         xcb_screen_next(&screens)) {
+        for (auto depths = xcb_screen_allowed_depths_iterator(screens.data); depths.rem > 0;
+             xcb_depth_next(&depths)) {
+            for (auto visuals = xcb_depth_visuals_iterator(depths.data); visuals.rem > 0;
+                 xcb_visualtype_next(&visuals)) {
+                const xcb_visualtype_t& v = *visuals.data;
+                if (v.visual_id == visual) {
+                    return pixels32 && v.red_mask == 0xFF0000 && v.green_mask == 0xFF00 &&
+                           v.blue_mask == 0xFF;
+                }
+            }
+        }
+    }
+    return false;
+}
+
+} // namespace
+
+PicturePane::PicturePane(QWidget& host, QRect rect) : rect_(rect) {
+    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    xcb_connection_t* c = x11 ? x11->connection() : nullptr;
+    if (!c || rect.isEmpty()) {
+        return;
+    }
+    const auto parent = static_cast<xcb_window_t>(host.winId());
+    std::unique_ptr<xcb_get_window_attributes_reply_t, FreeDeleter> attributes(
+        xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, parent), nullptr));
+    std::unique_ptr<xcb_get_geometry_reply_t, FreeDeleter> geometry(
+        xcb_get_geometry_reply(c, xcb_get_geometry(c, parent), nullptr));
+    if (!attributes || !geometry ||
+        !TakesRgb32(*xcb_get_setup(c), geometry->depth, attributes->visual)) {
+        return;
+    }
+    connection_ = c;
+    depth_ = geometry->depth;
+    window_ = xcb_generate_id(c);
+    // No events: the widget gets the mouse, and the server paints the pane from its background.
+    const std::array<uint32_t, 2> values{0, XCB_EVENT_MASK_NO_EVENT};
+    xcb_create_window(c, XCB_COPY_FROM_PARENT, window_, parent, static_cast<int16_t>(rect.x()),
+                      static_cast<int16_t>(rect.y()), static_cast<uint16_t>(rect.width()),
+                      static_cast<uint16_t>(rect.height()), 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
+                      XCB_COPY_FROM_PARENT, XCB_CW_BORDER_PIXEL | XCB_CW_EVENT_MASK, values.data());
+    gc_ = xcb_generate_id(c);
+    xcb_create_gc(c, gc_, window_, 0, nullptr);
+    xcb_map_window(c, window_);
+    flushTimer_.setSingleShot(true);
+    flushTimer_.setInterval(0);
+    connect(&flushTimer_, &QTimer::timeout, this, [c] { xcb_flush(c); });
+    flushTimer_.start();
+}
+
+PicturePane::~PicturePane() {
+    if (active()) {
+        xcb_free_gc(connection_, gc_);
+        xcb_destroy_window(connection_, window_);
+        xcb_flush(connection_);
+    }
+}
+
+void PicturePane::show(const QImage& picture) {
+    if (!active() || picture.isNull()) {
+        return;
+    }
+    const QImage image =
+        (picture.size() == rect_.size() ? picture : picture.copy(QRect(QPoint(0, 0), rect_.size())))
+            .convertToFormat(QImage::Format_RGB32);
+    // A fresh pixmap each time: drawing into a window's background pixmap afterwards is not
+    // guaranteed to show.
+    const xcb_pixmap_t pixmap = xcb_generate_id(connection_);
+    xcb_create_pixmap(connection_, depth_, pixmap, window_, static_cast<uint16_t>(image.width()),
+                      static_cast<uint16_t>(image.height()));
+    xcb_put_image(connection_, XCB_IMAGE_FORMAT_Z_PIXMAP, pixmap, gc_,
+                  static_cast<uint16_t>(image.width()), static_cast<uint16_t>(image.height()), 0, 0,
+                  0, depth_, static_cast<uint32_t>(image.sizeInBytes()), image.constBits());
+    xcb_change_window_attributes(connection_, window_, XCB_CW_BACK_PIXMAP, &pixmap);
+    xcb_free_pixmap(connection_, pixmap);
+    xcb_clear_area(connection_, 0, window_, 0, 0, 0, 0);
+    if (!flushTimer_.isActive()) {
+        flushTimer_.start();
+    }
+}
+
+void PicturePane::send() {
+    if (flushTimer_.isActive()) {
+        flushTimer_.stop();
+        xcb_flush(connection_);
+    }
+}
+
+} // namespace platform

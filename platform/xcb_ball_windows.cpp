@@ -4,6 +4,7 @@
 #include <QIcon>
 #include <QPixmap>
 #include <QRegion>
+#include <QScreen>
 #include <QSocketNotifier>
 #include <QSysInfo>
 #include <QTimer>
@@ -33,6 +34,33 @@ struct FreeDeleter {
     void operator()(void* p) const { std::free(p); }
 };
 template <class T> using Reply = std::unique_ptr<T, FreeDeleter>;
+
+// The face places the balls in Qt's logical pixels; X counts device pixels. On a scaled screen
+// Qt keeps each screen's corner and scales what lies in it.
+QPoint ToDevicePixels(QPoint logical) {
+    const QScreen* screen = QGuiApplication::screenAt(logical);
+    if (!screen) {
+        screen = QGuiApplication::primaryScreen();
+    }
+    const qreal ratio = screen ? screen->devicePixelRatio() : 1;
+    if (ratio == 1) {
+        return logical;
+    }
+    const QPoint corner = screen->geometry().topLeft();
+    return corner + ((logical - corner) * ratio);
+}
+
+QPoint ToLogicalPixels(QPoint device) {
+    for (const QScreen* screen : QGuiApplication::screens()) {
+        const qreal ratio = screen->devicePixelRatio();
+        const QRect logical = screen->geometry();
+        const QRect native(logical.topLeft(), logical.size() * ratio);
+        if (native.contains(device)) {
+            return ratio == 1 ? device : logical.topLeft() + ((device - logical.topLeft()) / ratio);
+        }
+    }
+    return device;
+}
 
 enum Atom : std::size_t {
     WmProtocols,
@@ -177,7 +205,8 @@ class XcbBallSurface final : public BallSurface {
     void setPicture(const QImage& picture) override;
     void moveTo(QPoint topLeft) override;
     QPoint position() const override { return position_; }
-    QSize size() const override { return size_; }
+    // In logical pixels, as the face counts; size_ is the window's in device pixels.
+    QSize size() const override { return logicalSize_; }
     void show() override;
     void hide() override;
     bool isVisible() const override { return mapped_; }
@@ -197,6 +226,7 @@ class XcbBallSurface final : public BallSurface {
     BallInput input_;
     xcb_window_t window_;
     QPoint position_;
+    QSize logicalSize_;
     QSize size_{1, 1};
     bool mapped_ = false;
     bool above_ = false;
@@ -520,7 +550,7 @@ void XcbBallWindows::dispatch(const xcb_generic_event_t& event) {
         if (!surface || button == Qt::NoButton) {
             return;
         }
-        const QPoint at(e.root_x, e.root_y);
+        const QPoint at = ToLogicalPixels(QPoint(e.root_x, e.root_y));
         if ((event.response_type & 0x7F) == XCB_BUTTON_PRESS) {
             emit surface->pressed(button, at);
         } else {
@@ -531,7 +561,7 @@ void XcbBallWindows::dispatch(const xcb_generic_event_t& event) {
     case XCB_MOTION_NOTIFY: {
         const auto& e = reinterpret_cast<const xcb_motion_notify_event_t&>(event);
         if (XcbBallSurface* surface = surfaceOf(e.event)) {
-            emit surface->moved(QPoint(e.root_x, e.root_y));
+            emit surface->moved(ToLogicalPixels(QPoint(e.root_x, e.root_y)));
         }
         return;
     }
@@ -583,10 +613,11 @@ void XcbBallSurface::writeSizeHints() {
     // The window keeps its size; its place is the program's.
     const auto w = static_cast<uint32_t>(size_.width());
     const auto h = static_cast<uint32_t>(size_.height());
+    const QPoint device = ToDevicePixels(position_);
     const std::array<uint32_t, 18> hints{kSizeUserPosition | kSizeProgramPosition | kSizeMinimum |
                                              kSizeMaximum | kSizeGravity,
-                                         static_cast<uint32_t>(position_.x()),
-                                         static_cast<uint32_t>(position_.y()),
+                                         static_cast<uint32_t>(device.x()),
+                                         static_cast<uint32_t>(device.y()),
                                          w,
                                          h,
                                          w,
@@ -612,6 +643,7 @@ void XcbBallSurface::setPicture(const QImage& picture) {
         return;
     }
     const QImage image = picture.convertToFormat(QImage::Format_RGB32);
+    logicalSize_ = picture.deviceIndependentSize().toSize();
     if (image.size() != size_) {
         size_ = image.size();
         const std::array<uint32_t, 2> extent{static_cast<uint32_t>(size_.width()),
@@ -642,12 +674,16 @@ void XcbBallSurface::setPicture(const QImage& picture) {
 }
 
 void XcbBallSurface::moveTo(QPoint topLeft) {
-    if (topLeft == position_ || !FitsInt16(topLeft.x()) || !FitsInt16(topLeft.y())) {
+    if (topLeft == position_) {
+        return;
+    }
+    const QPoint device = ToDevicePixels(topLeft);
+    if (!FitsInt16(device.x()) || !FitsInt16(device.y())) {
         return;
     }
     position_ = topLeft;
-    const std::array<uint32_t, 2> place{static_cast<uint32_t>(topLeft.x()),
-                                        static_cast<uint32_t>(topLeft.y())};
+    const std::array<uint32_t, 2> place{static_cast<uint32_t>(device.x()),
+                                        static_cast<uint32_t>(device.y())};
     xcb_configure_window(c_, window_, XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y, place.data());
     system_.requested();
 }

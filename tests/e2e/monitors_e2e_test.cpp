@@ -210,7 +210,15 @@ TEST_F(TwoMonitors, AtTwiceTheDevicePixelsTheVersionWindowShowsTheMonitorAsItWas
     const auto hourBallAtThree = pixelsOf(quelo::BallTopLeftTwips(home, {425, 0}, 375, 375)) * 2;
     ASSERT_TRUE(tests::waitUntil(
         [&] { return hasWindowAt(clock, QRect(hourBallAtThree, QSize(50, 50))); }, 5s))
-        << "no hour ball at three o'clock";
+        << "no hour ball at three o'clock, at " << hourBallAtThree.x() << "," << hourBallAtThree.y()
+        << "; windows: " << [&] {
+               std::string list;
+               for (const auto& w : x->windowsOf(clock.pid())) {
+                   list += std::to_string(w.geometry.x()) + "," + std::to_string(w.geometry.y()) +
+                           " " + std::to_string(w.geometry.width()) + " ";
+               }
+               return list;
+           }();
     const int numerals[] = {9, 10, 11, 12, 1};
     std::vector<QImage> before;
     ASSERT_TRUE(tests::waitUntil(

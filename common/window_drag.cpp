@@ -1,18 +1,12 @@
 #include "common/window_drag.h"
 
 #include <QWidget>
-#include <QWindow>
 
 namespace common {
 
 void WindowDrag::press(QWidget& window, QPoint globalPos) {
     grabOffset_ = globalPos - window.pos();
     moveWindow_ = [&window](QPoint topLeft) { window.move(topLeft); };
-}
-
-void WindowDrag::press(QWindow& window, QPoint globalPos) {
-    grabOffset_ = globalPos - window.position();
-    moveWindow_ = [&window](QPoint topLeft) { window.setPosition(topLeft); };
 }
 
 bool WindowDrag::move(QPoint globalPos) {

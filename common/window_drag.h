@@ -6,7 +6,6 @@
 #include <functional>
 
 class QWidget;
-class QWindow;
 
 namespace common {
 
@@ -17,7 +16,6 @@ class WindowDrag {
   public:
     // Starts following the pointer; the pressed point stays under it.
     void press(QWidget& window, QPoint globalPos);
-    void press(QWindow& window, QPoint globalPos);
     // Moves the window after the pointer; false when no drag is running.
     bool move(QPoint globalPos);
     // Ends the drag at the given pointer place; false when no drag was running.

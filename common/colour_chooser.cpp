@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "common/colour_chooser.h"
 
 #include <QApplication>

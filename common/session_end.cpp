@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "common/session_end.h"
 
 #include <array>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "common/stored_text.h"
 
 #include <algorithm>

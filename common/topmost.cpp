@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "common/topmost.h"
 
 #include "platform/window_helpers.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "common/twips_layout.h"
 
 #include "common/dial.h"

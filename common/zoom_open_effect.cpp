@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "common/zoom_open_effect.h"
 
 #include <QCoreApplication>

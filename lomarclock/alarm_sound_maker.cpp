@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Writes the three alarm sounds of the pendulum clock, Sound1.wav to Sound3.wav, into the folder
 // given as the only argument: 16-bit mono PCM at 44.1 kHz. Each starts and ends in silence, so that
 // it loops without a click.

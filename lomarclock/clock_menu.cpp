@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "lomarclock/clock_menu.h"
 
 #include <QAction>

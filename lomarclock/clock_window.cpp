@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "lomarclock/clock_window.h"
 
 #include "common/monitors.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "lomarclock/frame_resize.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "lomarclock/lomar_app.h"
 
 #include "lomarclock/lomar_log.h"

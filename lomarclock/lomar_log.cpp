@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "lomarclock/lomar_log.h"
 
 Q_LOGGING_CATEGORY(lcLomar, "lomarclock", QtWarningMsg)

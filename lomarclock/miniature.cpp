@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "lomarclock/miniature.h"
 
 #include "lomarclock/dial_geometry.h"

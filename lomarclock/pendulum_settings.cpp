@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "lomarclock/pendulum_settings.h"
 
 #include "common/dial.h"

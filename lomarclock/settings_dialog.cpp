@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "lomarclock/settings_dialog.h"
 
 #include "common/colour_chooser.h"

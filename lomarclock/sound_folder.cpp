@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "lomarclock/sound_folder.h"
 
 #include <QDir>

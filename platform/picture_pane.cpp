@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/picture_pane.h"
 
 #include <QGuiApplication>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/ball_window_system.h"
 #include "platform/window_helpers.h"
 

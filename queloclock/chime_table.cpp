@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "queloclock/chime_table.h"
 
 #include "queloclock/quelo_log.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "queloclock/clock_settings.h"
 
 #include "common/dial.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "queloclock/desktop_setup.h"
 
 #include <QFont>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "common/program_start.h"
 #include "common/session_end.h"
 #include "platform/services.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "queloclock/quelo_app.h"
 
 #include "common/dial.h"

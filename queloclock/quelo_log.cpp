@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "queloclock/quelo_log.h"
 
 Q_LOGGING_CATEGORY(lcQuelo, "queloclock", QtWarningMsg)

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "queloclock/take_screen_snapshot.h"
 
 #include "platform/clipboard.h"

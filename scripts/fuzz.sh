@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Builds the libFuzzer targets of tests/fuzz with clang into build-fuzz/ and runs each for a
 # short fixed number of runs from its seed corpus. Exits non-zero when a target finds a crash.
 #   scripts/fuzz.sh [runs]     (default 500 per target: seconds)

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Sets up, builds and starts queloclock; with the argument "lomar", lomarclock.
 # Without a DISPLAY it starts its own Xvfb, saves a screenshot a few seconds after start-up,
 # prints where, and keeps the clock running until interrupted.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Installs the Debian packages that are missing, then configures and builds into build/.
 #   scripts/setup.sh          what the programs need; builds the two programs
 #   scripts/setup.sh --tests  that, plus what the tests need; builds everything

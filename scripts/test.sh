@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Sets up and builds with the test packages and checks everything, in this order:
 #   1. the format of every C++ source (clang-format, the project's .clang-format);
 #   2. every test, in parallel: each test program that needs X or sound starts an Xvfb or a

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Idle cost of both clocks beside `xclock -analog -update 1`, all three in the same run on one
 # private Xvfb: CPU run time (schedstat, all threads), context switches (all threads) and RSS.
 # Each configuration runs ROUNDS rounds of SECONDS seconds and prints the medians per minute and

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Runs the show benchmark on a private Xvfb of 3840 x 2160, counting the X server's CPU as well.
 # The hour shows play at the stage's frame pacing: a whole run takes about six minutes;
 # --benchmark_filter=hour:5/ plays one show.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // One presented stage frame (clear, fifteen OR draws, copy to the window) at screen sizes on the
 // X server, updating only what changed against repainting the whole stage; every written hour show
 // played on a window of 1920 x 1080 and of 3840 x 2160, frame by frame; and whole runs of every

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # A day of full hours in 24 minutes: queloclock on a private Xvfb under libfaketime at 60 times
 # speed (timers too), watched by soak_watch, which counts the shows opened per full hour and
 # samples resident memory (between shows) and open file descriptors. Prints the figures; fails

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Watches one queloclock process on an X server while its clock runs faster than real time:
 // notes every opening of the full-screen stage and the full hour of faked time it belongs to, and
 // samples the process's resident memory and open file descriptors. Prints the figures and fails

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Time from main() to all fifteen balls painted, for the real program object on the real display.
 #include "platform/services.h"
 #include "queloclock/desktop_setup.h"

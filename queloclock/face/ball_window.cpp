@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "queloclock/face/ball_window.h"
 
 #include "queloclock/ball_numbers.h"

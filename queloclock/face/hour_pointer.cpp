@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "queloclock/face/hour_pointer.h"
 
 #include <QPainter>

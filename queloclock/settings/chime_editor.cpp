@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "queloclock/settings/chime_editor.h"
 
 #include <algorithm>

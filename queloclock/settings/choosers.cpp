@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "queloclock/settings/choosers.h"
 
 #include "common/colour_chooser.h"

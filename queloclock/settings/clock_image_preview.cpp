@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "queloclock/settings/clock_image_preview.h"
 
 #include "common/topmost.h"

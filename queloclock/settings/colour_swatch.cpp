@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "queloclock/settings/colour_swatch.h"
 
 #include <QPainter>

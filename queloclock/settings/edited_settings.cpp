@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "queloclock/settings/edited_settings.h"
 
 #include "common/stored_text.h"

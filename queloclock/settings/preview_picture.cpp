@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "queloclock/settings/preview_picture.h"
 
 #include "queloclock/face/ball_picture.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "queloclock/settings/settings_dialog.h"
 
 #include "common/file_exists.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "queloclock/show/headless_stage.h"
 
 #include "queloclock/face/clock_driver.h"

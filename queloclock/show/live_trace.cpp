@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "queloclock/show/live_trace.h"
 
 #include "queloclock/show/headless_stage.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "queloclock/show/opening_effects.h"
 
 #include "queloclock/face/ring_geometry.h"

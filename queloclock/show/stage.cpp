@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "queloclock/show/stage.h"
 
 #include "common/dial.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "queloclock/show/stage_back_buffer.h"
 
 #include <QPainter>

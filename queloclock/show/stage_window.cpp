@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "queloclock/show/stage_window.h"
 
 #include "common/topmost.h"

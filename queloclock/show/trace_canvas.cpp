@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "queloclock/show/trace_canvas.h"
 
 namespace quelo {

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Starts and stops the private X and sound servers of a run or a test run.
 # Source it; call stop_servers on exit.
 

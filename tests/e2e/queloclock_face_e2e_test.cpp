@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "queloclock/face/ring_geometry.h"
 #include "tests/e2e/program.h"
 #include "tests/e2e/sink_recorder.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "tests/e2e/two_monitor_server.h"
 
 #include <QFile>

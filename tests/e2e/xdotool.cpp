@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "tests/e2e/xdotool.h"
 
 #include "tests/support/wait.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The chime file reader on any bytes: never crashes, never changes the file it reads, and a
 // record read and saved unchanged comes back byte for byte.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The ball clock's settings reader on any INI text: never crashes, changes nothing on disk, and
 // keeps the values the clock's arithmetic relies on within their limits.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The pendulum clock's settings reader on any INI text: never crashes, changes nothing on disk,
 // and keeps the position and the dial within what the window can use.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "common/zoom_open_effect.h"
 #include "platform/window_helpers.h"
 #include "tests/e2e/xdotool.h"

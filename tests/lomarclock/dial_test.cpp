@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "lomarclock/dial_geometry.h"
 #include "lomarclock/dial_painter.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "tests/e2e/program.h"
 #include "tests/e2e/sink_recorder.h"
 #include "tests/e2e/x_display.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "lomarclock/pendulum_settings.h"
 #include "platform/screen.h"
 #include "platform/settings_store.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "lomarclock/pendulum.h"
 
 #include <gtest/gtest.h>

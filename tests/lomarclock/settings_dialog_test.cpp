@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "common/colour_chooser.h"
 #include "lomarclock/dial_painter.h"
 #include "tests/e2e/sink_recorder.h"

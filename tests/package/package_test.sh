@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # The install tree and the Debian package as a distribution and a user meet them: the files in
 # their places, valid menu entries and metainfo, a package whose dependencies are computed, and
 # both programs started from the unpacked package on the tests' X server.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Holds the X clipboard for the clipboard tests, in one of two ways:
 //   clipboard_owner silent   takes CLIPBOARD, never answers a request, and takes it back at once
 //                            whenever another client takes it (a hung clipboard manager)

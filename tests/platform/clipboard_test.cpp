@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/clipboard.h"
 #include "tests/platform/clipboard_owner_process.h"
 

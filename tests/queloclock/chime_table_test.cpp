@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "queloclock/chime_table.h"
 #include "tests/support/log_capture.h"
 

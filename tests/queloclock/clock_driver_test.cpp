@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "queloclock/face/clock_driver.h"
 
 #include "platform/random_source.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "queloclock/face/clock_menu.h"
 
 #include <QAction>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "queloclock/face/version_titles.h"
 
 #include "platform/random_source.h"

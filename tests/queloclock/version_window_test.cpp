@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "queloclock/face/version_window.h"
 
 #include "platform/services.h"

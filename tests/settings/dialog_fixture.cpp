@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "tests/settings/dialog_fixture.h"
 
 #include <QAbstractButton>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "common/colour_chooser.h"
 #include "queloclock/face/ball_picture.h"
 #include "queloclock/settings/chime_editor.h"

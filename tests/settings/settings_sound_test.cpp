@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "tests/e2e/sink_recorder.h"
 #include "tests/settings/dialog_fixture.h"
 #include "tests/support/wait.h"

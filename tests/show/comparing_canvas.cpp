@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "comparing_canvas.h"
 
 #include <QPainter>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "numeral_glide_checks.h"
 
 #include <gtest/gtest.h>

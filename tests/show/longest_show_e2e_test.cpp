@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/services.h"
 #include "queloclock/face/ball_window.h"
 #include "queloclock/quelo_app.h"

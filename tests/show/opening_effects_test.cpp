@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "queloclock/face/ring_geometry.h"
 #include "queloclock/show/dispatcher.h"
 #include "queloclock/show/opening_effects.h"

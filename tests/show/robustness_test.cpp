@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "queloclock/show/dispatcher.h"
 #include "queloclock/show/stage_back_buffer.h"
 #include "show_test_support.h"

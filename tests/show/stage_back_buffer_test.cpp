@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "comparing_canvas.h"
 #include "queloclock/face/ball_picture.h"
 #include "queloclock/show/dispatcher.h"

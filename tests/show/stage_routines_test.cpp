@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "queloclock/show/dispatcher.h"
 #include "queloclock/show/hour_shows.h"
 #include "show_test_support.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/clipboard.h"
 #include "platform/event_pump.h"
 #include "platform/random_source.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/clipboard.h"
 #include "platform/screen.h"
 #include "queloclock/take_screen_snapshot.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "queloclock/show/stage.h"
 #include "show_test_support.h"
 

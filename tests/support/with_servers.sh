@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Runs one test program with servers of its own, so that tests running at once share no display,
 # pointer, focus, clipboard or sound sink.
 #   with_servers.sh [--x] [--sound] -- program [arguments]

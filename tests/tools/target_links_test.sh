@@ -1,4 +1,5 @@
 #!/bin/bash
+# SPDX-License-Identifier: MIT
 # Fails when the target depends, directly or through any library, on one of the forbidden
 # targets in the build's target graph (cmake --graphviz on a fresh configure of the sources).
 # Usage: target_links_test.sh SOURCE_DIR TARGET FORBIDDEN...

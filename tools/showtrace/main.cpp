@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Plays the hourly show from the stage's first redraw on, headless, and prints each presented
 // frame as "F <frame> <op> ...": C clear, D<i>:<x>,<y> sprite i drawn, Z<i>:<x>,<y>,<s> sprite i
 // zoomed to s (negative: mirrored), R a whole redraw of the clock.

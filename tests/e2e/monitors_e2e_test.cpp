@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "queloclock/face/ring_geometry.h"
+#include "tests/e2e/clock_places.h"
 #include "tests/e2e/program.h"
 #include "tests/e2e/two_monitor_server.h"
 #include "tests/e2e/x_display.h"
@@ -23,22 +24,9 @@ const QRect kPrimary(0, 0, 1024, 768);
 const QRect kSecond(1024, 0, 1024, 768);
 const QSize kPendulumWindow(98, 157);
 
-QPoint pixelsOf(QPoint twips) {
-    return {quelo::RoundHalfEven(twips.x() / 15.0), quelo::RoundHalfEven(twips.y() / 15.0)};
-}
-
-quelo::ClockSettings clockAt(int formX, int formY) {
-    quelo::ClockSettings s;
-    s.FormX = formX;
-    s.FormY = formY;
-    s.Hankei = 800;
-    s.Ball_Size = 25;
-    return s;
-}
-
-QPoint numeralAt(const quelo::ClockSettings& s, int k) {
-    return pixelsOf(quelo::NumeralTopLeftTwips(s, k, 15, 15));
-}
+using e2e::clockAt;
+using e2e::numeralAt;
+using e2e::pixelsOf;
 
 QPoint centreOf(QPoint ballTopLeft) {
     return ballTopLeft + QPoint(12, 12);

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "queloclock/face/ring_geometry.h"
+#include "tests/e2e/clock_places.h"
 #include "tests/e2e/program.h"
 #include "tests/e2e/sink_recorder.h"
 #include "tests/e2e/x_display.h"
@@ -14,10 +15,7 @@ namespace {
 
 using namespace std::chrono_literals;
 
-// The pixel place of a window placed at the given twips, at 15 twips per pixel.
-QPoint pixelsOf(QPoint twips) {
-    return {quelo::RoundHalfEven(twips.x() / 15.0), quelo::RoundHalfEven(twips.y() / 15.0)};
-}
+using e2e::pixelsOf;
 
 quelo::ClockSettings defaultClock(QSize screen) {
     quelo::ClockSettings s;

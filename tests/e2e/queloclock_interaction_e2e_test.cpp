@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "queloclock/face/ring_geometry.h"
+#include "tests/e2e/clock_places.h"
 #include "tests/e2e/program.h"
 #include "tests/e2e/x_display.h"
 #include "tests/e2e/xdotool.h"
@@ -18,23 +19,9 @@ namespace {
 
 using namespace std::chrono_literals;
 
-QPoint pixelsOf(QPoint twips) {
-    return {quelo::RoundHalfEven(twips.x() / 15.0), quelo::RoundHalfEven(twips.y() / 15.0)};
-}
-
-quelo::ClockSettings clockAt(int formX, int formY) {
-    quelo::ClockSettings s;
-    s.FormX = formX;
-    s.FormY = formY;
-    s.Hankei = 800;
-    s.Ball_Size = 25;
-    return s;
-}
-
-// Where numeral k stands, in pixels, for a clock centred at the given twips.
-QPoint numeralAt(const quelo::ClockSettings& s, int k) {
-    return pixelsOf(quelo::NumeralTopLeftTwips(s, k, 15, 15));
-}
+using e2e::clockAt;
+using e2e::numeralAt;
+using e2e::pixelsOf;
 
 // The hour ball at 3 o'clock: its centre 425 twips right of the clock centre.
 QPoint hourBallAtThree(const quelo::ClockSettings& s) {

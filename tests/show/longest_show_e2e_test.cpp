@@ -3,12 +3,11 @@
 #include "queloclock/face/ball_window.h"
 #include "queloclock/quelo_app.h"
 #include "queloclock/show/stage_window.h"
+#include "tests/show/clock_in_process.h"
 #include "tests/support/wait.h"
 
 #include <QApplication>
-#include <QDir>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QProcess>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -17,26 +16,14 @@ namespace {
 
 using namespace std::chrono_literals;
 
-QWidget* Stage() {
-    for (QWidget* window : QApplication::topLevelWidgets()) {
-        if (window->objectName() == QStringLiteral("Quelo_Ac") && window->isVisible()) {
-            return window;
-        }
-    }
-    return nullptr;
-}
+using showtest::ShownStage;
 
 // The real clock plays the longest show, hour 9, to its end: its waves, a cleared and a painted
 // rose cycle, at the stage's frame pacing; then the stage closes by itself.
 TEST(HourShow9OnTheScreen, PlaysToItsEndAtTheFramePaceAndTheStageClosesByItself) {
-    const QString folder = QDir(qEnvironmentVariable("XDG_CONFIG_HOME")).filePath("Quelo_Clock");
-    QDir().mkpath(folder);
-    QFile ini(folder + QStringLiteral("/Quelo_Clock.ini"));
-    ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
     // Two rose cycles, the second painted. The second ball is kept off the numerals so that the
     // press finds numeral 9.
-    ini.write("[Setting]\nM_Loop=6\nCut4=-1\n");
-    ini.close();
+    ASSERT_TRUE(showtest::WriteClockSettings("[Setting]\nM_Loop=6\nCut4=-1\n"));
 
     platform::DesktopServices desktop;
     quelo::QueloApp clock(desktop.services());
@@ -54,7 +41,7 @@ TEST(HourShow9OnTheScreen, PlaysToItsEndAtTheFramePaceAndTheStageClosesByItself)
     QTimer watcher;
     watcher.setInterval(50);
     QObject::connect(&watcher, &QTimer::timeout, [&] {
-        QWidget* stage = Stage();
+        QWidget* stage = ShownStage();
         if (!stageSeen && stage) {
             stageSeen = true;
             shownFor.start();

@@ -3,13 +3,12 @@
 #include "queloclock/face/ball_window.h"
 #include "queloclock/quelo_app.h"
 #include "tests/e2e/xdotool.h"
+#include "tests/show/clock_in_process.h"
 #include "tests/support/wait.h"
 
 #include <QApplication>
 #include <QClipboard>
-#include <QDir>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QScreen>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -18,14 +17,7 @@ namespace {
 
 using namespace std::chrono_literals;
 
-QWidget* Stage() {
-    for (QWidget* window : QApplication::topLevelWidgets()) {
-        if (window->objectName() == QStringLiteral("Quelo_Ac") && window->isVisible()) {
-            return window;
-        }
-    }
-    return nullptr;
-}
+using showtest::ShownStage;
 
 class HourlyShow : public testing::TestWithParam<int> {};
 
@@ -34,14 +26,9 @@ class HourlyShow : public testing::TestWithParam<int> {};
 // the screen. Hour 4 has no fixed length: only the bounces or the click end it.
 TEST_P(HourlyShow, ARightPressOnANumeralOpensTheStageAndAClickEndsTheShow) {
     // A long show, so that only the click can end it within the test's time.
-    const QString folder = QDir(qEnvironmentVariable("XDG_CONFIG_HOME")).filePath("Quelo_Clock");
-    QDir().mkpath(folder);
-    QFile ini(folder + QStringLiteral("/Quelo_Clock.ini"));
-    ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
     // The second ball runs over the numerals; kept out of the way so that the press finds the
     // numeral.
-    ini.write("[Setting]\nM_Loop=50\nCut4=-1\n");
-    ini.close();
+    ASSERT_TRUE(showtest::WriteClockSettings("[Setting]\nM_Loop=50\nCut4=-1\n"));
 
     platform::DesktopServices desktop;
     quelo::QueloApp clock(desktop.services());
@@ -63,14 +50,14 @@ TEST_P(HourlyShow, ARightPressOnANumeralOpensTheStageAndAClickEndsTheShow) {
     watcher.setInterval(100);
     QObject::connect(&watcher, &QTimer::timeout, [&] {
         if (!stageSeen) {
-            if (QWidget* stage = Stage()) {
+            if (QWidget* stage = ShownStage()) {
                 stageSeen = true;
                 stageGeometry = stage->geometry();
                 shownFor.start();
             }
         } else if (!clicked && shownFor.elapsed() > 2000) {
             clicked = true;
-            upWhenClicked = Stage() != nullptr;
+            upWhenClicked = ShownStage() != nullptr;
             clickedOk = e2e::click({5, 5});
         }
     });
@@ -79,7 +66,7 @@ TEST_P(HourlyShow, ARightPressOnANumeralOpensTheStageAndAClickEndsTheShow) {
     sincePress.start();
     ASSERT_TRUE(e2e::click(numeral.geometry().center(), 3));
 
-    ASSERT_TRUE(tests::waitUntil([&] { return stageSeen && !Stage(); }, 30000ms))
+    ASSERT_TRUE(tests::waitUntil([&] { return stageSeen && !ShownStage(); }, 30000ms))
         << (stageSeen ? "the stage did not close after the click" : "no stage opened");
     EXPECT_TRUE(upWhenClicked) << "the show ended before the click";
     EXPECT_TRUE(clickedOk);

@@ -10,6 +10,7 @@
 #include <QStandardPaths>
 #include <QtGlobal>
 #include <cstdio>
+#include <optional>
 #include <xcb/xcb.h>
 
 namespace common {
@@ -102,30 +103,31 @@ OptionOutcome HandleOptions(int argc, char** argv, const ProgramIdentity& id) {
     return OptionOutcome::Run;
 }
 
+using DisplayProbe = std::unique_ptr<xcb_connection_t, XConnectionCloser>;
+
 // The clock places, shapes and photographs windows, which a Wayland compositor does not let a
-// client do; XWayland does.
-bool ChooseX(const ProgramIdentity& id) {
+// client do; XWayland does. Returns the open connection to the display, or none on a platform
+// other than X; nullopt when X is needed and its display cannot be opened.
+std::optional<DisplayProbe> ChooseX(const ProgramIdentity& id) {
     if (qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) {
         if (qEnvironmentVariable("QT_QPA_PLATFORM") != QStringLiteral("xcb")) {
-            return true;
+            return DisplayProbe();
         }
     } else if (!qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")) {
         qputenv("QT_QPA_PLATFORM", "xcb");
         SayLine(id, QStringLiteral("a Wayland session: running on X through XWayland, since the "
                                    "clock needs window places and shapes"));
     }
-    xcb_connection_t* connection = xcb_connect(nullptr, nullptr);
-    const bool opened = xcb_connection_has_error(connection) == 0;
-    xcb_disconnect(connection);
-    if (!opened) {
-        const QString display = qEnvironmentVariable("DISPLAY");
-        SayLine(id,
-                display.isEmpty()
+    DisplayProbe connection(xcb_connect(nullptr, nullptr));
+    if (xcb_connection_has_error(connection.get()) == 0) {
+        return connection;
+    }
+    const QString display = qEnvironmentVariable("DISPLAY");
+    SayLine(id, display.isEmpty()
                     ? QStringLiteral("needs an X server or XWayland, and DISPLAY is not set")
                     : QStringLiteral("needs an X server or XWayland, and cannot open display %1")
                           .arg(display));
-    }
-    return opened;
+    return std::nullopt;
 }
 
 struct InstanceLock {
@@ -164,14 +166,19 @@ StartResult PrepareStart(int argc, char** argv, const ProgramIdentity& id) {
     case OptionOutcome::Run:
         break;
     }
-    if (!ChooseX(id)) {
+    std::optional<DisplayProbe> display = ChooseX(id);
+    if (!display) {
         return 1;
     }
     InstanceLock instance = TakeInstanceLock(id);
     if (instance.anotherRuns) {
         return 0;
     }
-    return StartGranted{std::move(instance.lock)};
+    return StartGranted{std::move(instance.lock), std::move(*display)};
+}
+
+void XConnectionCloser::operator()(xcb_connection_t* connection) const {
+    xcb_disconnect(connection);
 }
 
 QIcon ProgramIcon(const QString& name) {

@@ -17,6 +17,7 @@ int main(int argc, char** argv) {
     }
 
     QApplication application(argc, argv);
+    std::get<common::StartGranted>(start).displayProbe.reset();
     QApplication::setApplicationName(identity.name);
     QApplication::setWindowIcon(common::ProgramIcon(identity.name));
     // The clock window is reloaded by the settings dialog and the program ends only through its

@@ -21,6 +21,7 @@ int main(int argc, char** argv) {
 
     quelo::PrepareEnvironment();
     QApplication application(argc, argv);
+    std::get<common::StartGranted>(start).displayProbe.reset();
     QApplication::setApplicationName(identity.name);
     QApplication::setWindowIcon(common::ProgramIcon(identity.name));
     // The clock has no main window: it lives until its menu's quit command.

@@ -125,6 +125,8 @@ TEST(Desktop, WindowsStayOutOfTheTaskbarAndCarryTheIcon) {
     QProcess manager;
     manager.start(openbox, {QStringLiteral("--sm-disable")});
     ASSERT_TRUE(manager.waitForStarted(5000));
+    ASSERT_TRUE(tests::waitUntil([&] { return x.windowManagerRuns(); }, 5s))
+        << "openbox did not take the screen";
 
     for (const char* program : kPrograms) {
         e2e::Program clock(QString::fromLatin1(program));
@@ -137,7 +139,8 @@ TEST(Desktop, WindowsStayOutOfTheTaskbarAndCarryTheIcon) {
                 return windows.size() == expected;
             },
             5s))
-            << program << ": windows seen: " << windows.size();
+            << program << ": windows seen: " << windows.size()
+            << (clock.running() ? ", running" : ", not running");
         for (const unsigned long w : windows) {
             const QStringList states = x.atomsOf(w, "_NET_WM_STATE");
             EXPECT_TRUE(states.contains(QStringLiteral("_NET_WM_STATE_SKIP_TASKBAR")))
@@ -215,24 +218,23 @@ TEST(Desktop, AWaylandSessionRunsTheClocksOnXWayland) {
         << "weston offered no XWayland display:\n"
         << log.constData();
 
-    for (const char* program : kPrograms) {
-        e2e::Program clock(QString::fromLatin1(program));
-        clock.setEnvironment(QStringLiteral("WAYLAND_DISPLAY"), QStringLiteral("clocks-test"));
-        clock.setEnvironment(QStringLiteral("DISPLAY"), display);
-        clock.start();
-        const auto shown = [&] {
-            QProcess search;
-            QProcessEnvironment searchEnv = QProcessEnvironment::systemEnvironment();
-            searchEnv.insert(QStringLiteral("DISPLAY"), display);
-            search.setProcessEnvironment(searchEnv);
-            search.start(QStringLiteral("xdotool"),
-                         {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
-                          QStringLiteral("--pid"), QString::number(clock.pid())});
-            return search.waitForFinished(5000) && !search.readAllStandardOutput().isEmpty();
-        };
-        EXPECT_TRUE(tests::waitUntil(shown, 10s)) << program << " shows no window on XWayland";
-        clock.stop();
-        EXPECT_TRUE(clock.errorOutput().contains("XWayland")) << clock.errorOutput().constData();
+    {
+        // Weston ends XWayland when its last client leaves and starts it again for the next one;
+        // the test's own connection keeps one XWayland for both clocks.
+        const e2e::XDisplay x(display);
+        ASSERT_TRUE(x.isOpen()) << "cannot open XWayland's display " << display.toStdString();
+        for (const char* program : kPrograms) {
+            e2e::Program clock(QString::fromLatin1(program));
+            clock.setEnvironment(QStringLiteral("WAYLAND_DISPLAY"), QStringLiteral("clocks-test"));
+            clock.setEnvironment(QStringLiteral("DISPLAY"), display);
+            clock.start();
+            EXPECT_TRUE(
+                tests::waitUntil([&] { return !x.viewableWindowsOf(clock.pid()).empty(); }, 10s))
+                << program << " shows no window on XWayland";
+            clock.stop();
+            EXPECT_TRUE(clock.errorOutput().contains("XWayland"))
+                << clock.errorOutput().constData();
+        }
     }
     compositor.terminate();
     compositor.waitForFinished(5000);

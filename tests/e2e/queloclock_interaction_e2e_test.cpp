@@ -195,13 +195,6 @@ TEST_F(ClockOnScreen, TheVersionWindowShowsTheScreenAsItWasBeforeTheMenu) {
 }
 
 // A window manager that has taken the screen names its check window on the root window.
-bool WindowManagerRuns() {
-    QProcess xprop;
-    xprop.start(QStringLiteral("xprop"),
-                {QStringLiteral("-root"), QStringLiteral("_NET_SUPPORTING_WM_CHECK")});
-    return xprop.waitForFinished(5000) && xprop.readAllStandardOutput().contains("window id #");
-}
-
 // The window manager's view of the always-on-top band: _NET_WM_STATE_ABOVE on every ball.
 class WithWindowManager : public ClockOnScreen {
   protected:
@@ -209,7 +202,8 @@ class WithWindowManager : public ClockOnScreen {
         ClockOnScreen::SetUp();
         wm.start(QStringLiteral("openbox"), {QStringLiteral("--sm-disable")});
         ASSERT_TRUE(wm.waitForStarted(5000)) << "openbox is part of the test set-up";
-        ASSERT_TRUE(tests::waitUntil(WindowManagerRuns, 5s)) << "openbox did not take the screen";
+        ASSERT_TRUE(tests::waitUntil([&] { return x.windowManagerRuns(); }, 5s))
+            << "openbox did not take the screen";
     }
     void TearDown() override {
         clock.stop();

@@ -9,7 +9,8 @@
 
 namespace e2e {
 
-XDisplay::XDisplay() : display_(XOpenDisplay(nullptr)) {}
+XDisplay::XDisplay(const QString& name)
+    : display_(XOpenDisplay(name.isEmpty() ? nullptr : name.toLocal8Bit().constData())) {}
 
 XDisplay::~XDisplay() {
     if (display_) {
@@ -209,6 +210,21 @@ unsigned long XDisplay::cardinalsOf(unsigned long window, const char* property) 
         XFree(data);
     }
     return items;
+}
+
+bool XDisplay::windowManagerRuns() const {
+    Atom type = None;
+    int format = 0;
+    unsigned long items = 0;
+    unsigned long after = 0;
+    unsigned char* data = nullptr;
+    XGetWindowProperty(display_, DefaultRootWindow(display_),
+                       XInternAtom(display_, "_NET_SUPPORTING_WM_CHECK", False), 0, 1, False,
+                       XA_WINDOW, &type, &format, &items, &after, &data);
+    if (data) {
+        XFree(data);
+    }
+    return items == 1;
 }
 
 } // namespace e2e

@@ -156,22 +156,10 @@ class LomarclockWithWindowManager : public ::testing::Test {
     void SetUp() override {
         ASSERT_TRUE(x.isOpen()) << "needs the tests' X server";
         ASSERT_TRUE(wm->waitForStarted(5000)) << "openbox is part of the test set-up";
-        ASSERT_TRUE(tests::waitUntil([] { return WindowManagerRuns(); }, 5s))
+        ASSERT_TRUE(tests::waitUntil([&] { return x.windowManagerRuns(); }, 5s))
             << "openbox did not take the screen";
     }
     void TearDown() override { clock.stop(); }
-
-    static QByteArray Xprop(const QStringList& arguments) {
-        QProcess xprop;
-        xprop.start(QStringLiteral("xprop"), arguments);
-        xprop.waitForFinished(3000);
-        return xprop.readAllStandardOutput();
-    }
-
-    static bool WindowManagerRuns() {
-        return Xprop({QStringLiteral("-root"), QStringLiteral("_NET_SUPPORTING_WM_CHECK")})
-            .contains("window id");
-    }
 
     static unsigned long FocusedWindow() {
         QProcess xdotool;

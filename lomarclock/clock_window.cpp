@@ -46,7 +46,6 @@ ClockWindow::ClockWindow(platform::Services services, const PendulumSettings& se
       dialFrame_(QSizeF(kDialRect.size()), settings.DialScale),
       dialBackground_(kDialRect.size(), settings.Color[kBackground], PictureRatio(services)),
       bob_(QSize(Pendulum::kBobSize, Pendulum::kBobSize), 0x000000, PictureRatio(services)),
-      pendulumPicture_(kPendulumRect.size(), settings.Color[kBackground], PictureRatio(services)),
       pendulum_(kPendulumRect.width() / 2.0), ticker_(settings) {
     // A small window of its own on the desktop: no title bar (the frame is drawn), no taskbar
     // entry. It takes the focus only when it is shown by the program (see showActivated).
@@ -69,9 +68,8 @@ ClockWindow::ClockWindow(platform::Services services, const PendulumSettings& se
     DrawDialNumerals(dialBackground_, dialFrame_, colours_[kNumerals], font());
     dial_ = dialBackground_;
 
-    DrawPendulum(pendulumPicture_, bob_, colours_[kBackground], colours_[kString], pendulum_);
     dialPane_->show(dial_.image());
-    pendulumPane_->show(pendulumPicture_.image());
+    pendulumPane_->keep(PendulumPictureKey(pendulum_), pendulumPicture().image());
 
     // The once-a-second work and the pendulum share one timer, so that the clock wakes up ten
     // times a second and not at two drifting rhythms.
@@ -129,12 +127,22 @@ void ClockWindow::tickSecond() {
 
 void ClockWindow::swingPendulum() {
     pendulum_.swing();
-    DrawPendulum(pendulumPicture_, bob_, colours_[kBackground], colours_[kString], pendulum_);
-    if (pendulumPane_->active()) {
-        pendulumPane_->show(pendulumPicture_.image());
-    } else {
+    if (!pendulumPane_->active()) {
         update(kPendulumRect);
+        return;
     }
+    // The swing passes the same hundred or so pixel places over and over: the server keeps the
+    // picture of each, which is drawn and sent once.
+    const quint64 place = PendulumPictureKey(pendulum_);
+    if (!pendulumPane_->showKept(place)) {
+        pendulumPane_->keep(place, pendulumPicture().image());
+    }
+}
+
+platform::Raster ClockWindow::pendulumPicture() const {
+    platform::Raster picture(kPendulumRect.size(), colours_[kBackground], bob_.ratio());
+    DrawPendulum(picture, bob_, colours_[kBackground], colours_[kString], pendulum_);
+    return picture;
 }
 
 void ClockWindow::keyPressEvent(QKeyEvent* event) {
@@ -239,7 +247,7 @@ void ClockWindow::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     drawFrame(painter);
     painter.drawImage(kDialRect.topLeft(), dial_.image());
-    painter.drawImage(kPendulumRect.topLeft(), pendulumPicture_.image());
+    painter.drawImage(kPendulumRect.topLeft(), pendulumPicture().image());
 }
 
 } // namespace lomar

@@ -52,7 +52,8 @@ class ClockWindow : public QWidget {
     void applyTopMost(bool topMost);
 
     const platform::Raster& dialPicture() const { return dial_; }
-    const platform::Raster& pendulumPicture() const { return pendulumPicture_; }
+    // The pendulum's picture where it is now.
+    platform::Raster pendulumPicture() const;
     const ClockTicker& ticker() const { return ticker_; }
 
   protected:
@@ -83,7 +84,6 @@ class ClockWindow : public QWidget {
     platform::Raster dialBackground_;
     platform::Raster dial_;
     platform::Raster bob_;
-    platform::Raster pendulumPicture_;
     Pendulum pendulum_;
     ClockTicker ticker_;
     // The dial and the pendulum as the display server shows them: a new picture costs one

@@ -126,4 +126,12 @@ void DrawPendulum(platform::Raster& picture, const platform::Raster& bobSprite,
                    pendulum.bobSpriteTopLeft());
 }
 
+quint64 PendulumPictureKey(const Pendulum& pendulum) {
+    const QPoint stringEnd = RoundToPixel(pendulum.bob());
+    const QPoint sprite = pendulum.bobSpriteTopLeft();
+    const auto field = [](int value) { return static_cast<quint64>(static_cast<quint16>(value)); };
+    return field(stringEnd.x()) << 48 | field(stringEnd.y()) << 32 | field(sprite.x()) << 16 |
+           field(sprite.y());
+}
+
 } // namespace lomar

@@ -41,4 +41,8 @@ void DrawHands(platform::Raster& dial, const DialFrame& frame, const HandSet& ha
 void DrawPendulum(platform::Raster& picture, const platform::Raster& bobSprite,
                   platform::BgrColour back, platform::BgrColour string, const Pendulum& pendulum);
 
+// What DrawPendulum's picture depends on besides the colours, the string's end and the bob
+// sprite's place in pixels, as one key: pendulums with the same key have the same picture.
+quint64 PendulumPictureKey(const Pendulum& pendulum);
+
 } // namespace lomar

@@ -84,6 +84,7 @@ PicturePane::PicturePane(QWidget& host, QRect rect) : rect_(rect) {
 
 PicturePane::~PicturePane() {
     if (active()) {
+        forgetKept();
         xcb_free_gc(connection_, gc_);
         xcb_destroy_window(connection_, window_);
         xcb_flush(connection_);
@@ -94,23 +95,64 @@ void PicturePane::show(const QImage& picture) {
     if (!active() || picture.isNull()) {
         return;
     }
+    const xcb_pixmap_t pixmap = upload(picture);
+    showPixmap(pixmap);
+    xcb_free_pixmap(connection_, pixmap);
+}
+
+bool PicturePane::showKept(quint64 key) {
+    const auto kept = kept_.find(key);
+    if (kept == kept_.end()) {
+        return false;
+    }
+    showPixmap(kept->second);
+    return true;
+}
+
+void PicturePane::keep(quint64 key, const QImage& picture) {
+    if (!active() || picture.isNull()) {
+        return;
+    }
+    if (kept_.size() >= kMostKept) {
+        forgetKept();
+    }
+    const xcb_pixmap_t pixmap = upload(picture);
+    if (const auto [at, added] = kept_.try_emplace(key, pixmap); !added) {
+        xcb_free_pixmap(connection_, at->second);
+        at->second = pixmap;
+    }
+    showPixmap(pixmap);
+}
+
+// A fresh pixmap for each picture: drawing into a window's background pixmap afterwards is not
+// guaranteed to show.
+xcb_pixmap_t PicturePane::upload(const QImage& picture) const {
     const QImage image =
         (picture.size() == rect_.size() ? picture : picture.copy(QRect(QPoint(0, 0), rect_.size())))
             .convertToFormat(QImage::Format_RGB32);
-    // A fresh pixmap each time: drawing into a window's background pixmap afterwards is not
-    // guaranteed to show.
     const xcb_pixmap_t pixmap = xcb_generate_id(connection_);
     xcb_create_pixmap(connection_, depth_, pixmap, window_, static_cast<uint16_t>(image.width()),
                       static_cast<uint16_t>(image.height()));
     xcb_put_image(connection_, XCB_IMAGE_FORMAT_Z_PIXMAP, pixmap, gc_,
                   static_cast<uint16_t>(image.width()), static_cast<uint16_t>(image.height()), 0, 0,
                   0, depth_, static_cast<uint32_t>(image.sizeInBytes()), image.constBits());
+    return pixmap;
+}
+
+void PicturePane::showPixmap(xcb_pixmap_t pixmap) {
     xcb_change_window_attributes(connection_, window_, XCB_CW_BACK_PIXMAP, &pixmap);
-    xcb_free_pixmap(connection_, pixmap);
     xcb_clear_area(connection_, 0, window_, 0, 0, 0, 0);
     if (!flushTimer_.isActive()) {
         flushTimer_.start();
     }
+}
+
+// The window keeps its current background after its pixmap is freed.
+void PicturePane::forgetKept() {
+    for (const auto& [key, pixmap] : kept_) {
+        xcb_free_pixmap(connection_, pixmap);
+    }
+    kept_.clear();
 }
 
 void PicturePane::send() {

@@ -5,6 +5,7 @@
 #include <QObject>
 #include <QRect>
 #include <QTimer>
+#include <map>
 
 class QWidget;
 struct xcb_connection_t;
@@ -30,16 +31,29 @@ class PicturePane final : public QObject {
     // Shows the picture, cut to the pane's size; it goes out with everything else asked in this
     // turn of the event loop.
     void show(const QImage& picture);
+    // For pictures shown again and again: the server keeps each under the caller's key, and
+    // showing a kept one sends no pixels. False when none is kept under the key.
+    bool showKept(quint64 key);
+    // Shows the picture and keeps it under the key.
+    void keep(quint64 key, const QImage& picture);
     // Sends what was shown at once, without waiting for the turn of the event loop to end.
     void send();
 
+    // A bound on the pictures the server keeps for the pane.
+    static constexpr std::size_t kMostKept = 512;
+
   private:
+    quint32 upload(const QImage& picture) const;
+    void showPixmap(quint32 pixmap);
+    void forgetKept();
+
     xcb_connection_t* connection_ = nullptr;
     quint32 window_ = 0;
     quint32 gc_ = 0;
     quint8 depth_ = 0;
     QRect rect_;
     QTimer flushTimer_;
+    std::map<quint64, quint32> kept_; // pixmaps by the caller's keys
 };
 
 } // namespace platform

@@ -3,6 +3,7 @@
 
 #include <QString>
 #include <QTime>
+#include <QtGlobal>
 
 namespace platform {
 
@@ -15,9 +16,15 @@ class TimeSource {
     QString timeText() const { return now().toString(QStringLiteral("HH:mm:ss")); }
 };
 
+// The system's local time. The clocks ask many times a second; the time zone is looked up once
+// a second, since each lookup checks the system's zone file on disk.
 class SystemTimeSource final : public TimeSource {
   public:
-    QTime now() const override { return QTime::currentTime(); }
+    QTime now() const override;
+
+  private:
+    mutable qint64 utcSecond_ = -1;
+    mutable qint64 localMinusUtcMs_ = 0;
 };
 
 // A clock that shows what the test sets.

@@ -26,6 +26,11 @@ Program::~Program() {
     }
 }
 
+bool Program::maps(const QByteArray& fileName) const {
+    QFile maps(QStringLiteral("/proc/%1/maps").arg(pid()));
+    return maps.open(QIODevice::ReadOnly) && maps.readAll().contains(fileName);
+}
+
 QByteArray Program::errorOutput() const {
     QFile log(home_.filePath(QStringLiteral("stderr.log")));
     return log.open(QIODevice::ReadOnly) ? log.readAll() : QByteArray();

@@ -38,6 +38,8 @@ class Program {
     QByteArray output() const { return output_; }
     long pid() const { return static_cast<long>(process_.processId()); }
     bool running() const { return process_.state() == QProcess::Running; }
+    // Whether the running program has a file mapped whose name contains the given text.
+    bool maps(const QByteArray& fileName) const;
     // Ends it as a session manager does (SIGTERM), or, when that does not end it, with SIGKILL.
     void stop();
     // Ends it without a chance to keep anything (SIGKILL).

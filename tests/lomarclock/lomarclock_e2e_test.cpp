@@ -139,6 +139,23 @@ TEST(LomarclockOnSink, AlarmLoopsItsSoundUntilEscape) {
     EXPECT_TRUE(clock.running());
 }
 
+// The multimedia library, which only the sound module links, comes with the first sound: a clock
+// that never sounds does not carry it.
+TEST(LomarclockOnSink, LoadsTheMultimediaLibraryOnlyWithItsFirstSound) {
+    e2e::XDisplay x;
+    ASSERT_TRUE(x.isOpen()) << "needs the tests' X server";
+    e2e::Program clock(QStringLiteral("lomarclock"));
+    clock.writeConfigFile(kIni, "[Setting]\nSound_c1=\" 1\"\nSound_h1=\" 7\"\nSound_m1=\" 1\"\n");
+    clock.start(QStringLiteral("2026-12-20 07:00:55"));
+    ASSERT_TRUE(ClockWindowOf(x, clock));
+    tests::runEventsFor(1s);
+    EXPECT_FALSE(clock.maps("libQt6Multimedia")) << "mapped before any sound";
+    EXPECT_TRUE(tests::waitUntil([&] { return clock.maps("libQt6Multimedia"); }, 10s))
+        << "not mapped once the alarm rings";
+    EXPECT_TRUE(clock.maps("/deskclocks/libdeskclocks_sound.so"));
+    EXPECT_TRUE(clock.running());
+}
+
 // The clock under a window manager, as on a desktop. One window manager serves the whole suite:
 // one that has just ended can still hold the screen while the next starts.
 class LomarclockWithWindowManager : public ::testing::Test {

@@ -14,7 +14,8 @@ QString executableBeside(const QString& name) {
     return QCoreApplication::applicationDirPath() + u'/' + name;
 }
 
-Program::Program(QString name) : executable_(executableBeside(name)) {
+Program::Program(const QString& name, const QString& folder)
+    : executable_(folder.isEmpty() ? executableBeside(name) : folder + u'/' + name) {
     QDir().mkpath(configHome());
 }
 

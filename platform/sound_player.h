@@ -6,9 +6,12 @@
 #include <functional>
 #include <memory>
 
-class QSoundEffect;
+class QPluginLoader;
 
 namespace platform {
+
+class SoundModule;
+class SoundVoice;
 
 // WAV playback. Every start cuts off what is playing. Without a sound device, or with a file
 // that is missing, not a regular file or not a WAV, nothing is heard and nothing fails.
@@ -20,6 +23,8 @@ class SoundPlayer {
     virtual void stop() = 0;
 };
 
+// Plays through the sound module, loaded on the first sound that is started (stop() alone does
+// not load it) from the programs' private library folder, found from the executable's folder.
 class QtSoundPlayer final : public SoundPlayer {
   public:
     // Told, with the path and the reason, of each sound that cannot be played.
@@ -35,12 +40,17 @@ class QtSoundPlayer final : public SoundPlayer {
     void stop() override;
 
   private:
-    void start(const QString& path, int loops);
+    void start(const QString& path, bool looping);
+    // The loaded module, or null with moduleError_ saying why it could not be loaded.
+    SoundModule* module();
 
     void fail(const QString& path, const QString& reason) const;
 
     FailureHandler onFailure_;
-    std::unique_ptr<QSoundEffect> effect_;
+    std::unique_ptr<QPluginLoader> loader_;
+    SoundModule* module_ = nullptr;
+    QString moduleError_;
+    std::unique_ptr<SoundVoice> voice_;
 };
 
 } // namespace platform

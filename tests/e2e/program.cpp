@@ -14,7 +14,8 @@ QString executableBeside(const QString& name) {
     return QCoreApplication::applicationDirPath() + u'/' + name;
 }
 
-Program::Program(QString name) : executable_(executableBeside(name)) {
+Program::Program(const QString& name, const QString& folder)
+    : executable_(folder.isEmpty() ? executableBeside(name) : folder + u'/' + name) {
     QDir().mkpath(configHome());
 }
 
@@ -24,6 +25,11 @@ Program::~Program() {
     if (::testing::Test::HasFailure()) {
         std::cerr << errorOutput().toStdString();
     }
+}
+
+bool Program::maps(const QByteArray& fileName) const {
+    QFile maps(QStringLiteral("/proc/%1/maps").arg(pid()));
+    return maps.open(QIODevice::ReadOnly) && maps.readAll().contains(fileName);
 }
 
 QByteArray Program::errorOutput() const {

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <QProcess>
 #include <QString>
@@ -12,8 +13,9 @@ namespace e2e {
 // One of the real executables, run with a home of its own on the tests' X and sound servers.
 class Program {
   public:
-    // name: "queloclock" or "lomarclock", found in the folder of the test executable.
-    explicit Program(QString name);
+    // name: "queloclock" or "lomarclock", found in the folder of the test executable or in the
+    // given one.
+    explicit Program(const QString& name, const QString& folder = QString());
     ~Program();
     Program(const Program&) = delete;
     Program& operator=(const Program&) = delete;
@@ -38,6 +40,8 @@ class Program {
     QByteArray output() const { return output_; }
     long pid() const { return static_cast<long>(process_.processId()); }
     bool running() const { return process_.state() == QProcess::Running; }
+    // Whether the running program has a file mapped whose name contains the given text.
+    bool maps(const QByteArray& fileName) const;
     // Ends it as a session manager does (SIGTERM), or, when that does not end it, with SIGKILL.
     void stop();
     // Ends it without a chance to keep anything (SIGKILL).

@@ -189,22 +189,33 @@ QByteArray chimeRecordFor(int entry, const QByteArray& path) {
     return bytes;
 }
 
-double rmsAroundTheFullHour(int chimeEntry) {
-    e2e::Program clock(QStringLiteral("queloclock"));
+// Sets one hour's chime to a tone of a second and a half, and turns the show off: it would cover
+// the screen, and the chime tests listen only. False when the tone could not be made.
+bool setChimeTone(const e2e::Program& clock, int chimeEntry) {
     const QString wav = clock.homePath() + QStringLiteral("/bell.wav");
     if (!e2e::makeToneWav(wav, 660, 1.5)) {
-        return -2;
+        return false;
     }
     clock.writeConfigFile(QStringLiteral("Quelo_Clock/Quelo_T.pth"),
                           chimeRecordFor(chimeEntry, QFile::encodeName(wav)));
-    // The show would cover the screen; this test listens only.
     clock.writeConfigFile(QStringLiteral("Quelo_Clock/Quelo_Clock.ini"), "[Setting]\nCut1=-1\n");
+    return true;
+}
+
+QString today() {
+    return QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd"));
+}
+
+double rmsAroundTheFullHour(int chimeEntry) {
+    e2e::Program clock(QStringLiteral("queloclock"));
+    if (!setChimeTone(clock, chimeEntry)) {
+        return -2;
+    }
     e2e::SinkRecorder recorder;
     if (!recorder.start()) {
         return -1;
     }
-    const QString date = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd"));
-    clock.start(date + QStringLiteral(" 14:59:57"));
+    clock.start(today() + QStringLiteral(" 14:59:57"));
     // What the sink plays over these seconds around the full hour is what is listened to.
     tests::runEventsFor(5500ms);
     recorder.stop();
@@ -218,6 +229,22 @@ TEST(QueloclockChime, TheChimeOfTheHourSoundsAtTheFullHourAndAnUnsetOneDoesNot) 
     ASSERT_GE(set, 0) << "could not record the sink";
     EXPECT_GT(set, 0.05);
     EXPECT_LT(unset, 0.005);
+}
+
+// The multimedia library, which only the sound module links, comes with the first chime: a clock
+// that never sounds does not carry it.
+TEST(QueloclockChime, TheMultimediaLibraryIsLoadedOnlyWithTheFirstChime) {
+    e2e::XDisplay x;
+    ASSERT_TRUE(x.isOpen()) << "needs the tests' X server";
+    e2e::Program clock(QStringLiteral("queloclock"));
+    ASSERT_TRUE(setChimeTone(clock, 3)); // 15 o'clock plays entry 3
+    clock.start(today() + QStringLiteral(" 14:59:55"));
+    ASSERT_TRUE(tests::waitUntil([&] { return x.windowsOf(clock.pid()).size() == 15; }, 5s));
+    tests::runEventsFor(1s);
+    EXPECT_FALSE(clock.maps("libQt6Multimedia")) << "mapped before any sound";
+    EXPECT_TRUE(tests::waitUntil([&] { return clock.maps("libQt6Multimedia"); }, 8s))
+        << "not mapped once the hour has struck";
+    EXPECT_TRUE(clock.running());
 }
 
 } // namespace

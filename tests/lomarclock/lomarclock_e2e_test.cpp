@@ -8,6 +8,7 @@
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QSettings>
+#include <QTemporaryDir>
 #include <cmath>
 #include <functional>
 #include <gtest/gtest.h>
@@ -137,6 +138,48 @@ TEST(LomarclockOnSink, AlarmLoopsItsSoundUntilEscape) {
     }
     EXPECT_LT(recorder.rms(silenced + 0.8, 1.0), kSilent) << "silent after Escape";
     EXPECT_TRUE(clock.running());
+}
+
+// The multimedia library, which only the sound module links, comes with the first sound: a clock
+// that never sounds does not carry it.
+TEST(LomarclockOnSink, LoadsTheMultimediaLibraryOnlyWithItsFirstSound) {
+    e2e::XDisplay x;
+    ASSERT_TRUE(x.isOpen()) << "needs the tests' X server";
+    e2e::Program clock(QStringLiteral("lomarclock"));
+    clock.writeConfigFile(kIni, "[Setting]\nSound_c1=\" 1\"\nSound_h1=\" 7\"\nSound_m1=\" 1\"\n");
+    clock.start(QStringLiteral("2026-12-20 07:00:55"));
+    ASSERT_TRUE(ClockWindowOf(x, clock));
+    tests::runEventsFor(1s);
+    EXPECT_FALSE(clock.maps("libQt6Multimedia")) << "mapped before any sound";
+    EXPECT_TRUE(tests::waitUntil([&] { return clock.maps("libQt6Multimedia"); }, 10s))
+        << "not mapped once the alarm rings";
+    EXPECT_TRUE(clock.maps("/deskclocks/libdeskclocks_sound.so"));
+    EXPECT_TRUE(clock.running());
+}
+
+// A copy of the program without its sound module beside it rings silently, says on standard
+// error which sound it could not play and why, and runs on.
+TEST(LomarclockOnSink, AnAlarmWithoutTheSoundModuleIsReportedAndTheClockRuns) {
+    e2e::XDisplay x;
+    ASSERT_TRUE(x.isOpen()) << "needs the tests' X server";
+    QTemporaryDir folder;
+    for (const QString& name : {QStringLiteral("lomarclock"), QStringLiteral("Sound1.wav")}) {
+        ASSERT_TRUE(QFile::copy(e2e::executableBeside(name), folder.filePath(name)))
+            << name.toStdString();
+    }
+    e2e::Program clock(QStringLiteral("lomarclock"), folder.path());
+    clock.writeConfigFile(kIni, "[Setting]\nSound_c1=\" 1\"\nSound_h1=\" 7\"\nSound_m1=\" 0\"\n");
+    clock.start(QStringLiteral("2026-12-20 07:00:40"));
+    ASSERT_TRUE(ClockWindowOf(x, clock));
+    const QByteArray expected =
+        "sound not played: " + QFile::encodeName(folder.filePath(QStringLiteral("Sound1.wav"))) +
+        ": the sound module ";
+    EXPECT_TRUE(tests::waitUntil([&] { return clock.errorOutput().contains(expected); }, 5s))
+        << clock.errorOutput().toStdString();
+    EXPECT_TRUE(clock.errorOutput().contains("could not be loaded"));
+    tests::runEventsFor(1s);
+    EXPECT_TRUE(clock.running());
+    EXPECT_FALSE(clock.maps("libQt6Multimedia"));
 }
 
 // The clock under a window manager, as on a desktop. One window manager serves the whole suite:

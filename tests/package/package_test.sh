@@ -18,7 +18,7 @@ fail() { echo "FAIL: $*" >&2; exit 1; }
 DESTDIR=$work/tree cmake --install "$build" --prefix /usr >/dev/null
 tree=$work/tree/usr
 expected=(
-  bin/queloclock bin/lomarclock
+  bin/queloclock bin/lomarclock lib/deskclocks/libdeskclocks_sound.so
   share/lomarclock/Sound1.wav share/lomarclock/Sound2.wav share/lomarclock/Sound3.wav
   share/applications/queloclock.desktop share/applications/lomarclock.desktop
   share/metainfo/org.deskclocks.queloclock.metainfo.xml
@@ -52,6 +52,13 @@ dpkg -x "$deb" "$work/root"
 export HOME=$work/home XDG_CONFIG_HOME=$work/home/.config XDG_RUNTIME_DIR=$work/home/run
 mkdir -p "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
 unset QT_QPA_PLATFORM
+# lomarclock rings at once, its alarms set to this minute and the next, and so loads the
+# installed sound module.
+now=$(date +%s)
+alarm_of() { date -d "@$2" "+Sound_c$1=\" 1\"%nSound_h$1=\" %-H\"%nSound_m$1=\" %-M\""; }
+mkdir -p "$XDG_CONFIG_HOME/Lomar_Clock"
+{ echo '[Setting]'; alarm_of 1 "$now"; alarm_of 2 $((now + 60)); } \
+  >"$XDG_CONFIG_HOME/Lomar_Clock/Lomar_Clock.ini"
 for program in queloclock lomarclock; do
   "$work/root/usr/bin/$program" &
   pid=$!
@@ -62,6 +69,15 @@ for program in queloclock lomarclock; do
     sleep 0.1
   done
   ((shown)) || fail "the installed $program showed no window"
+  if [[ $program == lomarclock ]]; then
+    module=$work/root/usr/lib/deskclocks/libdeskclocks_sound.so
+    loaded=0
+    for ((i = 0; i < 100; i++)); do
+      if grep -qF "$module" "/proc/$pid/maps"; then loaded=1; break; fi
+      sleep 0.1
+    done
+    ((loaded)) || fail "the installed lomarclock did not load its sound module when it rang"
+  fi
   "$work/root/usr/bin/$program" --version | grep -qx "$program 1.0.0" ||
     fail "the installed $program does not tell its version"
 done

@@ -2,8 +2,11 @@
 #include "lomarclock/dial_geometry.h"
 #include "lomarclock/dial_painter.h"
 
+#include "platform/picture_pane.h"
+
 #include <QFont>
 #include <gtest/gtest.h>
+#include <map>
 
 #include <cmath>
 
@@ -236,6 +239,36 @@ TEST(DialPainting, PendulumDrawsStringAndOrsTheBob) {
     // ORed with the background's 0x40 blue.
     EXPECT_EQ(At(picture, 64, 28), 0x6060E0u);
     EXPECT_EQ(At(picture, 52, 22), 0x400000u); // the sprite's black corner leaves it alone
+}
+
+// The window keeps one picture per key on the X server: a key must stand for one picture, and the
+// swing must come back to few enough keys for the server's store of them.
+TEST(DialPainting, PendulumPictureKeysStandForOnePictureAndRecur) {
+    platform::Raster bob(QSize(25, 25), 0x000000);
+    lomar::PaintBob(bob, 0x000080);
+    const auto draw = [&](const lomar::Pendulum& pendulum) {
+        platform::Raster picture(QSize(80, 57), 0x400000);
+        lomar::DrawPendulum(picture, bob, 0x400000, 0x00FF00, pendulum);
+        return picture.image();
+    };
+    lomar::Pendulum pendulum(40);
+    std::map<quint64, QImage> pictures;
+    // An hour of swings at ten a second.
+    for (int swing = 0; swing < 36000; ++swing) {
+        pendulum.swing();
+        const quint64 key = lomar::PendulumPictureKey(pendulum);
+        const auto [kept, added] = pictures.try_emplace(key, QImage());
+        if (added || swing % 97 == 0) {
+            const QImage picture = draw(pendulum);
+            if (added) {
+                kept->second = picture;
+            } else {
+                ASSERT_EQ(picture, kept->second) << "swing " << swing << " key " << key;
+            }
+        }
+    }
+    EXPECT_GT(pictures.size(), 50u);
+    EXPECT_LT(pictures.size(), platform::PicturePane::kMostKept);
 }
 
 } // namespace

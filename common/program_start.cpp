@@ -6,6 +6,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QImageReader>
+#include <QPixmap>
 #include <QSaveFile>
 #include <QStandardPaths>
 #include <QtGlobal>
@@ -184,7 +186,11 @@ void XConnectionCloser::operator()(xcb_connection_t* connection) const {
 QIcon ProgramIcon(const QString& name) {
     QIcon icon;
     for (const int size : {16, 32, 48}) {
-        icon.addFile(QStringLiteral(":/icons/%1/%2.png").arg(name).arg(size), QSize(size, size));
+        // Read as the PNGs they are: a reader left to guess the format loads every image format
+        // plugin installed to ask it, which the clock then carries all day.
+        QImageReader reader(QStringLiteral(":/icons/%1/%2.png").arg(name).arg(size), "png");
+        reader.setAutoDetectImageFormat(false);
+        icon.addPixmap(QPixmap::fromImage(reader.read()));
     }
     return icon;
 }

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "tests/e2e/program.h"
+#include "tests/e2e/window_manager.h"
 #include "tests/e2e/x_display.h"
 #include "tests/e2e/xdotool.h"
 #include "tests/support/wait.h"
@@ -120,13 +121,8 @@ TEST_P(EachProgram, AutostartEntryIsWrittenAndRemoved) {
 TEST(Desktop, WindowsStayOutOfTheTaskbarAndCarryTheIcon) {
     e2e::XDisplay x;
     ASSERT_TRUE(x.isOpen());
-    const QString openbox = QStandardPaths::findExecutable(QStringLiteral("openbox"));
-    ASSERT_FALSE(openbox.isEmpty()) << "needs openbox";
-    QProcess manager;
-    manager.start(openbox, {QStringLiteral("--sm-disable")});
-    ASSERT_TRUE(manager.waitForStarted(5000));
-    ASSERT_TRUE(tests::waitUntil([&] { return x.windowManagerRuns(); }, 5s))
-        << "openbox did not take the screen";
+    e2e::WindowManager manager;
+    ASSERT_TRUE(manager.waitUntilReady(5s)) << "openbox did not finish starting";
 
     for (const char* program : kPrograms) {
         e2e::Program clock(QString::fromLatin1(program));
@@ -150,8 +146,6 @@ TEST(Desktop, WindowsStayOutOfTheTaskbarAndCarryTheIcon) {
             EXPECT_GE(x.cardinalsOf(w, "_NET_WM_ICON"), 2u + 16 * 16);
         }
     }
-    manager.terminate();
-    manager.waitForFinished(5000);
 }
 
 // The hour ball, which opens the menu, has a pointer of its own: 32 x 32 with its hot spot at the

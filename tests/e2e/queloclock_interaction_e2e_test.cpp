@@ -2,6 +2,7 @@
 #include "queloclock/face/ring_geometry.h"
 #include "tests/e2e/clock_places.h"
 #include "tests/e2e/program.h"
+#include "tests/e2e/window_manager.h"
 #include "tests/e2e/x_display.h"
 #include "tests/e2e/xdotool.h"
 #include "tests/support/wait.h"
@@ -14,6 +15,7 @@
 #include <algorithm>
 #include <gtest/gtest.h>
 #include <map>
+#include <optional>
 
 namespace {
 
@@ -194,21 +196,17 @@ TEST_F(ClockOnScreen, TheVersionWindowShowsTheScreenAsItWasBeforeTheMenu) {
     }
 }
 
-// A window manager that has taken the screen names its check window on the root window.
 // The window manager's view of the always-on-top band: _NET_WM_STATE_ABOVE on every ball.
 class WithWindowManager : public ClockOnScreen {
   protected:
     void SetUp() override {
         ClockOnScreen::SetUp();
-        wm.start(QStringLiteral("openbox"), {QStringLiteral("--sm-disable")});
-        ASSERT_TRUE(wm.waitForStarted(5000)) << "openbox is part of the test set-up";
-        ASSERT_TRUE(tests::waitUntil([&] { return x.windowManagerRuns(); }, 5s))
-            << "openbox did not take the screen";
+        wm.emplace();
+        ASSERT_TRUE(wm->waitUntilReady(5s)) << "openbox did not finish starting";
     }
     void TearDown() override {
         clock.stop();
-        wm.terminate();
-        wm.waitForFinished(3000);
+        wm.reset();
     }
 
     int ballsAbove() const {
@@ -223,7 +221,7 @@ class WithWindowManager : public ClockOnScreen {
         return above;
     }
 
-    QProcess wm;
+    std::optional<e2e::WindowManager> wm;
 };
 
 TEST_F(WithWindowManager, AlwaysOnTopFollowsTheMenuAndQuitStoresIt) {

@@ -212,19 +212,4 @@ unsigned long XDisplay::cardinalsOf(unsigned long window, const char* property) 
     return items;
 }
 
-bool XDisplay::windowManagerRuns() const {
-    Atom type = None;
-    int format = 0;
-    unsigned long items = 0;
-    unsigned long after = 0;
-    unsigned char* data = nullptr;
-    XGetWindowProperty(display_, DefaultRootWindow(display_),
-                       XInternAtom(display_, "_NET_SUPPORTING_WM_CHECK", False), 0, 1, False,
-                       XA_WINDOW, &type, &format, &items, &after, &data);
-    if (data) {
-        XFree(data);
-    }
-    return items == 1;
-}
-
 } // namespace e2e

@@ -39,8 +39,6 @@ class XDisplay {
     QRect pointerShape() const;
     // The names of the atoms in an ATOM property of the window, such as _NET_WM_STATE.
     QStringList atomsOf(unsigned long window, const char* property) const;
-    // True once a window manager has taken the screen: it names its check window on the root.
-    bool windowManagerRuns() const;
     // The number of 32-bit items in a CARDINAL property, such as _NET_WM_ICON.
     unsigned long cardinalsOf(unsigned long window, const char* property) const;
 

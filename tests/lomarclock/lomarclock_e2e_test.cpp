@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "tests/e2e/program.h"
 #include "tests/e2e/sink_recorder.h"
+#include "tests/e2e/window_manager.h"
 #include "tests/e2e/x_display.h"
 #include "tests/e2e/xdotool.h"
 #include "tests/support/wait.h"
@@ -151,6 +152,8 @@ TEST(LomarclockOnSink, LoadsTheMultimediaLibraryOnlyWithItsFirstSound) {
     ASSERT_TRUE(ClockWindowOf(x, clock));
     tests::runEventsFor(1s);
     EXPECT_FALSE(clock.maps("libQt6Multimedia")) << "mapped before any sound";
+    // Nor does the window icon bring in every image format plugin installed.
+    EXPECT_FALSE(clock.maps("/imageformats/")) << "an image format plugin is mapped";
     EXPECT_TRUE(tests::waitUntil([&] { return clock.maps("libQt6Multimedia"); }, 10s))
         << "not mapped once the alarm rings";
     EXPECT_TRUE(clock.maps("/deskclocks/libdeskclocks_sound.so"));
@@ -186,21 +189,14 @@ TEST(LomarclockOnSink, AnAlarmWithoutTheSoundModuleIsReportedAndTheClockRuns) {
 // one that has just ended can still hold the screen while the next starts.
 class LomarclockWithWindowManager : public ::testing::Test {
   protected:
-    static void SetUpTestSuite() {
-        wm = new QProcess;
-        wm->start(QStringLiteral("openbox"), {QStringLiteral("--sm-disable")});
-    }
+    static void SetUpTestSuite() { wm = new e2e::WindowManager; }
     static void TearDownTestSuite() {
-        wm->terminate();
-        wm->waitForFinished(3000);
         delete wm;
         wm = nullptr;
     }
     void SetUp() override {
         ASSERT_TRUE(x.isOpen()) << "needs the tests' X server";
-        ASSERT_TRUE(wm->waitForStarted(5000)) << "openbox is part of the test set-up";
-        ASSERT_TRUE(tests::waitUntil([&] { return x.windowManagerRuns(); }, 5s))
-            << "openbox did not take the screen";
+        ASSERT_TRUE(wm->waitUntilReady(5s)) << "openbox did not finish starting";
     }
     void TearDown() override { clock.stop(); }
 
@@ -211,7 +207,7 @@ class LomarclockWithWindowManager : public ::testing::Test {
         return xdotool.readAllStandardOutput().trimmed().toULong();
     }
 
-    static inline QProcess* wm = nullptr;
+    static inline e2e::WindowManager* wm = nullptr;
     e2e::XDisplay x;
     e2e::Program clock{QStringLiteral("lomarclock")};
 };
@@ -245,9 +241,20 @@ TEST_F(LomarclockWithWindowManager, EscapeSilencesAnAlarmRingingAtStartWithoutAC
 // The frame's edge hands the resize to the window manager; the clock's grey fills what it gains.
 TEST_F(LomarclockWithWindowManager, DraggingTheRightEdgeWidensTheWindow) {
     clock.start();
-    const auto window = ClockWindowOf(x, clock);
+    auto window = ClockWindowOf(x, clock);
     ASSERT_TRUE(window);
-    const QRect start = window->geometry;
+    // The window manager has placed the window once its place holds still for a while.
+    QRect start;
+    int still = 0;
+    ASSERT_TRUE(tests::waitUntil(
+        [&] {
+            window = ClockWindowOf(x, clock);
+            still = window && window->geometry == start ? still + 1 : 0;
+            start = window ? window->geometry : QRect();
+            tests::runEventsFor(100ms);
+            return still >= 3;
+        },
+        5s));
     const QPoint edge(start.right() - 1, start.top() + 80);
     ASSERT_TRUE(e2e::dragBy(edge, QPoint(30, 0)));
     std::optional<e2e::TopWindow> resized;

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "platform/picture_pane.h"
 
+#include <QAbstractEventDispatcher>
 #include <QGuiApplication>
 #include <QSysInfo>
 #include <QWidget>
@@ -76,10 +77,10 @@ PicturePane::PicturePane(QWidget& host, QRect rect) : rect_(rect) {
     gc_ = xcb_generate_id(c);
     xcb_create_gc(c, gc_, window_, 0, nullptr);
     xcb_map_window(c, window_);
-    flushTimer_.setSingleShot(true);
-    flushTimer_.setInterval(0);
-    connect(&flushTimer_, &QTimer::timeout, this, [c] { xcb_flush(c); });
-    flushTimer_.start();
+    // What was asked goes out before the event loop next waits, with no timer to arm per picture.
+    connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock, this,
+            &PicturePane::send);
+    unsent_ = true;
 }
 
 PicturePane::~PicturePane() {
@@ -142,9 +143,7 @@ xcb_pixmap_t PicturePane::upload(const QImage& picture) const {
 void PicturePane::showPixmap(xcb_pixmap_t pixmap) {
     xcb_change_window_attributes(connection_, window_, XCB_CW_BACK_PIXMAP, &pixmap);
     xcb_clear_area(connection_, 0, window_, 0, 0, 0, 0);
-    if (!flushTimer_.isActive()) {
-        flushTimer_.start();
-    }
+    unsent_ = true;
 }
 
 // The window keeps its current background after its pixmap is freed.
@@ -156,8 +155,8 @@ void PicturePane::forgetKept() {
 }
 
 void PicturePane::send() {
-    if (flushTimer_.isActive()) {
-        flushTimer_.stop();
+    if (unsent_) {
+        unsent_ = false;
         xcb_flush(connection_);
     }
 }

@@ -4,7 +4,6 @@
 #include <QImage>
 #include <QObject>
 #include <QRect>
-#include <QTimer>
 #include <map>
 
 class QWidget;
@@ -52,7 +51,7 @@ class PicturePane final : public QObject {
     quint32 gc_ = 0;
     quint8 depth_ = 0;
     QRect rect_;
-    QTimer flushTimer_;
+    bool unsent_ = false;
     std::map<quint64, quint32> kept_; // pixmaps by the caller's keys
 };
 

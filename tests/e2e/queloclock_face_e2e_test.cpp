@@ -90,6 +90,9 @@ TEST(QueloclockFirstTick, StartedAtAFullHourItOpensTheStageAtOnce) {
     e2e::XDisplay x;
     ASSERT_TRUE(x.isOpen()) << "needs the tests' X server";
     e2e::Program clock(QStringLiteral("queloclock"));
+    // A stopped clock (a faked time without '@'): the first tick sees 10:00:00 however long the
+    // start takes on a busy machine.
+    clock.setEnvironment(QStringLiteral("FAKETIME"), today("10:00:00"));
     clock.start(today("10:00:00"));
     const QRect wholeScreen(QPoint(0, 0), x.screenSize());
     EXPECT_TRUE(tests::waitUntil(

@@ -1,54 +1,15 @@
 // SPDX-License-Identifier: MIT
 #include "platform/picture_pane.h"
 
+#include "platform/xcb_pixels.h"
+
 #include <QAbstractEventDispatcher>
 #include <QGuiApplication>
-#include <QSysInfo>
 #include <QWidget>
 #include <array>
-#include <cstdlib>
-#include <memory>
 #include <xcb/xcb.h>
 
 namespace platform {
-
-namespace {
-
-struct FreeDeleter {
-    void operator()(void* p) const { std::free(p); }
-};
-
-// The pictures go up as they are in memory: 32-bit 0x00RRGGBB pixels in the host's byte order.
-bool TakesRgb32(const xcb_setup_t& setup, uint8_t depth, xcb_visualid_t visual) {
-    const bool hostLittle = QSysInfo::ByteOrder == QSysInfo::LittleEndian;
-    if (depth != 24 || (setup.image_byte_order == XCB_IMAGE_ORDER_LSB_FIRST) != hostLittle) {
-        return false;
-    }
-    bool pixels32 = false;
-    for (auto formats = xcb_setup_pixmap_formats_iterator(&setup); formats.rem > 0;
-         xcb_format_next(&formats)) {
-        if (formats.data->depth == depth) {
-            pixels32 = formats.data->bits_per_pixel == 32 && formats.data->scanline_pad == 32;
-        }
-    }
-    for (auto screens = xcb_setup_roots_iterator(&setup); screens.rem > 0;
-         xcb_screen_next(&screens)) {
-        for (auto depths = xcb_screen_allowed_depths_iterator(screens.data); depths.rem > 0;
-             xcb_depth_next(&depths)) {
-            for (auto visuals = xcb_depth_visuals_iterator(depths.data); visuals.rem > 0;
-                 xcb_visualtype_next(&visuals)) {
-                const xcb_visualtype_t& v = *visuals.data;
-                if (v.visual_id == visual) {
-                    return pixels32 && v.red_mask == 0xFF0000 && v.green_mask == 0xFF00 &&
-                           v.blue_mask == 0xFF;
-                }
-            }
-        }
-    }
-    return false;
-}
-
-} // namespace
 
 PicturePane::PicturePane(QWidget& host, QRect rect) : rect_(rect) {
     auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
@@ -57,16 +18,12 @@ PicturePane::PicturePane(QWidget& host, QRect rect) : rect_(rect) {
         return;
     }
     const auto parent = static_cast<xcb_window_t>(host.winId());
-    std::unique_ptr<xcb_get_window_attributes_reply_t, FreeDeleter> attributes(
-        xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, parent), nullptr));
-    std::unique_ptr<xcb_get_geometry_reply_t, FreeDeleter> geometry(
-        xcb_get_geometry_reply(c, xcb_get_geometry(c, parent), nullptr));
-    if (!attributes || !geometry ||
-        !TakesRgb32(*xcb_get_setup(c), geometry->depth, attributes->visual)) {
+    const uint8_t depth = Rgb32WindowDepth(c, parent);
+    if (depth == 0) {
         return;
     }
     connection_ = c;
-    depth_ = geometry->depth;
+    depth_ = depth;
     window_ = xcb_generate_id(c);
     // No events: the widget gets the mouse, and the server paints the pane from its background.
     const std::array<uint32_t, 2> values{0, XCB_EVENT_MASK_NO_EVENT};

@@ -1,13 +1,14 @@
 // SPDX-License-Identifier: MIT
 #include "platform/ball_window_system.h"
 
+#include "platform/xcb_pixels.h"
+
 #include <QGuiApplication>
 #include <QIcon>
 #include <QPixmap>
 #include <QRegion>
 #include <QScreen>
 #include <QSocketNotifier>
-#include <QSysInfo>
 #include <QTimer>
 #include <algorithm>
 #include <array>
@@ -268,33 +269,9 @@ XcbBallWindows::~XcbBallWindows() {
     xcb_disconnect(connection_);
 }
 
-// The pictures are uploaded as they are in memory: the root's pixels must be 32-bit 0x00RRGGBB in
-// the host's byte order.
+// The pictures are uploaded as they are in memory, in the root's depth and visual.
 bool SuitsRgb32(const xcb_setup_t& setup, const xcb_screen_t& screen) {
-    const bool hostLittle = QSysInfo::ByteOrder == QSysInfo::LittleEndian;
-    if (screen.root_depth != 24 ||
-        (setup.image_byte_order == XCB_IMAGE_ORDER_LSB_FIRST) != hostLittle) {
-        return false;
-    }
-    bool pixels32 = false;
-    for (auto formats = xcb_setup_pixmap_formats_iterator(&setup); formats.rem > 0;
-         xcb_format_next(&formats)) {
-        if (formats.data->depth == 24) {
-            pixels32 = formats.data->bits_per_pixel == 32 && formats.data->scanline_pad == 32;
-        }
-    }
-    for (auto depths = xcb_screen_allowed_depths_iterator(&screen); depths.rem > 0;
-         xcb_depth_next(&depths)) {
-        for (auto visuals = xcb_depth_visuals_iterator(depths.data); visuals.rem > 0;
-             xcb_visualtype_next(&visuals)) {
-            const xcb_visualtype_t& v = *visuals.data;
-            if (v.visual_id == screen.root_visual) {
-                return pixels32 && v.red_mask == 0xFF0000 && v.green_mask == 0xFF00 &&
-                       v.blue_mask == 0xFF;
-            }
-        }
-    }
-    return false;
+    return TakesRgb32(setup, screen.root_depth, screen.root_visual);
 }
 
 bool XcbBallWindows::prepare() {

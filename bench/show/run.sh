@@ -12,7 +12,7 @@ trap stop_servers EXIT
 unset DISPLAY
 start_xvfb 3840x2160x24
 export XVFB_PID=${server_pids[-1]}
-# The program talks to X without shared-memory images (queloclock/desktop_setup.cpp); so does
-# the benchmark.
+# Qt talks to X without shared-memory images in the program (queloclock/desktop_setup.cpp), and
+# so in the benchmark; the stage's frames go from a shared-memory image of their own in both.
 export QT_XCB_NO_MITSHM=1
 QT_QPA_PLATFORM=xcb "$build/bin/show_bench" "$@"

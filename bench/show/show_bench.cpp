@@ -9,6 +9,7 @@
 #include "queloclock/show/dispatcher.h"
 #include "queloclock/show/headless_stage.h"
 #include "queloclock/show/stage_back_buffer.h"
+#include "queloclock/show/stage_presenter.h"
 #include "queloclock/show/stage_window.h"
 
 #include <QApplication>
@@ -36,7 +37,8 @@ using Milliseconds = std::chrono::duration<double, std::milli>;
 const QSize kFullHd(1920, 1080);
 const QSize kUltraHd(3840, 2160);
 
-// Shows a back buffer as the stage window does.
+// Paints a back buffer as the stage window does; its frames reach it through a StagePresenter,
+// as the stage window's do.
 class FrameView final : public QWidget {
   public:
     FrameView() {
@@ -45,9 +47,11 @@ class FrameView final : public QWidget {
         setAttribute(Qt::WA_NoSystemBackground);
     }
     const StageBackBuffer* buffer = nullptr;
+    int paints = 0;
 
   protected:
     void paintEvent(QPaintEvent* event) override {
+        ++paints;
         if (buffer) {
             QPainter painter(this);
             buffer->paint(painter, event->region());
@@ -131,17 +135,23 @@ void BM_StageFrame(benchmark::State& state) {
     quelo::LoadStage(s, input);
 
     FrameView view;
-    StageBackBuffer buffer(size, 0, 25, BallSprites(input.settings), platform::Raster(), updates,
-                           [&](const QRegion& region) { view.repaint(region); });
+    ShowAndWaitForExposure(view, size);
+    quelo::StagePresenter presenter(view, size);
+    const StageBackBuffer* shown = nullptr;
+    StageBackBuffer buffer(
+        size, 0, 25, BallSprites(input.settings), platform::Raster(), updates,
+        [&](const QRegion& region) { presenter.present(*shown, region); },
+        presenter.backBufferMemory());
+    shown = &buffer;
     buffer.hidePhotograph();
     view.buffer = &buffer;
-    ShowAndWaitForExposure(view, size);
 
     std::int64_t frame = 0;
     const double serverBefore = ServerCpuSeconds();
     for (auto _ : state) {
         const double t = static_cast<double>(frame % 40) / 20.0;
         const double along = t <= 1 ? t : 2 - t;
+        presenter.beforeDrawing();
         buffer.clear();
         for (int i = 1; i <= quelo::kBallCount; ++i) {
             const double wallX = (i * 137) % size.width();
@@ -167,6 +177,7 @@ void BM_StageFrame(benchmark::State& state) {
 struct PresentedFigures {
     std::vector<Milliseconds> frames;
     double serverMsPerFrame = 0;
+    int repaints = 0; // frames that went through the window's paint event
 
     Milliseconds total() const {
         return std::accumulate(frames.begin(), frames.end(), Milliseconds{});
@@ -185,10 +196,11 @@ struct PresentedFigures {
 enum class Pacing { Paced, BackToBack };
 
 // Plays an hour show with the default clock from its redraw on, as the stage does after the iris,
-// into a back buffer shown on a window: each present repaints the changed areas and then holds
-// the frame to the stage's pacing, as the stage window does (or only lets pending events run).
-// A frame costs the client CPU time from the end of the previous hold to the end of its repaint:
-// the show's own logic, its drawing and the copy to the window.
+// into a back buffer shown on a window: each present brings the changed areas onto the window
+// and then holds the frame to the stage's pacing, as the stage window does (or only lets pending
+// events run). A frame costs the client CPU time from the end of the previous hold to the end of
+// its present: waiting for the server to have read the last frame, the show's own logic, its
+// drawing and putting it on the window.
 PresentedFigures PlayPresented(int hour, QSize size, Pacing pacing) {
     quelo::ClockSetup setup;
     setup.screenPx = size;
@@ -197,14 +209,19 @@ PresentedFigures PlayPresented(int hour, QSize size, Pacing pacing) {
     quelo::LoadStage(s, quelo::ClockSetupInput(setup));
 
     FrameView view;
+    // Shown first, as the stage window is, so that frames go to the native window it shows in.
+    ShowAndWaitForExposure(view, size);
+    quelo::StagePresenter presenter(view, size);
+    const StageBackBuffer* shown = nullptr;
     platform::QtEventPump events;
     PresentedFigures figures;
     bool measuring = false;
     QElapsedTimer frameClock;
     Milliseconds frameStart{};
     auto present = [&](const QRegion& changed) {
-        view.repaint(changed);
+        presenter.present(*shown, changed);
         if (!measuring) {
+            presenter.beforeDrawing();
             return;
         }
         figures.frames.push_back(ThreadCpuTime() - frameStart);
@@ -218,12 +235,14 @@ PresentedFigures PlayPresented(int hour, QSize size, Pacing pacing) {
         }
         frameClock.restart();
         frameStart = ThreadCpuTime();
+        presenter.beforeDrawing();
     };
     StageBackBuffer buffer(size, s.M_Color_B, s.Ball_Size, BallSprites(ShowSettings()),
-                           platform::Raster(), StageBackBuffer::Updates::ChangedAreas, present);
+                           platform::Raster(), StageBackBuffer::Updates::ChangedAreas, present,
+                           presenter.backBufferMemory());
+    shown = &buffer;
     buffer.hidePhotograph();
     view.buffer = &buffer;
-    ShowAndWaitForExposure(view, size);
     // The plain stage reaches the window before the show, as the iris leaves it.
     buffer.present();
 
@@ -231,10 +250,12 @@ PresentedFigures PlayPresented(int hour, QSize size, Pacing pacing) {
     quelo::WaitingClock clock(setup.handsAt);
     quelo::Stage stage(s, buffer, random, clock, clock);
     const double serverBefore = ServerCpuSeconds();
+    const int paintsBefore = view.paints;
     measuring = true;
     frameClock.start();
     frameStart = ThreadCpuTime();
     quelo::PlayShowFromRedraw(stage, quelo::OpeningEffect::None);
+    figures.repaints = view.paints - paintsBefore;
     QApplication::sync();
     if (const double serverAfter = ServerCpuSeconds(); serverAfter > 0 && !figures.frames.empty()) {
         figures.serverMsPerFrame =
@@ -308,6 +329,7 @@ void RegisterShows(Results& results) {
                         state.counters["frames"] = static_cast<double>(figures.frames.size());
                         state.counters["mean_ms"] = figures.mean().count();
                         state.counters["worst_ms"] = figures.worst().count();
+                        state.counters["repaints"] = figures.repaints;
                         if (figures.serverMsPerFrame > 0) {
                             state.counters["server_ms_per_frame"] = figures.serverMsPerFrame;
                         }

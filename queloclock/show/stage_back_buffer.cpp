@@ -3,16 +3,33 @@
 
 #include <QPainter>
 #include <cstdlib>
+#include <utility>
 
 namespace quelo {
+
+namespace {
+
+platform::Raster BackBuffer(QSize size, platform::BgrColour background, QImage memory) {
+    if (memory.size() != size || memory.format() != QImage::Format_RGB32 ||
+        memory.devicePixelRatio() != 1) {
+        return platform::Raster(size, background);
+    }
+    platform::Raster back(memory);
+    // With the raster holding the only reference, drawing into it does not copy the pixels away.
+    memory = QImage();
+    back.fill(background);
+    return back;
+}
+
+} // namespace
 
 StageBackBuffer::StageBackBuffer(QSize size, platform::BgrColour background, int ballSize,
                                  std::array<platform::Raster, kBallCount + 1> sprites,
                                  platform::Raster photograph, Updates updates,
-                                 PresentHandler onPresent)
-    : back_(size, background), background_(background), ballSize_(ballSize),
-      sprites_(std::move(sprites)), photograph_(std::move(photograph)), updates_(updates),
-      onPresent_(std::move(onPresent)), changed_(rect()) {}
+                                 PresentHandler onPresent, QImage backBufferMemory)
+    : back_(BackBuffer(size, background, std::move(backBufferMemory))), background_(background),
+      ballSize_(ballSize), sprites_(std::move(sprites)), photograph_(std::move(photograph)),
+      updates_(updates), onPresent_(std::move(onPresent)), changed_(rect()) {}
 
 void StageBackBuffer::touched(const QRect& area) {
     if (updates_ == Updates::WholeStage) {

@@ -30,9 +30,12 @@ class StageBackBuffer final : public StageCanvas {
     // Receives, at each present, the part of the screen to repaint from paint().
     using PresentHandler = std::function<void(const QRegion&)>;
 
+    // The back buffer's pixels live in backBufferMemory when that is an RGB32 image of the size
+    // (memory shared with the display server, say), else in memory of its own.
     StageBackBuffer(QSize size, platform::BgrColour background, int ballSize,
                     std::array<platform::Raster, kBallCount + 1> sprites,
-                    platform::Raster photograph, Updates updates, PresentHandler onPresent);
+                    platform::Raster photograph, Updates updates, PresentHandler onPresent,
+                    QImage backBufferMemory = QImage());
 
     void clear() override;
     void drawSprite(int sprite, QPoint topLeft) override;
@@ -46,6 +49,8 @@ class StageBackBuffer final : public StageCanvas {
     void paint(QPainter& painter, const QRegion& region) const;
 
     const platform::Raster& backBuffer() const { return back_; }
+    // Whether the stage shows the back buffer alone, the photograph hidden.
+    bool showsBackBufferOnly() const { return photographState_ == Photograph::Hidden; }
     QRect rect() const { return back_.image().rect(); }
 
   private:

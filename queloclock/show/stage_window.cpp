@@ -40,14 +40,16 @@ void StageWindow::open(const StageInput& input) {
     // Photographed before the stage shows, so that the picture holds the desktop and the clock.
     TakeScreenSnapshot(services_.screen, services_.clipboard, monitor.left(), monitor.top(),
                        monitor.left() + size.width(), monitor.top() + size.height());
+    setGeometry(monitor);
+    common::ApplyTopMost(*this, true);
+    platform::showWithoutActivating(*this);
+    // After the stage shows, so that frames go to the native window it shows in.
+    presenter_ = std::make_unique<StagePresenter>(*this, size);
     buffer_ = std::make_unique<StageBackBuffer>(
         size, state_.M_Color_B, state_.Ball_Size, input.sprites,
         ClipboardPicture(services_.clipboard, size, services_.screen.devicePixelRatio(monitor)),
         StageBackBuffer::Updates::ChangedAreas,
-        [this](const QRegion& changed) { showFrame(changed); });
-    setGeometry(monitor);
-    common::ApplyTopMost(*this, true);
-    platform::showWithoutActivating(*this);
+        [this](const QRegion& changed) { showFrame(changed); }, presenter_->backBufferMemory());
     timer1_.start();
 }
 
@@ -79,11 +81,12 @@ void StageWindow::runDispatcher() {
     }
     hide();
     buffer_.reset();
+    presenter_.reset();
     emit closed();
 }
 
 void StageWindow::showFrame(const QRegion& changed) {
-    repaint(changed);
+    presenter_->present(*buffer_, changed);
     const auto spent = std::chrono::nanoseconds(frameClock_.nsecsElapsed());
     const auto hold = std::chrono::ceil<std::chrono::milliseconds>(kMinFrameInterval - spent);
     if (hold.count() > 0) {
@@ -92,6 +95,7 @@ void StageWindow::showFrame(const QRegion& changed) {
         services_.events.processPending();
     }
     frameClock_.restart();
+    presenter_->beforeDrawing();
 }
 
 void StageWindow::paintEvent(QPaintEvent* event) {

@@ -4,6 +4,7 @@
 #include "platform/services.h"
 #include "queloclock/show/live_trace.h"
 #include "queloclock/show/stage_back_buffer.h"
+#include "queloclock/show/stage_presenter.h"
 #include "queloclock/show/stage_state.h"
 
 #include <QElapsedTimer>
@@ -62,6 +63,8 @@ class StageWindow final : public QWidget {
     RecordingCanvas* recorder_ = nullptr; // while a traced show plays
     std::optional<int> stopFrame_;
     StageState state_;
+    // Before the buffer, whose pixels may live in the presenter's memory.
+    std::unique_ptr<StagePresenter> presenter_;
     std::unique_ptr<StageBackBuffer> buffer_;
     QTimer timer1_;
     QElapsedTimer frameClock_;

@@ -138,4 +138,40 @@ TEST(StageBackBuffer, APhotographOfTwiceTheDevicePixelsShowsAtItsOwnResolution) 
     EXPECT_TRUE(screen == shot);
 }
 
+// Memory shared with the display server, say: the back buffer draws into it and never copies it
+// away; memory that does not fit is not used.
+TEST(StageBackBuffer, DrawsIntoTheMemoryItIsGivenWhereThatFits) {
+    const QSize size(100, 80);
+    std::vector<quint32> memory(static_cast<std::size_t>(size.width() * size.height()), 0xDEAD);
+    const auto* start = reinterpret_cast<const uchar*>(memory.data());
+    const auto sprites = DistinctSprites(25, 0x203040);
+    StageBackBuffer buffer(size, 0x203040, 25, sprites, platform::Raster(),
+                           StageBackBuffer::Updates::ChangedAreas, {},
+                           QImage(reinterpret_cast<uchar*>(memory.data()), size.width(),
+                                  size.height(), size.width() * 4, QImage::Format_RGB32));
+    buffer.hidePhotograph();
+    buffer.drawSprite(1, {10, 20});
+    buffer.drawZoomedSprite(2, {90, 70}, -40);
+    buffer.present();
+    buffer.clear();
+    buffer.drawSprite(3, {60, 5});
+    buffer.present();
+    const QImage& back = buffer.backBuffer().image();
+    ASSERT_EQ(back.constBits(), start);
+    EXPECT_EQ(platform::fromRgb(back.pixel(5, 5)), 0x203040u);
+    EXPECT_NE(platform::fromRgb(back.pixel(60 + 12, 5 + 12)), 0x203040u);
+
+    // Memory of another size: the back buffer has memory of its own.
+    for (const QSize other : {QSize(99, 80), QSize(100, 81)}) {
+        std::vector<quint32> wrong(static_cast<std::size_t>(other.width() * other.height()));
+        StageBackBuffer own(size, 0x203040, 25, sprites, platform::Raster(),
+                            StageBackBuffer::Updates::ChangedAreas, {},
+                            QImage(reinterpret_cast<uchar*>(wrong.data()), other.width(),
+                                   other.height(), other.width() * 4, QImage::Format_RGB32));
+        EXPECT_NE(own.backBuffer().image().constBits(),
+                  reinterpret_cast<const uchar*>(wrong.data()));
+        EXPECT_EQ(own.rect().size(), size);
+    }
+}
+
 } // namespace

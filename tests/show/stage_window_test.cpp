@@ -140,4 +140,71 @@ TEST(StageWindow, CoversTheScreenPlaysTheShowUntilAClickAndLeavesThePhotograph) 
     EXPECT_FALSE(tests::waitUntil([&] { return stage.isOpen() || closed > 1; }, 500ms));
 }
 
+// Counts the paint events a widget receives.
+class PaintCounter final : public QObject {
+  public:
+    int paints = 0;
+
+  protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        paints += event->type() == QEvent::Paint ? 1 : 0;
+        return false;
+    }
+};
+
+QImage Screen() {
+    return QGuiApplication::primaryScreen()->grabWindow(0).toImage().convertToFormat(
+        QImage::Format_RGB32);
+}
+
+TEST(StageWindow, ShowFramesReachTheScreenWithoutRepaintsAndAnExposureRepaintsTheStageWhole) {
+    Desktop desktop;
+    const quelo::StageInput input = ClockOnThisScreen(desktop.screen);
+    quelo::StageWindow stage(desktop.services());
+    int closed = 0;
+    QObject::connect(&stage, &quelo::StageWindow::closed, [&] { ++closed; });
+    PaintCounter counter;
+    stage.installEventFilter(&counter);
+
+    // The iris is over well before two seconds; from then on the screen holds only the back
+    // buffer, and frames follow every 17 ms.
+    struct Look {
+        int paints = -1;
+        QImage shown;
+        QImage stage;
+    };
+    Look showing;
+    Look later;
+    Look exposed;
+    auto look = [&](Look& into) {
+        into.paints = counter.paints;
+        into.shown = Screen();
+        into.stage = stage.currentPicture();
+    };
+    QTimer::singleShot(2200, [&] { look(showing); });
+    QTimer::singleShot(3200, [&] { look(later); });
+    // A window over the whole stage, and gone again: the stage is exposed, and what shows must
+    // be the stage as it is now, not as it was at the last repaint.
+    QWidget cover(nullptr, Qt::ToolTip);
+    cover.setGeometry(QRect(QPoint(0, 0), input.screenPx));
+    cover.setStyleSheet(QStringLiteral("background: magenta"));
+    QTimer::singleShot(3300, [&] { cover.show(); });
+    QTimer::singleShot(3600, [&] { cover.hide(); });
+    QTimer::singleShot(4000, [&] { look(exposed); });
+    bool clickedOk = false;
+    QTimer::singleShot(4200, [&] { clickedOk = e2e::click({5, 5}); });
+
+    stage.open(input);
+    ASSERT_TRUE(tests::waitUntil([&] { return closed > 0; }, 20000ms));
+    EXPECT_TRUE(clickedOk);
+
+    ASSERT_GE(showing.paints, 1) << "the photograph's frames are painted";
+    EXPECT_EQ(showing.shown, showing.stage);
+    EXPECT_EQ(later.shown, later.stage);
+    EXPECT_NE(showing.stage, later.stage) << "the show went on";
+    EXPECT_EQ(later.paints, showing.paints) << "a second of frames without a paint event";
+    EXPECT_GT(exposed.paints, later.paints);
+    EXPECT_EQ(exposed.shown, exposed.stage);
+}
+
 } // namespace

@@ -105,22 +105,20 @@ OptionOutcome HandleOptions(int argc, char** argv, const ProgramIdentity& id) {
     return OptionOutcome::Run;
 }
 
-using DisplayProbe = std::unique_ptr<xcb_connection_t, XConnectionCloser>;
-
 // The clock places, shapes and photographs windows, which a Wayland compositor does not let a
 // client do; XWayland does. Returns the open connection to the display, or none on a platform
 // other than X; nullopt when X is needed and its display cannot be opened.
-std::optional<DisplayProbe> ChooseX(const ProgramIdentity& id) {
+std::optional<platform::XcbConnection> ChooseX(const ProgramIdentity& id) {
     if (qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) {
         if (qEnvironmentVariable("QT_QPA_PLATFORM") != QStringLiteral("xcb")) {
-            return DisplayProbe();
+            return platform::XcbConnection();
         }
     } else if (!qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")) {
         qputenv("QT_QPA_PLATFORM", "xcb");
         SayLine(id, QStringLiteral("a Wayland session: running on X through XWayland, since the "
                                    "clock needs window places and shapes"));
     }
-    DisplayProbe connection(xcb_connect(nullptr, nullptr));
+    platform::XcbConnection connection(xcb_connect(nullptr, nullptr));
     if (xcb_connection_has_error(connection.get()) == 0) {
         return connection;
     }
@@ -168,7 +166,7 @@ StartResult PrepareStart(int argc, char** argv, const ProgramIdentity& id) {
     case OptionOutcome::Run:
         break;
     }
-    std::optional<DisplayProbe> display = ChooseX(id);
+    std::optional<platform::XcbConnection> display = ChooseX(id);
     if (!display) {
         return 1;
     }
@@ -177,10 +175,6 @@ StartResult PrepareStart(int argc, char** argv, const ProgramIdentity& id) {
         return 0;
     }
     return StartGranted{std::move(instance.lock), std::move(*display)};
-}
-
-void XConnectionCloser::operator()(xcb_connection_t* connection) const {
-    xcb_disconnect(connection);
 }
 
 QIcon ProgramIcon(const QString& name) {

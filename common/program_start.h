@@ -1,13 +1,13 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "platform/xcb_handles.h"
+
 #include <QIcon>
 #include <QLockFile>
 #include <QString>
 #include <memory>
 #include <variant>
-
-struct xcb_connection_t;
 
 namespace common {
 
@@ -18,17 +18,13 @@ struct ProgramIdentity {
     QString summary;     // one line for --help
 };
 
-struct XConnectionCloser {
-    void operator()(xcb_connection_t* connection) const;
-};
-
 // The program may run: it holds the one-instance lock for as long as it lives.
 struct StartGranted {
     std::unique_ptr<QLockFile> instanceLock; // none when the lock could not be written
     // The connection that found the display open, to be closed once the application has
     // connected: an X server that resets when its last client leaves would otherwise refuse the
     // application in between, and Qt aborts when it cannot connect. None off X.
-    std::unique_ptr<xcb_connection_t, XConnectionCloser> displayProbe;
+    platform::XcbConnection displayProbe;
 };
 
 // What main does before its QApplication exists: answers --help, --version, --autostart and

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "platform/clipboard.h"
 
+#include "platform/xcb_handles.h"
+
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QMimeData>
@@ -20,17 +22,8 @@ using Clock = std::chrono::steady_clock;
 // However slow the owner of the clipboard, reading it never holds the caller longer than this.
 constexpr auto kReadBudget = std::chrono::milliseconds(250);
 
-struct FreeDeleter {
-    void operator()(void* reply) const { std::free(reply); }
-};
-template <typename T> using Reply = std::unique_ptr<T, FreeDeleter>;
-
-struct ConnectionDeleter {
-    void operator()(xcb_connection_t* connection) const { xcb_disconnect(connection); }
-};
-
 xcb_atom_t Atom(xcb_connection_t* connection, const char* name) {
-    const Reply<xcb_intern_atom_reply_t> reply(xcb_intern_atom_reply(
+    const XcbReply<xcb_intern_atom_reply_t> reply(xcb_intern_atom_reply(
         connection,
         xcb_intern_atom(connection, 0, static_cast<std::uint16_t>(std::strlen(name)), name),
         nullptr));
@@ -63,7 +56,7 @@ class SelectionRead {
         xcb_convert_selection(c, window_, clipboard, target, property_, XCB_CURRENT_TIME);
         xcb_flush(c);
 
-        const Reply<xcb_generic_event_t> notify = waitFor(XCB_SELECTION_NOTIFY);
+        const XcbReply<xcb_generic_event_t> notify = waitFor(XCB_SELECTION_NOTIFY);
         if (!notify || reinterpret_cast<xcb_selection_notify_event_t*>(notify.get())->property ==
                            XCB_ATOM_NONE) {
             return {};
@@ -76,7 +69,7 @@ class SelectionRead {
         // Each chunk comes as a new value of the property; an empty one ends the transfer.
         data.clear();
         for (;;) {
-            const Reply<xcb_generic_event_t> change = waitFor(XCB_PROPERTY_NOTIFY);
+            const XcbReply<xcb_generic_event_t> change = waitFor(XCB_PROPERTY_NOTIFY);
             if (!change) {
                 return {};
             }
@@ -96,7 +89,7 @@ class SelectionRead {
     // Reads and deletes the property, which tells the owner to go on.
     QByteArray takeProperty(bool* incremental) {
         xcb_connection_t* c = connection_.get();
-        const Reply<xcb_get_property_reply_t> reply(xcb_get_property_reply(
+        const XcbReply<xcb_get_property_reply_t> reply(xcb_get_property_reply(
             c, xcb_get_property(c, 1, window_, property_, XCB_GET_PROPERTY_TYPE_ANY, 0, 0x7FFFFFFF),
             nullptr));
         xcb_flush(c);
@@ -111,11 +104,11 @@ class SelectionRead {
     }
 
     // The next event of that type for our window, or nothing once the deadline has passed.
-    Reply<xcb_generic_event_t> waitFor(std::uint8_t type) {
+    XcbReply<xcb_generic_event_t> waitFor(std::uint8_t type) {
         xcb_connection_t* c = connection_.get();
         for (;;) {
             while (xcb_generic_event_t* event = xcb_poll_for_event(c)) {
-                Reply<xcb_generic_event_t> owned(event);
+                XcbReply<xcb_generic_event_t> owned(event);
                 if ((event->response_type & 0x7F) == type) {
                     return owned;
                 }
@@ -131,7 +124,7 @@ class SelectionRead {
     }
 
     Clock::time_point deadline_;
-    std::unique_ptr<xcb_connection_t, ConnectionDeleter> connection_;
+    XcbConnection connection_;
     xcb_window_t window_ = 0;
     xcb_atom_t property_ = XCB_ATOM_NONE;
     xcb_atom_t incr_ = XCB_ATOM_NONE;
@@ -142,7 +135,7 @@ enum class Owner { Nobody, ThisProgram, Other };
 // Who holds CLIPBOARD, asked of the X server on Qt's connection: a window of that connection
 // carries its resource base.
 Owner ClipboardOwner(xcb_connection_t* qt) {
-    const Reply<xcb_get_selection_owner_reply_t> reply(xcb_get_selection_owner_reply(
+    const XcbReply<xcb_get_selection_owner_reply_t> reply(xcb_get_selection_owner_reply(
         qt, xcb_get_selection_owner(qt, Atom(qt, "CLIPBOARD")), nullptr));
     if (!reply || reply->owner == XCB_WINDOW_NONE) {
         return Owner::Nobody;

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "platform/direct_window_image.h"
 
+#include "platform/xcb_handles.h"
+
 #include "platform/xcb_pixels.h"
 
 #include <QEvent>
@@ -19,10 +21,6 @@ namespace platform {
 
 namespace {
 
-struct FreeDeleter {
-    void operator()(void* p) const { std::free(p); }
-};
-
 // Shared memory is passed to the server as a file descriptor, which only a local socket carries.
 bool LocalWithSharedMemory(xcb_connection_t* c) {
     sockaddr_storage address{};
@@ -36,7 +34,7 @@ bool LocalWithSharedMemory(xcb_connection_t* c) {
     if (!shm || !shm->present) {
         return false;
     }
-    std::unique_ptr<xcb_shm_query_version_reply_t, FreeDeleter> version(
+    XcbReply<xcb_shm_query_version_reply_t> version(
         xcb_shm_query_version_reply(c, xcb_shm_query_version(c), nullptr));
     return version && (version->major_version > 1 ||
                        (version->major_version == 1 && version->minor_version >= 2));
@@ -75,7 +73,7 @@ DirectWindowImage::DirectWindowImage(QWidget& host, QSize size) : host_(&host), 
     bytes_ = bytes;
     // The connection takes the descriptor and closes it once sent.
     segment_ = xcb_generate_id(c);
-    std::unique_ptr<xcb_generic_error_t, FreeDeleter> error(
+    XcbReply<xcb_generic_error_t> error(
         xcb_request_check(c, xcb_shm_attach_fd_checked(c, segment_, fd, 1)));
     if (error) {
         segment_ = 0;

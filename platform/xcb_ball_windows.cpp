@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "platform/ball_window_system.h"
 
+#include "platform/xcb_handles.h"
 #include "platform/xcb_pixels.h"
 
 #include <QGuiApplication>
@@ -31,11 +32,6 @@
 namespace platform {
 
 namespace {
-
-struct FreeDeleter {
-    void operator()(void* p) const { std::free(p); }
-};
-template <class T> using Reply = std::unique_ptr<T, FreeDeleter>;
 
 // The face places the balls in Qt's logical pixels; X counts device pixels. On a scaled screen
 // Qt keeps each screen's corner and scales what lies in it.
@@ -183,7 +179,7 @@ class XcbBallWindows final : public QObject, public BallWindowSystem {
     std::vector<uint32_t> icon_;
     std::unique_ptr<QSocketNotifier> notifier_;
     QTimer flushTimer_;
-    std::deque<Reply<xcb_generic_event_t>> pending_;
+    std::deque<XcbReply<xcb_generic_event_t>> pending_;
     std::vector<XcbBallSurface*> surfaces_;
     bool flushDue_ = false;
 };
@@ -292,14 +288,14 @@ bool XcbBallWindows::prepare() {
         formatsCookie = xcb_render_query_pict_formats(connection_);
     }
     for (std::size_t i = 0; i < AtomCount; ++i) {
-        Reply<xcb_intern_atom_reply_t> reply(
+        XcbReply<xcb_intern_atom_reply_t> reply(
             xcb_intern_atom_reply(connection_, cookies[i], nullptr));
         atoms_[i] = reply ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
     }
     if (withRender) {
-        Reply<xcb_render_query_version_reply_t> version(
+        XcbReply<xcb_render_query_version_reply_t> version(
             xcb_render_query_version_reply(connection_, renderVersion, nullptr));
-        Reply<xcb_render_query_pict_formats_reply_t> formats(
+        XcbReply<xcb_render_query_pict_formats_reply_t> formats(
             xcb_render_query_pict_formats_reply(connection_, formatsCookie, nullptr));
         for (auto it = formats ? xcb_render_query_pict_formats_formats_iterator(formats.get())
                                : xcb_render_pictforminfo_iterator_t{};
@@ -456,7 +452,7 @@ void XcbBallWindows::sync() {
     flushDue_ = true;
     flush();
     flushTimer_.stop();
-    Reply<xcb_get_input_focus_reply_t> done(
+    XcbReply<xcb_get_input_focus_reply_t> done(
         xcb_get_input_focus_reply(connection_, xcb_get_input_focus(connection_), nullptr));
     // Events read while waiting for the answer wait in the connection's queue, unseen by the
     // socket's notifier.
@@ -484,7 +480,7 @@ void XcbBallWindows::readEvents() {
 void XcbBallWindows::dispatchPending() {
     // A press may start a show that runs its own event loop and reads on from here.
     while (!pending_.empty()) {
-        const Reply<xcb_generic_event_t> event = std::move(pending_.front());
+        const XcbReply<xcb_generic_event_t> event = std::move(pending_.front());
         pending_.pop_front();
         const auto type = event->response_type & 0x7F;
         if (type == XCB_MOTION_NOTIFY && !pending_.empty() &&

@@ -1,19 +1,13 @@
 // SPDX-License-Identifier: MIT
 #include "platform/xcb_pixels.h"
 
+#include "platform/xcb_handles.h"
+
 #include <QSysInfo>
 #include <cstdlib>
 #include <memory>
 
 namespace platform {
-
-namespace {
-
-struct FreeDeleter {
-    void operator()(void* p) const { std::free(p); }
-};
-
-} // namespace
 
 bool TakesRgb32(const xcb_setup_t& setup, uint8_t depth, xcb_visualid_t visual) {
     const bool hostLittle = QSysInfo::ByteOrder == QSysInfo::LittleEndian;
@@ -45,10 +39,9 @@ bool TakesRgb32(const xcb_setup_t& setup, uint8_t depth, xcb_visualid_t visual) 
 }
 
 uint8_t Rgb32WindowDepth(xcb_connection_t* connection, xcb_window_t window) {
-    std::unique_ptr<xcb_get_window_attributes_reply_t, FreeDeleter> attributes(
-        xcb_get_window_attributes_reply(connection, xcb_get_window_attributes(connection, window),
-                                        nullptr));
-    std::unique_ptr<xcb_get_geometry_reply_t, FreeDeleter> geometry(
+    XcbReply<xcb_get_window_attributes_reply_t> attributes(xcb_get_window_attributes_reply(
+        connection, xcb_get_window_attributes(connection, window), nullptr));
+    XcbReply<xcb_get_geometry_reply_t> geometry(
         xcb_get_geometry_reply(connection, xcb_get_geometry(connection, window), nullptr));
     if (!attributes || !geometry ||
         !TakesRgb32(*xcb_get_setup(connection), geometry->depth, attributes->visual)) {

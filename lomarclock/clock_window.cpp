@@ -6,6 +6,7 @@
 #include "common/twips_layout.h"
 #include "lomarclock/dial_painter.h"
 #include "lomarclock/frame_resize.h"
+#include "lomarclock/lomar_log.h"
 #include "platform/window_helpers.h"
 
 #include <QCloseEvent>
@@ -114,7 +115,9 @@ void ClockWindow::tickSecond() {
         return;
     }
     if (change->startedAlarm != 0) {
-        services_.sound.playLooping(alarmSounds_[static_cast<std::size_t>(change->startedAlarm)]);
+        const QString& sound = alarmSounds_[static_cast<std::size_t>(change->startedAlarm)];
+        qCInfo(lcLomar).noquote().nospace() << "alarm started: " << sound;
+        services_.sound.playLooping(sound);
     }
     dial_ = dialBackground_;
     DrawHands(dial_, dialFrame_, change->hands, colours_);

@@ -7,6 +7,7 @@
 
 // Failures the pendulum clock goes on after (a file that cannot be written, a sound that does not
 // play): one line each on standard error, with the path and the reason.
+// At info level, off unless QT_LOGGING_RULES turns it on: the sound of each alarm that starts.
 Q_DECLARE_LOGGING_CATEGORY(lcLomar)
 
 namespace lomar {

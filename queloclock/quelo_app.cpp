@@ -69,8 +69,10 @@ void QueloApp::playChime(int showHour) {
     const ChimeTable& table = chimes_.table();
     const QString path = ChimeFileName(table.ChimePath[at]);
     if (table.ChimeOn[at] == 0 || !common::FileExists(path)) {
+        qCInfo(lcQuelo).nospace() << "no chime at the full hour: " << showHour;
         return;
     }
+    qCInfo(lcQuelo).noquote().nospace() << "chime started: " << path;
     services_.sound.playOnce(path);
 }
 

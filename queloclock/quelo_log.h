@@ -7,6 +7,8 @@
 
 // Failures the ball clock goes on after (a file that cannot be written, a sound that does not
 // play): one line each on standard error, with the path and the reason.
+// At info level, off unless QT_LOGGING_RULES turns it on: each full hour, the chime it starts or
+// that it has none.
 Q_DECLARE_LOGGING_CATEGORY(lcQuelo)
 
 namespace quelo {

@@ -20,7 +20,7 @@ if [[ ${1:-} == --tests ]]; then
     libgtest-dev googletest libbenchmark-dev libx11-dev libxext-dev libxfixes-dev clang-format-14
     pulseaudio pulseaudio-utils sox libfaketime faketime xdotool x11-utils wmctrl openbox
     desktop-file-utils appstream dpkg-dev file weston xwayland x11-xserver-utils xclip
-    clang-14 libclang-rt-14-dev
+    clang-14 libclang-rt-14-dev stress-ng
   )
 fi
 

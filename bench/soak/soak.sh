@@ -26,10 +26,11 @@ chmod 700 "$home/run"
 printf '[Setting]\nM_Loop=" 5"\n' >"$home/.config/Quelo_Clock/Quelo_Clock.ini"
 
 # A fixed mmap threshold: freed stage pictures go back to the system at once, so that resident
-# memory shows what is held and not what the allocator keeps for later.
+# memory shows what is held and not what the allocator keeps for later. File times stay real
+# (NO_FAKE_STAT): moved, they make fontconfig scan every font again at the start.
 HOME=$home XDG_CONFIG_HOME=$home/.config XDG_RUNTIME_DIR=$home/run MALLOC_MMAP_THRESHOLD_=131072 \
   LD_PRELOAD=/usr/lib/x86_64-linux-gnu/faketime/libfaketime.so.1 \
-  FAKETIME="@$start x$speed" FAKETIME_NO_CACHE=1 \
+  FAKETIME="@$start x$speed" FAKETIME_NO_CACHE=1 NO_FAKE_STAT=1 \
   "$top/build/bin/queloclock" 2>"$home/queloclock.log" &
 quelo=$!
 server_pids+=("$quelo")

@@ -4,8 +4,11 @@
 #include "common/dial.h"
 #include "queloclock/clock_settings.h"
 #include "queloclock/face/ring_geometry.h"
+#include "tests/e2e/program.h"
+#include "tests/e2e/x_display.h"
 
 #include <QPoint>
+#include <algorithm>
 
 namespace e2e {
 
@@ -27,6 +30,16 @@ inline quelo::ClockSettings clockAt(int formX, int formY) {
 // Where numeral k stands, in pixels, for that clock.
 inline QPoint numeralAt(const quelo::ClockSettings& s, int k) {
     return pixelsOf(quelo::NumeralTopLeftTwips(s, k, 15, 15));
+}
+
+// Whether the ball clock is ready: its fifteen balls mapped, each wholly on the screen. The hand
+// balls wait beyond the bottom-right corner until the first tick places them.
+inline bool faceReady(const XDisplay& x, const Program& clock) {
+    const QRect screen(QPoint(0, 0), x.screenSize());
+    const std::vector<TopWindow> windows = x.windowsOf(clock.pid());
+    return windows.size() == 15 && std::all_of(windows.begin(), windows.end(), [&](const auto& w) {
+               return screen.contains(w.geometry);
+           });
 }
 
 } // namespace e2e

@@ -29,18 +29,18 @@ TEST_P(EachProgram, AnswersHelpAndVersionWithoutADisplay) {
     e2e::Program help(name());
     help.setEnvironment(QStringLiteral("DISPLAY"), QString());
     help.start({}, {QStringLiteral("--help")});
-    ASSERT_EQ(help.waitForExit(5000), 0) << help.errorOutput().constData();
+    ASSERT_EQ(help.waitForExit(), 0) << help.errorOutput().constData();
     EXPECT_TRUE(help.output().contains("--autostart")) << help.output().constData();
 
     e2e::Program version(name());
     version.setEnvironment(QStringLiteral("DISPLAY"), QString());
     version.start({}, {QStringLiteral("--version")});
-    ASSERT_EQ(version.waitForExit(5000), 0);
+    ASSERT_EQ(version.waitForExit(), 0);
     EXPECT_EQ(version.output(), name().toUtf8() + " 1.0.0\n");
 
     e2e::Program wrong(name());
     wrong.start({}, {QStringLiteral("--no-such-option")});
-    EXPECT_EQ(wrong.waitForExit(5000), 1);
+    EXPECT_EQ(wrong.waitForExit(), 1);
 }
 
 TEST_P(EachProgram, WithoutAnyXServerSaysSoInOneLineAndExitsWithOne) {
@@ -56,7 +56,7 @@ TEST_P(EachProgram, WithoutAnyXServerSaysSoInOneLineAndExitsWithOne) {
                              c.wayland ? QString::fromLatin1(c.wayland) : QString());
         clock.start({}, {});
         // Standard error is forwarded for a plain start; the exit status is what is checked.
-        EXPECT_EQ(clock.waitForExit(5000), 1)
+        EXPECT_EQ(clock.waitForExit(), 1)
             << "DISPLAY " << (c.display ? c.display : "unset") << ", WAYLAND_DISPLAY "
             << (c.wayland ? c.wayland : "unset");
     }
@@ -67,10 +67,10 @@ TEST_P(EachProgram, ASecondStartLeavesTheRunningOneAloneAndAKilledOnesLockIsTake
     ASSERT_TRUE(x.isOpen());
     e2e::Program first(name());
     first.start();
-    ASSERT_TRUE(tests::waitUntil([&] { return !x.viewableWindowsOf(first.pid()).empty(); }, 5s));
+    ASSERT_TRUE(tests::waitUntil([&] { return !x.viewableWindowsOf(first.pid()).empty(); }));
     first.kill(); // leaves its lock behind
     first.start();
-    ASSERT_TRUE(tests::waitUntil([&] { return !x.viewableWindowsOf(first.pid()).empty(); }, 5s))
+    ASSERT_TRUE(tests::waitUntil([&] { return !x.viewableWindowsOf(first.pid()).empty(); }))
         << "a start over the lock of a killed one shows no window";
 
     // The same user: the second program shares the first one's home and runtime folder.
@@ -79,7 +79,7 @@ TEST_P(EachProgram, ASecondStartLeavesTheRunningOneAloneAndAKilledOnesLockIsTake
     second.setEnvironment(QStringLiteral("XDG_CONFIG_HOME"), first.configHome());
     second.setEnvironment(QStringLiteral("XDG_RUNTIME_DIR"), first.homePath() + "/run");
     second.start();
-    EXPECT_EQ(second.waitForExit(5000), 0) << "the second start did not end by itself";
+    EXPECT_EQ(second.waitForExit(), 0) << "the second start did not end by itself";
     EXPECT_TRUE(first.running());
     EXPECT_FALSE(x.viewableWindowsOf(first.pid()).empty());
 }
@@ -89,7 +89,7 @@ TEST_P(EachProgram, TheEndOfTheSessionKeepsWhatQuitKeeps) {
     ASSERT_TRUE(x.isOpen());
     e2e::Program clock(name());
     clock.start();
-    ASSERT_TRUE(tests::waitUntil([&] { return !x.viewableWindowsOf(clock.pid()).empty(); }, 5s));
+    ASSERT_TRUE(tests::waitUntil([&] { return !x.viewableWindowsOf(clock.pid()).empty(); }));
     const QString ini = (name() == QStringLiteral("queloclock") ? QStringLiteral("Quelo_Clock")
                                                                 : QStringLiteral("Lomar_Clock"));
     ASSERT_FALSE(clock.readConfigFile(ini + u'/' + ini + QStringLiteral(".ini")).contains("FormX"));
@@ -103,7 +103,7 @@ TEST_P(EachProgram, TheEndOfTheSessionKeepsWhatQuitKeeps) {
 TEST_P(EachProgram, AutostartEntryIsWrittenAndRemoved) {
     e2e::Program on(name());
     on.start({}, {QStringLiteral("--autostart")});
-    ASSERT_EQ(on.waitForExit(5000), 0) << on.errorOutput().constData();
+    ASSERT_EQ(on.waitForExit(), 0) << on.errorOutput().constData();
     const QString entry = QStringLiteral("autostart/") + name() + QStringLiteral(".desktop");
     const QByteArray text = on.readConfigFile(entry);
     EXPECT_TRUE(text.startsWith("[Desktop Entry]\n")) << text.constData();
@@ -113,7 +113,7 @@ TEST_P(EachProgram, AutostartEntryIsWrittenAndRemoved) {
     e2e::Program off(name());
     off.setEnvironment(QStringLiteral("XDG_CONFIG_HOME"), on.configHome());
     off.start({}, {QStringLiteral("--no-autostart")});
-    ASSERT_EQ(off.waitForExit(5000), 0);
+    ASSERT_EQ(off.waitForExit(), 0);
     EXPECT_FALSE(QFile::exists(on.configHome() + u'/' + entry));
 }
 
@@ -122,20 +122,18 @@ TEST(Desktop, WindowsStayOutOfTheTaskbarAndCarryTheIcon) {
     e2e::XDisplay x;
     ASSERT_TRUE(x.isOpen());
     e2e::WindowManager manager;
-    ASSERT_TRUE(manager.waitUntilReady(5s)) << "openbox did not finish starting";
+    ASSERT_TRUE(manager.waitUntilReady()) << "openbox did not finish starting";
 
     for (const char* program : kPrograms) {
         e2e::Program clock(QString::fromLatin1(program));
         clock.start();
         std::vector<unsigned long> windows;
         const std::size_t expected = clock.name() == QStringLiteral("queloclock") ? 15 : 1;
-        ASSERT_TRUE(tests::waitUntil(
-            [&] {
-                windows = x.viewableWindowsOf(clock.pid());
-                return windows.size() == expected;
-            },
-            5s))
-            << program << ": windows seen: " << windows.size()
+        ASSERT_TRUE(tests::waitUntil([&] {
+            windows = x.viewableWindowsOf(clock.pid());
+            return windows.size() == expected;
+        })) << program
+            << ": windows seen: " << windows.size()
             << (clock.running() ? ", running" : ", not running");
         for (const unsigned long w : windows) {
             const QStringList states = x.atomsOf(w, "_NET_WM_STATE");
@@ -158,14 +156,12 @@ TEST(Desktop, OnlyTheHourBallHasItsOwnPointer) {
     // The hand balls wait off the screen until the clock first places them.
     const QRect screen(QPoint(0, 0), x.screenSize());
     std::vector<e2e::TopWindow> windows;
-    ASSERT_TRUE(tests::waitUntil(
-        [&] {
-            windows = x.windowsOf(clock.pid());
-            return windows.size() == 15 &&
-                   std::all_of(windows.begin(), windows.end(),
-                               [&](const auto& w) { return screen.contains(w.geometry); });
-        },
-        5s));
+    ASSERT_TRUE(tests::waitUntil([&] {
+        windows = x.windowsOf(clock.pid());
+        return windows.size() == 15 &&
+               std::all_of(windows.begin(), windows.end(),
+                           [&](const auto& w) { return screen.contains(w.geometry); });
+    }));
     // The hands stand still while the pointer visits the balls, at most a few seconds.
     const QRect own(1, 1, 32, 32);
     int withOwnPointer = 0;
@@ -197,19 +193,16 @@ TEST(Desktop, AWaylandSessionRunsTheClocksOnXWayland) {
     ASSERT_TRUE(compositor.waitForStarted(5000));
     QByteArray log;
     QString display;
-    ASSERT_TRUE(tests::waitUntil(
-        [&] {
-            log += compositor.readAll();
-            const qsizetype at = log.indexOf("listening on display :");
-            if (at < 0) {
-                return false;
-            }
-            const QByteArray rest = log.mid(at + qsizetype(qstrlen("listening on display ")));
-            display = QString::fromLatin1(rest.left(rest.indexOf('\n')).trimmed());
-            return true;
-        },
-        10s))
-        << "weston offered no XWayland display:\n"
+    ASSERT_TRUE(tests::waitUntil([&] {
+        log += compositor.readAll();
+        const qsizetype at = log.indexOf("listening on display :");
+        if (at < 0) {
+            return false;
+        }
+        const QByteArray rest = log.mid(at + qsizetype(qstrlen("listening on display ")));
+        display = QString::fromLatin1(rest.left(rest.indexOf('\n')).trimmed());
+        return true;
+    })) << "weston offered no XWayland display:\n"
         << log.constData();
 
     {
@@ -222,8 +215,7 @@ TEST(Desktop, AWaylandSessionRunsTheClocksOnXWayland) {
             clock.setEnvironment(QStringLiteral("WAYLAND_DISPLAY"), QStringLiteral("clocks-test"));
             clock.setEnvironment(QStringLiteral("DISPLAY"), display);
             clock.start();
-            EXPECT_TRUE(
-                tests::waitUntil([&] { return !x.viewableWindowsOf(clock.pid()).empty(); }, 10s))
+            EXPECT_TRUE(tests::waitUntil([&] { return !x.viewableWindowsOf(clock.pid()).empty(); }))
                 << program << " shows no window on XWayland";
             clock.stop();
             EXPECT_TRUE(clock.errorOutput().contains("XWayland"))

@@ -94,16 +94,14 @@ class TwoMonitors : public ::testing::Test {
 
     std::optional<QRect> pendulumWindow(const e2e::Program& clock) const {
         std::optional<QRect> found;
-        const bool shown = tests::waitUntil(
-            [&] {
-                for (const auto& w : x->windowsOf(clock.pid())) {
-                    if (w.geometry.size() == kPendulumWindow) {
-                        found = w.geometry;
-                    }
+        const bool shown = tests::waitUntil([&] {
+            for (const auto& w : x->windowsOf(clock.pid())) {
+                if (w.geometry.size() == kPendulumWindow) {
+                    found = w.geometry;
                 }
-                return found.has_value();
-            },
-            5s);
+            }
+            return found.has_value();
+        });
         return shown ? found : std::nullopt;
     }
 
@@ -130,7 +128,7 @@ TEST_F(TwoMonitors, TheBallClockKeepsAPlaceOnAnyMonitorAndComesBackFromNone) {
         clock.writeConfigFile(QStringLiteral("Quelo_Clock/Quelo_Clock.ini"),
                               placeIni(c.formX, c.formY));
         clock.start(threeOClock());
-        EXPECT_TRUE(tests::waitUntil([&] { return bool(numeralsOf(clock, c.expected)); }, 5s))
+        EXPECT_TRUE(tests::waitUntil([&] { return bool(numeralsOf(clock, c.expected)); }))
             << c.name << ": " << numeralsOf(clock, c.expected).message();
     }
 }
@@ -141,20 +139,20 @@ TEST_F(TwoMonitors, DraggingTheBallClockCrossesOntoTheSecondMonitorAndStopsAtIts
     clock.writeConfigFile(QStringLiteral("Quelo_Clock/Quelo_Clock.ini"),
                           placeIni(home.FormX, home.FormY, "Cut4=-1\n"));
     clock.start(threeOClock());
-    ASSERT_TRUE(tests::waitUntil([&] { return bool(numeralsOf(clock, home)); }, 5s));
+    ASSERT_TRUE(tests::waitUntil([&] { return bool(numeralsOf(clock, home)); }));
 
     // 400 pixels right: numeral 3 ends wholly on the second monitor, not held at the seam.
     ASSERT_TRUE(e2e::dragBy(centreOf(numeralAt(home, 3)), {400, 0}));
     const auto moved = clockAt(18000, 5760);
-    EXPECT_TRUE(tests::waitUntil([&] { return bool(numeralsOf(clock, moved)); }, 2s))
+    EXPECT_TRUE(tests::waitUntil([&] { return bool(numeralsOf(clock, moved)); }))
         << numeralsOf(clock, moved).message();
 
     // Past the far edge of the second monitor the numeral stops flush with it.
     const QPoint three = numeralAt(moved, 3);
     ASSERT_TRUE(e2e::dragBy(centreOf(three), {2047 - centreOf(three).x(), 0}));
-    EXPECT_TRUE(tests::waitUntil(
-        [&] { return hasWindowAt(clock, QRect(QPoint(2048 - 25, three.y()), QSize(25, 25))); }, 2s))
-        << "numeral 3 not flush with the second monitor's right edge";
+    EXPECT_TRUE(tests::waitUntil([&] {
+        return hasWindowAt(clock, QRect(QPoint(2048 - 25, three.y()), QSize(25, 25)));
+    })) << "numeral 3 not flush with the second monitor's right edge";
 }
 
 TEST_F(TwoMonitors, TheStageCoversTheClocksMonitorAndPhotographsIt) {
@@ -163,21 +161,19 @@ TEST_F(TwoMonitors, TheStageCoversTheClocksMonitorAndPhotographsIt) {
     clock.writeConfigFile(QStringLiteral("Quelo_Clock/Quelo_Clock.ini"),
                           placeIni(onSecond.FormX, onSecond.FormY, "Cut4=-1\nM_Loop=\" 5\"\n"));
     clock.start(threeOClock());
-    ASSERT_TRUE(tests::waitUntil([&] { return bool(numeralsOf(clock, onSecond)); }, 5s));
+    ASSERT_TRUE(tests::waitUntil([&] { return bool(numeralsOf(clock, onSecond)); }));
 
     ASSERT_TRUE(e2e::click(centreOf(numeralAt(onSecond, 7)), 3));
-    EXPECT_TRUE(tests::waitUntil([&] { return hasWindowAt(clock, kSecond); }, 3s))
+    EXPECT_TRUE(tests::waitUntil([&] { return hasWindowAt(clock, kSecond); }))
         << "no stage over the second monitor";
     EXPECT_FALSE(hasWindowAt(clock, kPrimary));
 
     // The photograph is the second monitor's: the clock in its middle, no longer at the left.
     QImage photograph;
-    ASSERT_TRUE(tests::waitUntil(
-        [&] {
-            photograph = clipboardPicture();
-            return !photograph.isNull();
-        },
-        3s));
+    ASSERT_TRUE(tests::waitUntil([&] {
+        photograph = clipboardPicture();
+        return !photograph.isNull();
+    }));
     ASSERT_EQ(photograph.size(), kSecond.size());
     for (int k : {3, 6, 9, 12}) {
         const QPoint ball = centreOf(numeralAt(onSecond, k)) - kSecond.topLeft();
@@ -197,10 +193,10 @@ TEST_F(TwoMonitors, AtTwiceTheDevicePixelsTheVersionWindowShowsTheMonitorAsItWas
     // Device pixels: twice the pixel places.
     const auto ballBox = [&](int k) { return QRect(numeralAt(home, k) * 2, QSize(50, 50)); };
     const auto hourBallAtThree = pixelsOf(quelo::BallTopLeftTwips(home, {425, 0}, 375, 375)) * 2;
-    ASSERT_TRUE(tests::waitUntil(
-        [&] { return hasWindowAt(clock, QRect(hourBallAtThree, QSize(50, 50))); }, 5s))
-        << "no hour ball at three o'clock, at " << hourBallAtThree.x() << "," << hourBallAtThree.y()
-        << "; windows: " << [&] {
+    ASSERT_TRUE(tests::waitUntil([&] {
+        return hasWindowAt(clock, QRect(hourBallAtThree, QSize(50, 50)));
+    })) << "no hour ball at three o'clock, at "
+        << hourBallAtThree.x() << "," << hourBallAtThree.y() << "; windows: " << [&] {
                std::string list;
                for (const auto& w : x->windowsOf(clock.pid())) {
                    list += std::to_string(w.geometry.x()) + "," + std::to_string(w.geometry.y()) +
@@ -210,28 +206,25 @@ TEST_F(TwoMonitors, AtTwiceTheDevicePixelsTheVersionWindowShowsTheMonitorAsItWas
            }();
     const int numerals[] = {9, 10, 11, 12, 1};
     std::vector<QImage> before;
-    ASSERT_TRUE(tests::waitUntil(
-        [&] {
-            before.clear();
-            for (int k : numerals) {
-                before.push_back(x->grab(ballBox(k)));
-            }
-            return std::all_of(before.begin(), before.end(), [](const QImage& box) {
-                return box.pixel(25, 25) != qRgb(0, 0, 0);
-            });
-        },
-        2s));
+    ASSERT_TRUE(tests::waitUntil([&] {
+        before.clear();
+        for (int k : numerals) {
+            before.push_back(x->grab(ballBox(k)));
+        }
+        return std::all_of(before.begin(), before.end(),
+                           [](const QImage& box) { return box.pixel(25, 25) != qRgb(0, 0, 0); });
+    }));
     const QRect title(300, 300, 424, 168);
     const QImage titleBefore = x->grab(title);
 
     const std::size_t windows = x->windowsOf(clock.pid()).size();
     ASSERT_TRUE(e2e::click(hourBallAtThree + QPoint(25, 25), 3));
-    ASSERT_TRUE(tests::waitUntil([&] { return x->windowsOf(clock.pid()).size() > windows; }, 3s))
+    ASSERT_TRUE(tests::waitUntil([&] { return x->windowsOf(clock.pid()).size() > windows; }))
         << "the menu did not open";
     ASSERT_TRUE(e2e::xdotool({QStringLiteral("key"), QStringLiteral("v")}));
-    ASSERT_TRUE(tests::waitUntil([&] { return hasWindowAt(clock, kPrimary); }, 3s))
+    ASSERT_TRUE(tests::waitUntil([&] { return hasWindowAt(clock, kPrimary); }))
         << "no version window over the primary monitor's 1024 x 768 device pixels";
-    ASSERT_TRUE(tests::waitUntil([&] { return x->grab(title) != titleBefore; }, 5s))
+    ASSERT_TRUE(tests::waitUntil([&] { return x->grab(title) != titleBefore; }))
         << "no title was written";
     for (std::size_t i = 0; i < before.size(); ++i) {
         EXPECT_TRUE(x->grab(ballBox(numerals[i])) == before[i])
@@ -270,15 +263,12 @@ TEST_F(TwoMonitors, ThePendulumClockKeepsAPlaceOnAnyMonitorAndComesBackFromNone)
     ASSERT_TRUE(start);
     const QPoint grip = start->topLeft() + QPoint(49, 49); // on the dial
     ASSERT_TRUE(e2e::dragBy(grip, {300, 0}));
-    EXPECT_TRUE(tests::waitUntil(
-        [&] {
-            return hasWindowAt(clock, QRect(start->topLeft() + QPoint(300, 0), kPendulumWindow));
-        },
-        2s));
+    EXPECT_TRUE(tests::waitUntil([&] {
+        return hasWindowAt(clock, QRect(start->topLeft() + QPoint(300, 0), kPendulumWindow));
+    }));
     ASSERT_TRUE(e2e::dragBy(grip + QPoint(300, 0), {2047 - grip.x() - 300, 0}));
     EXPECT_TRUE(tests::waitUntil(
-        [&] { return hasWindowAt(clock, QRect(QPoint(2048 - 98, start->y()), kPendulumWindow)); },
-        2s));
+        [&] { return hasWindowAt(clock, QRect(QPoint(2048 - 98, start->y()), kPendulumWindow)); }));
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSaveFile>
 #include <gtest/gtest.h>
 #include <iostream>
 
@@ -62,7 +63,72 @@ void Program::setEnvironment(const QString& name, const QString& value) {
     }
 }
 
+namespace {
+
+// libfaketime as the tests use it: only the time of day moves. File times stay real, or
+// fontconfig sees its caches' times move and scans every font again at each start, which costs
+// from a quarter of a second to over a second; the monotonic clock stays real, so that timers
+// fire while the time of day stands still.
+QProcessEnvironment fakedTimeOfDay() {
+    QProcessEnvironment env;
+#ifdef FAKETIME_LIBRARY
+    env.insert(QStringLiteral("LD_PRELOAD"), QStringLiteral(FAKETIME_LIBRARY));
+#else
+    ADD_FAILURE() << "libfaketime was not found when the tests were configured";
+#endif
+    env.insert(QStringLiteral("NO_FAKE_STAT"), QStringLiteral("1"));
+    env.insert(QStringLiteral("FAKETIME_DONT_FAKE_MONOTONIC"), QStringLiteral("1"));
+    return env;
+}
+
+} // namespace
+
 void Program::start(const QString& fakeTime, const QStringList& arguments) {
+    heldTime_.clear();
+    QProcessEnvironment faked;
+    if (!fakeTime.isEmpty()) {
+        faked = fakedTimeOfDay();
+        // '@': the clock runs from the given time on, from the start of the program.
+        faked.insert(QStringLiteral("FAKETIME"), u'@' + fakeTime);
+    }
+    launch(faked, arguments);
+}
+
+void Program::startHeld(const QString& fakeTime, const QStringList& arguments) {
+    // A time without '@' stands still. The file is read again at every reading of the clock, so
+    // that releaseClock() takes effect at once.
+    QSaveFile clock(clockFile());
+    if (!clock.open(QIODevice::WriteOnly) || clock.write(fakeTime.toLatin1()) < 0 ||
+        !clock.commit()) {
+        ADD_FAILURE() << "clock file not written: " << clockFile().toStdString();
+    }
+    heldTime_ = fakeTime;
+    QProcessEnvironment faked = fakedTimeOfDay();
+    faked.insert(QStringLiteral("FAKETIME_TIMESTAMP_FILE"), clockFile());
+    faked.insert(QStringLiteral("FAKETIME_NO_CACHE"), QStringLiteral("1"));
+    launch(faked, arguments);
+}
+
+void Program::releaseClock() {
+    if (heldTime_.isEmpty()) {
+        ADD_FAILURE() << "releaseClock() without startHeld()";
+        return;
+    }
+    // Replaced whole, so that no reading sees half a time. libfaketime starts a '@' time from the
+    // moment it reads it.
+    QSaveFile clock(clockFile());
+    if (!clock.open(QIODevice::WriteOnly) || clock.write('@' + heldTime_.toLatin1()) < 0 ||
+        !clock.commit()) {
+        ADD_FAILURE() << "clock file not written: " << clockFile().toStdString();
+    }
+    heldTime_.clear();
+}
+
+bool Program::waitForErrorLine(const QByteArray& text, std::chrono::milliseconds limit) const {
+    return tests::waitUntil([&] { return errorOutput().contains(text); }, limit);
+}
+
+void Program::launch(const QProcessEnvironment& faked, const QStringList& arguments) {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("HOME"), home_.path());
     env.insert(QStringLiteral("XDG_CONFIG_HOME"), configHome());
@@ -73,15 +139,16 @@ void Program::start(const QString& fakeTime, const QStringList& arguments) {
                           QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime);
     env.remove(QStringLiteral("QT_QPA_PLATFORM"));
-    if (!fakeTime.isEmpty()) {
-#ifdef FAKETIME_LIBRARY
-        env.insert(QStringLiteral("LD_PRELOAD"), QStringLiteral(FAKETIME_LIBRARY));
-#else
-        ADD_FAILURE() << "libfaketime was not found when the tests were configured";
-#endif
-        env.insert(QStringLiteral("FAKETIME"), u'@' + fakeTime);
-        // Timers run on the monotonic clock; only the time of day is moved.
-        env.insert(QStringLiteral("FAKETIME_DONT_FAKE_MONOTONIC"), QStringLiteral("1"));
+    // The moments the tests wait for (see waitForErrorLine()).
+    env.insert(QStringLiteral("QT_LOGGING_RULES"), name() + QStringLiteral(".info=true"));
+    // Only the faking asked for here: FAKETIME, which beats a clock file, never comes from outside.
+    for (const QString& name : env.keys()) {
+        if (name.startsWith(QStringLiteral("FAKETIME")) || name == QStringLiteral("NO_FAKE_STAT")) {
+            env.remove(name);
+        }
+    }
+    for (const QString& name : faked.keys()) {
+        env.insert(name, faked.value(name));
     }
     for (const QString& name : changes_.keys()) {
         env.insert(name, changes_.value(name));
@@ -97,14 +164,15 @@ void Program::start(const QString& fakeTime, const QStringList& arguments) {
         process_.setStandardOutputFile(QString());
     }
     process_.start(executable_, arguments);
-    if (!process_.waitForStarted(5000)) {
+    if (!process_.waitForStarted(tests::kStateWaitMs)) {
         ADD_FAILURE() << executable_.toStdString()
                       << " did not start: " << process_.errorString().toStdString();
     }
 }
 
-int Program::waitForExit(int milliseconds) {
-    if (process_.state() != QProcess::NotRunning && !process_.waitForFinished(milliseconds)) {
+int Program::waitForExit(std::chrono::milliseconds limit) {
+    if (process_.state() != QProcess::NotRunning &&
+        !process_.waitForFinished(static_cast<int>(limit.count()))) {
         return -1;
     }
     output_ += process_.readAllStandardOutput();
@@ -116,9 +184,10 @@ void Program::stop() {
         return;
     }
     process_.terminate();
-    if (!process_.waitForFinished(3000)) {
+    // What it keeps on the way out can take a while on a loaded machine.
+    if (!process_.waitForFinished(tests::kStateWaitMs)) {
         process_.kill();
-        process_.waitForFinished(3000);
+        process_.waitForFinished(tests::kStateWaitMs);
     }
 }
 
@@ -131,7 +200,7 @@ void Program::kill() {
         return;
     }
     process_.kill();
-    process_.waitForFinished(3000);
+    process_.waitForFinished(tests::kStateWaitMs);
 }
 
 } // namespace e2e

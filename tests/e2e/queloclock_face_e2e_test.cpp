@@ -7,6 +7,7 @@
 #include "tests/support/wait.h"
 
 #include <QDateTime>
+#include <QElapsedTimer>
 #include <QFile>
 #include <algorithm>
 #include <gtest/gtest.h>
@@ -30,20 +31,27 @@ int brightness(QRgb p) {
     return qRed(p) + qGreen(p) + qBlue(p);
 }
 
-TEST(QueloclockOnScreen, FifteenRoundBallsOnTheRingWithTheHandsPlacedWithinASecond) {
+// Every ball of a clock in the middle of the screen stands within Hankei + a ball of the centre.
+bool handsRoundTheCentre(const e2e::XDisplay& x, const e2e::Program& clock) {
+    const QPoint centre(x.screenSize().width() / 2, x.screenSize().height() / 2);
+    const auto windows = x.windowsOf(clock.pid());
+    return windows.size() == 15 && std::all_of(windows.begin(), windows.end(), [&](const auto& w) {
+               return (w.geometry.center() - centre).manhattanLength() < 2 * (53 + 25) + 10;
+           });
+}
+
+TEST(QueloclockOnScreen, FifteenRoundBallsOnTheRingAndTheHandsRoundTheCentre) {
     e2e::XDisplay x;
     ASSERT_TRUE(x.isOpen()) << "needs the tests' X server";
     e2e::Program clock(QStringLiteral("queloclock"));
     clock.start();
 
     std::vector<e2e::TopWindow> windows;
-    ASSERT_TRUE(tests::waitUntil(
-        [&] {
-            windows = x.windowsOf(clock.pid());
-            return windows.size() == 15;
-        },
-        5s))
-        << "windows seen: " << windows.size();
+    ASSERT_TRUE(tests::waitUntil([&] {
+        windows = x.windowsOf(clock.pid());
+        return windows.size() == 15;
+    })) << "windows seen: "
+        << windows.size();
 
     const QSize screen = x.screenSize();
     const quelo::ClockSettings s = defaultClock(screen);
@@ -61,17 +69,9 @@ TEST(QueloclockOnScreen, FifteenRoundBallsOnTheRingWithTheHandsPlacedWithinASeco
         EXPECT_FALSE(x.shapeContains(at->id, {24, 24}));
     }
 
-    // Within a second all three hands have left the bottom-right corner for the ring round the
-    // centre, at most Hankei + a ball away.
-    const QPoint centre(screen.width() / 2, screen.height() / 2);
-    ASSERT_TRUE(tests::waitUntil(
-        [&] {
-            windows = x.windowsOf(clock.pid());
-            return std::all_of(windows.begin(), windows.end(), [&](const auto& w) {
-                return (w.geometry.center() - centre).manhattanLength() < 2 * (53 + 25) + 10;
-            });
-        },
-        1500ms));
+    // All three hands leave the bottom-right corner for the ring round the centre, at most
+    // Hankei + a ball away.
+    ASSERT_TRUE(tests::waitUntil([&] { return handsRoundTheCentre(x, clock); }));
 
     // A numeral ball is lighter at its centre than at its rim.
     const auto six = pixelsOf(quelo::NumeralTopLeftTwips(s, 6, 15, 15));
@@ -90,46 +90,26 @@ TEST(QueloclockFirstTick, StartedAtAFullHourItOpensTheStageAtOnce) {
     e2e::XDisplay x;
     ASSERT_TRUE(x.isOpen()) << "needs the tests' X server";
     e2e::Program clock(QStringLiteral("queloclock"));
-    // A stopped clock (a faked time without '@'): the first tick sees 10:00:00 however long the
-    // start takes on a busy machine.
-    clock.setEnvironment(QStringLiteral("FAKETIME"), today("10:00:00"));
-    clock.start(today("10:00:00"));
+    // Held still, the first tick sees 10:00:00 however long the start takes.
+    clock.startHeld(today("10:00:00"));
     const QRect wholeScreen(QPoint(0, 0), x.screenSize());
-    EXPECT_TRUE(tests::waitUntil(
-        [&] {
-            const auto windows = x.windowsOf(clock.pid());
-            return std::any_of(windows.begin(), windows.end(),
-                               [&](const auto& w) { return w.geometry == wholeScreen; });
-        },
-        5s))
-        << "no stage over the whole screen";
+    EXPECT_TRUE(tests::waitUntil([&] {
+        const auto windows = x.windowsOf(clock.pid());
+        return std::any_of(windows.begin(), windows.end(),
+                           [&](const auto& w) { return w.geometry == wholeScreen; });
+    })) << "no stage over the whole screen";
 }
 
 // The hand balls wait out of sight only until the first tick, not until the next second.
-TEST(QueloclockFirstTick, TheHandBallsStandOnTheRingWithin300MsOfTheFace) {
+TEST(QueloclockFirstTick, TheHandBallsStandOnTheRingBeforeTheNextSecond) {
     e2e::XDisplay x;
     ASSERT_TRUE(x.isOpen()) << "needs the tests' X server";
     e2e::Program clock(QStringLiteral("queloclock"));
-    // The faked second begins as the program starts, so the next second is most of it away.
-    clock.start(today("03:00:20"));
-    std::vector<e2e::TopWindow> windows;
-    ASSERT_TRUE(tests::waitUntil(
-        [&] {
-            windows = x.windowsOf(clock.pid());
-            return windows.size() == 15;
-        },
-        5s))
-        << "windows seen: " << windows.size();
-    const QSize screen = x.screenSize();
-    const QPoint centre(screen.width() / 2, screen.height() / 2);
-    EXPECT_TRUE(tests::waitUntil(
-        [&] {
-            windows = x.windowsOf(clock.pid());
-            return std::all_of(windows.begin(), windows.end(), [&](const auto& w) {
-                return (w.geometry.center() - centre).manhattanLength() < 2 * (53 + 25) + 10;
-            });
-        },
-        300ms))
+    // Held still, the next second never comes.
+    clock.startHeld(today("03:00:20"));
+    ASSERT_TRUE(tests::waitUntil([&] { return x.windowsOf(clock.pid()).size() == 15; }))
+        << "windows seen: " << x.windowsOf(clock.pid()).size();
+    EXPECT_TRUE(tests::waitUntil([&] { return handsRoundTheCentre(x, clock); }))
         << "a hand ball still waits at the corner";
 }
 
@@ -154,7 +134,7 @@ TEST(QueloclockOnScreen, GarbageInEverySettingAndABrokenChimeFileStillGiveAClock
     const QByteArray chimes = QByteArray(3341, '\xFF'); // every flag set, paths of no text
     clock.writeConfigFile(QStringLiteral("Quelo_Clock/Quelo_T.pth"), chimes);
     clock.start();
-    EXPECT_TRUE(tests::waitUntil([&] { return x.windowsOf(clock.pid()).size() == 15; }, 5s));
+    EXPECT_TRUE(tests::waitUntil([&] { return x.windowsOf(clock.pid()).size() == 15; }));
     // The clock keeps running a while on these settings, and writes nothing meanwhile.
     tests::runEventsFor(1500ms);
     EXPECT_TRUE(clock.running());
@@ -171,7 +151,7 @@ TEST(QueloclockOnScreen, AFolderThatCannotBeMadeIsReportedAndTheClockRuns) {
     e2e::Program clock(QStringLiteral("queloclock"));
     clock.writeConfigFile(QStringLiteral("Quelo_Clock"), "not a folder");
     clock.start();
-    EXPECT_TRUE(tests::waitUntil([&] { return x.windowsOf(clock.pid()).size() == 15; }, 5s));
+    EXPECT_TRUE(tests::waitUntil([&] { return x.windowsOf(clock.pid()).size() == 15; }));
     const QByteArray expected =
         "queloclock: chime table not created: " +
         QFile::encodeName(clock.configHome() + QStringLiteral("/Quelo_Clock/Quelo_T.pth")) + ": ";
@@ -209,28 +189,48 @@ QString today() {
     return QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd"));
 }
 
-double rmsAroundTheFullHour(int chimeEntry) {
+// What the sink plays around the full hour of 15 o'clock with one chime entry set: the RMS of the
+// seconds from just before the clock says what the hour does (the line expected) to well after
+// the tone, or a negative value with a failure.
+double rmsAroundTheFullHour(int chimeEntry, const QByteArray& expectedLine) {
+    e2e::XDisplay x;
     e2e::Program clock(QStringLiteral("queloclock"));
-    if (!setChimeTone(clock, chimeEntry)) {
-        return -2;
+    if (!x.isOpen() || !setChimeTone(clock, chimeEntry)) {
+        ADD_FAILURE() << "no X server or no tone";
+        return -1;
+    }
+    // A second before the hour, held until the first tick has seen it.
+    clock.startHeld(today() + QStringLiteral(" 14:59:59"));
+    if (!tests::waitUntil([&] { return e2e::faceReady(x, clock); })) {
+        ADD_FAILURE() << "the face did not come up";
+        return -1;
     }
     e2e::SinkRecorder recorder;
     if (!recorder.start()) {
+        ADD_FAILURE() << "could not record the sink";
         return -1;
     }
-    clock.start(today() + QStringLiteral(" 14:59:57"));
-    // What the sink plays over these seconds around the full hour is what is listened to.
-    tests::runEventsFor(5500ms);
+    QElapsedTimer recorded;
+    recorded.start();
+    clock.releaseClock();
+    if (!clock.waitForErrorLine(expectedLine)) {
+        ADD_FAILURE() << "the clock did not say \"" << expectedLine.toStdString() << '"';
+        return -1;
+    }
+    const double struck = static_cast<double>(recorded.elapsed()) / 1000;
+    // The tone lasts a second and a half; the first sound also loads the sound module.
+    constexpr double kListened = 4.0;
+    tests::runEventsFor(std::chrono::milliseconds(static_cast<qint64>((struck + kListened) * 1000) -
+                                                  recorded.elapsed()));
     recorder.stop();
-    // The hour strikes about three seconds in; the tone lasts a second and a half.
-    return recorder.rms(3.0, 2.5);
+    return recorder.rms(std::max(0.0, struck - 0.5), kListened + 0.5);
 }
 
 TEST(QueloclockChime, TheChimeOfTheHourSoundsAtTheFullHourAndAnUnsetOneDoesNot) {
-    const double set = rmsAroundTheFullHour(3); // 15 o'clock plays entry 3
-    const double unset = rmsAroundTheFullHour(4);
-    ASSERT_GE(set, 0) << "could not record the sink";
-    EXPECT_GT(set, 0.05);
+    // 15 o'clock plays entry 3.
+    EXPECT_GT(rmsAroundTheFullHour(3, "queloclock: chime started: "), 0.05);
+    const double unset = rmsAroundTheFullHour(4, "queloclock: no chime at the full hour: 3");
+    EXPECT_GE(unset, 0);
     EXPECT_LT(unset, 0.005);
 }
 
@@ -241,13 +241,16 @@ TEST(QueloclockChime, TheMultimediaLibraryIsLoadedOnlyWithTheFirstChime) {
     ASSERT_TRUE(x.isOpen()) << "needs the tests' X server";
     e2e::Program clock(QStringLiteral("queloclock"));
     ASSERT_TRUE(setChimeTone(clock, 3)); // 15 o'clock plays entry 3
-    clock.start(today() + QStringLiteral(" 14:59:55"));
-    ASSERT_TRUE(tests::waitUntil([&] { return x.windowsOf(clock.pid()).size() == 15; }, 5s));
+    clock.startHeld(today() + QStringLiteral(" 14:59:59"));
+    ASSERT_TRUE(tests::waitUntil([&] { return e2e::faceReady(x, clock); }));
+    // A running clock, held short of the hour.
     tests::runEventsFor(1s);
     EXPECT_FALSE(clock.maps("libQt6Multimedia")) << "mapped before any sound";
     // Nor does the window icon bring in every image format plugin installed.
     EXPECT_FALSE(clock.maps("/imageformats/")) << "an image format plugin is mapped";
-    EXPECT_TRUE(tests::waitUntil([&] { return clock.maps("libQt6Multimedia"); }, 8s))
+    clock.releaseClock();
+    ASSERT_TRUE(clock.waitForErrorLine("queloclock: chime started: "));
+    EXPECT_TRUE(tests::waitUntil([&] { return clock.maps("libQt6Multimedia"); }))
         << "not mapped once the hour has struck";
     EXPECT_TRUE(clock.running());
 }

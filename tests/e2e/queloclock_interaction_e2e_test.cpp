@@ -50,7 +50,7 @@ class ClockOnScreen : public ::testing::Test {
                                   .arg(s.FormY)
                                   .toLatin1());
         clock.start(threeOClock());
-        ASSERT_TRUE(tests::waitUntil([&] { return hasWindowAt(hourBallAtThree(s)); }, 5s));
+        ASSERT_TRUE(tests::waitUntil([&] { return hasWindowAt(hourBallAtThree(s)); }));
     }
 
     bool hasWindowAt(QPoint topLeft) const {
@@ -77,7 +77,7 @@ class ClockOnScreen : public ::testing::Test {
     void menuKey(const quelo::ClockSettings& s, const char* key) {
         const std::size_t before = x.windowsOf(clock.pid()).size();
         ASSERT_TRUE(e2e::click(centreOf(hourBallAtThree(s)), 3));
-        ASSERT_TRUE(tests::waitUntil([&] { return x.windowsOf(clock.pid()).size() > before; }, 3s))
+        ASSERT_TRUE(tests::waitUntil([&] { return x.windowsOf(clock.pid()).size() > before; }))
             << "the menu did not open";
         ASSERT_TRUE(e2e::xdotool({QStringLiteral("key"), QString::fromLatin1(key)}));
     }
@@ -93,9 +93,9 @@ TEST_F(ClockOnScreen, DraggingANumeralMovesTheWholeClockAndTheHandsFollow) {
 
     ASSERT_TRUE(e2e::dragBy(centreOf(numeralAt(home, 5)), {20, 10})); // 300, 150 twips
     const auto moved = clockAt(7980, 5910);
-    EXPECT_TRUE(tests::waitUntil([&] { return bool(numeralsOf(moved)); }, 2s))
+    EXPECT_TRUE(tests::waitUntil([&] { return bool(numeralsOf(moved)); }))
         << numeralsOf(moved).message();
-    EXPECT_TRUE(tests::waitUntil([&] { return hasWindowAt(hourBallAtThree(moved)); }, 1500ms))
+    EXPECT_TRUE(tests::waitUntil([&] { return hasWindowAt(hourBallAtThree(moved)); }))
         << "the hour ball did not follow the new centre";
 
     // A click without motion moves nothing.
@@ -111,23 +111,20 @@ TEST_F(ClockOnScreen, ADragPastTheLeftEdgeStopsTheNumeralThereAndTheOthersByTheS
     const QPoint nine = numeralAt(home, 9);
     // The pointer stops at the screen's edge, the numeral past it by its grab offset.
     ASSERT_TRUE(e2e::dragBy(centreOf(nine), {-centreOf(nine).x(), 0}));
-    EXPECT_TRUE(tests::waitUntil([&] { return hasWindowAt({0, nine.y()}); }, 2s));
+    EXPECT_TRUE(tests::waitUntil([&] { return hasWindowAt({0, nine.y()}); }));
     const int nineLeftTwips = quelo::NumeralTopLeftTwips(home, 9, 15, 15).x();
     const auto followed = [&](int k) {
         return hasWindowAt(
             pixelsOf(quelo::NumeralTopLeftTwips(home, k, 15, 15) - QPoint(nineLeftTwips, 0)));
     };
-    EXPECT_TRUE(tests::waitUntil(
-        [&] {
-            for (int k = 1; k <= 12; ++k) {
-                if (!followed(k)) {
-                    return false;
-                }
+    EXPECT_TRUE(tests::waitUntil([&] {
+        for (int k = 1; k <= 12; ++k) {
+            if (!followed(k)) {
+                return false;
             }
-            return true;
-        },
-        2s))
-        << "not every numeral followed numeral 9";
+        }
+        return true;
+    })) << "not every numeral followed numeral 9";
     for (int k = 1; k <= 12; ++k) {
         EXPECT_TRUE(followed(k)) << "numeral " << k;
     }
@@ -138,26 +135,26 @@ TEST_F(ClockOnScreen, QuitKeepsTheDraggedPlaceForTheNextStartAndAKillKeepsNothin
     startAt(home);
     ASSERT_TRUE(e2e::dragBy(centreOf(numeralAt(home, 5)), {20, 10}));
     const auto moved = clockAt(7980, 5910);
-    ASSERT_TRUE(tests::waitUntil([&] { return hasWindowAt(hourBallAtThree(moved)); }, 2s));
+    ASSERT_TRUE(tests::waitUntil([&] { return hasWindowAt(hourBallAtThree(moved)); }));
 
     // Killed: nothing is stored.
     {
         e2e::Program other(QStringLiteral("queloclock"));
         other.start(threeOClock());
-        ASSERT_TRUE(tests::waitUntil([&] { return x.windowsOf(other.pid()).size() == 15; }, 5s));
+        ASSERT_TRUE(tests::waitUntil([&] { return x.windowsOf(other.pid()).size() == 15; }));
         other.kill();
         EXPECT_TRUE(other.readConfigFile(QStringLiteral("Quelo_Clock/Quelo_Clock.ini")).isEmpty());
     }
 
     menuKey(moved, "e");
-    ASSERT_TRUE(tests::waitUntil([&] { return !clock.running(); }, 3s)) << "quit did not end it";
+    ASSERT_TRUE(tests::waitUntil([&] { return !clock.running(); })) << "quit did not end it";
     const QByteArray ini = clock.readConfigFile(QStringLiteral("Quelo_Clock/Quelo_Clock.ini"));
     EXPECT_TRUE(ini.contains("FormX=\" 7980\"")) << ini.toStdString();
     EXPECT_TRUE(ini.contains("FormY=\" 5910\"")) << ini.toStdString();
     EXPECT_TRUE(ini.contains("TopMost=\" 0\"")) << ini.toStdString();
 
     clock.start(threeOClock());
-    EXPECT_TRUE(tests::waitUntil([&] { return bool(numeralsOf(moved)); }, 5s))
+    EXPECT_TRUE(tests::waitUntil([&] { return bool(numeralsOf(moved)); }))
         << numeralsOf(moved).message();
 }
 
@@ -173,22 +170,18 @@ TEST_F(ClockOnScreen, TheVersionWindowShowsTheScreenAsItWasBeforeTheMenu) {
         return boxes;
     };
     std::vector<QImage> before;
-    ASSERT_TRUE(tests::waitUntil(
-        [&] {
-            before = numeralBoxes();
-            return std::all_of(before.begin(), before.end(), [](const QImage& box) {
-                return box.pixel(12, 12) != qRgb(0, 0, 0);
-            });
-        },
-        2s))
-        << "the numerals were not painted";
+    ASSERT_TRUE(tests::waitUntil([&] {
+        before = numeralBoxes();
+        return std::all_of(before.begin(), before.end(),
+                           [](const QImage& box) { return box.pixel(12, 12) != qRgb(0, 0, 0); });
+    })) << "the numerals were not painted";
     const QSize screen = x.screenSize();
     const QRect title(screen.width() / 2 - 200, screen.height() / 2 - 100, 400, 200);
     const QImage titleBefore = x.grab(title);
 
     // The menu opens over numerals 3 to 5.
     menuKey(home, "v");
-    ASSERT_TRUE(tests::waitUntil([&] { return x.grab(title) != titleBefore; }, 5s))
+    ASSERT_TRUE(tests::waitUntil([&] { return x.grab(title) != titleBefore; }))
         << "no title was written";
     const std::vector<QImage> during = numeralBoxes();
     for (std::size_t i = 0; i < during.size(); ++i) {
@@ -202,7 +195,7 @@ class WithWindowManager : public ClockOnScreen {
     void SetUp() override {
         ClockOnScreen::SetUp();
         wm.emplace();
-        ASSERT_TRUE(wm->waitUntilReady(5s)) << "openbox did not finish starting";
+        ASSERT_TRUE(wm->waitUntilReady()) << "openbox did not finish starting";
     }
     void TearDown() override {
         clock.stop();
@@ -229,13 +222,13 @@ TEST_F(WithWindowManager, AlwaysOnTopFollowsTheMenuAndQuitStoresIt) {
     startAt(home);
     EXPECT_EQ(ballsAbove(), 0);
     menuKey(home, "n");
-    EXPECT_TRUE(tests::waitUntil([&] { return ballsAbove() == 15; }, 3s)) << ballsAbove();
+    EXPECT_TRUE(tests::waitUntil([&] { return ballsAbove() == 15; })) << ballsAbove();
     menuKey(home, "n");
-    EXPECT_TRUE(tests::waitUntil([&] { return ballsAbove() == 0; }, 3s)) << ballsAbove();
+    EXPECT_TRUE(tests::waitUntil([&] { return ballsAbove() == 0; })) << ballsAbove();
     menuKey(home, "n");
-    ASSERT_TRUE(tests::waitUntil([&] { return ballsAbove() == 15; }, 3s));
+    ASSERT_TRUE(tests::waitUntil([&] { return ballsAbove() == 15; }));
     menuKey(home, "e");
-    ASSERT_TRUE(tests::waitUntil([&] { return !clock.running(); }, 3s));
+    ASSERT_TRUE(tests::waitUntil([&] { return !clock.running(); }));
     EXPECT_TRUE(
         clock.readConfigFile(QStringLiteral("Quelo_Clock/Quelo_Clock.ini")).contains("TopMost=-1"));
 }
@@ -258,12 +251,12 @@ TEST_F(ClockOnScreen, ALoggedShowReplaysInTheTracerFrameByFrame) {
         });
     };
     ASSERT_TRUE(e2e::click(centreOf(numeralAt(home, 1)), 3));
-    ASSERT_TRUE(tests::waitUntil(stageShown, 5s)) << "no stage opened";
+    ASSERT_TRUE(tests::waitUntil(stageShown)) << "no stage opened";
     // Past the iris (over a second) and the wait for the next second, into the opening or the
     // show, which takes ten seconds at least: the span is part of the test.
     tests::runEventsFor(4s);
     ASSERT_TRUE(e2e::click({5, 5}, 1));
-    ASSERT_TRUE(tests::waitUntil([&] { return !stageShown() && QFileInfo(log).size() > 0; }, 30s))
+    ASSERT_TRUE(tests::waitUntil([&] { return !stageShown() && QFileInfo(log).size() > 0; }))
         << "the show did not end or left no trace";
 
     QFile file(log);

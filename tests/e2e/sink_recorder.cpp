@@ -27,19 +27,18 @@ bool SinkRecorder::start() {
                     QStringList{QStringLiteral("-d"), QStringLiteral("@DEFAULT_MONITOR@"),
                                 QStringLiteral("--raw"), QStringLiteral("--latency-msec=20")} +
                         kRawFormat);
-    if (!recorder_.waitForStarted(3000)) {
+    if (!recorder_.waitForStarted(tests::kStateWaitMs)) {
         return false;
     }
     // The sink is kept playing silence, so samples flow from the first moment.
     return tests::waitUntil(
-        [&] { return QFileInfo(file).size() > 0 && recorder_.state() == QProcess::Running; },
-        std::chrono::seconds(5));
+        [&] { return QFileInfo(file).size() > 0 && recorder_.state() == QProcess::Running; });
 }
 
 void SinkRecorder::stop() {
     if (recorder_.state() != QProcess::NotRunning) {
         recorder_.terminate();
-        recorder_.waitForFinished(3000);
+        recorder_.waitForFinished(tests::kStateWaitMs);
     }
 }
 
@@ -53,7 +52,7 @@ double SinkRecorder::rms(double startSeconds, double lengthSeconds) const {
                QStringLiteral("2"), dir_.filePath(QStringLiteral("monitor.raw")),
                QStringLiteral("-n"), QStringLiteral("trim"), QString::number(startSeconds),
                QString::number(lengthSeconds), QStringLiteral("stat")});
-    sox.waitForFinished(10000);
+    sox.waitForFinished(tests::kStateWaitMs);
     const QString report = QString::fromLocal8Bit(sox.readAll());
     const QRegularExpression line(QStringLiteral("RMS\\s+amplitude:\\s+([0-9.eE+-]+)"));
     const QRegularExpressionMatch match = line.match(report);
@@ -68,7 +67,7 @@ bool makeToneWav(const QString& path, int hertz, double seconds) {
                QStringLiteral("16"), path, QStringLiteral("synth"), QString::number(seconds),
                QStringLiteral("sine"), QString::number(hertz), QStringLiteral("vol"),
                QStringLiteral("0.5")});
-    return sox.waitForFinished(10000) && sox.exitCode() == 0;
+    return sox.waitForFinished(tests::kStateWaitMs) && sox.exitCode() == 0;
 }
 
 } // namespace e2e

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "tests/e2e/two_monitor_server.h"
 
+#include "tests/support/wait.h"
+
 #include <QFile>
 #include <QThread>
 #include <QtGlobal>
@@ -26,7 +28,7 @@ QString MonitorGeometry(const QRect& m) {
 std::optional<QByteArray> Run(const QString& program, const QStringList& arguments) {
     QProcess tool;
     tool.start(program, arguments);
-    if (!tool.waitForFinished(5000) || tool.exitStatus() != QProcess::NormalExit ||
+    if (!tool.waitForFinished(tests::kStateWaitMs) || tool.exitStatus() != QProcess::NormalExit ||
         tool.exitCode() != 0) {
         return std::nullopt;
     }
@@ -72,10 +74,11 @@ bool TwoMonitorServer::start(QSize screen) {
                        .arg(screen.width())
                        .arg(screen.height()),
                    displayFile});
-    if (!server_.waitForStarted(5000)) {
+    if (!server_.waitForStarted(tests::kStateWaitMs)) {
         return false;
     }
-    for (int tries = 0; tries < 500 && server_.state() == QProcess::Running; ++tries) {
+    for (int tries = 0; tries < tests::kStateWaitMs / 10 && server_.state() == QProcess::Running;
+         ++tries) {
         QFile file(displayFile);
         if (file.open(QIODevice::ReadOnly)) {
             const QByteArray number = file.readAll().trimmed();

@@ -24,9 +24,9 @@ WindowManager::WindowManager() {
 
 WindowManager::~WindowManager() {
     process_.terminate();
-    if (!process_.waitForFinished(3000)) {
+    if (!process_.waitForFinished(tests::kStateWaitMs)) {
         process_.kill();
-        process_.waitForFinished(3000);
+        process_.waitForFinished(tests::kStateWaitMs);
     }
 }
 

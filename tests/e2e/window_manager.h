@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "tests/support/wait.h"
+
 #include <QProcess>
 #include <QTemporaryDir>
 #include <chrono>
@@ -17,7 +19,7 @@ class WindowManager {
 
     // True once it has finished starting. A window mapped while it still starts up can stay
     // unmapped for good, so clocks start only after this.
-    [[nodiscard]] bool waitUntilReady(std::chrono::milliseconds timeout);
+    [[nodiscard]] bool waitUntilReady(std::chrono::milliseconds timeout = tests::kStateWait);
 
   private:
     QTemporaryDir folder_;

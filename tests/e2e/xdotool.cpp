@@ -12,7 +12,7 @@ using namespace std::chrono_literals;
 bool xdotool(const QStringList& arguments) {
     QProcess tool;
     tool.start(QStringLiteral("xdotool"), arguments);
-    if (!tests::waitUntil([&] { return tool.state() == QProcess::NotRunning; }, 5s)) {
+    if (!tests::waitUntil([&] { return tool.state() == QProcess::NotRunning; })) {
         tool.kill();
         tool.waitForFinished(1000);
         return false;

@@ -28,12 +28,10 @@ int RoundHalfEven(double v) {
 // The clock's one window, once it is mapped.
 std::optional<e2e::TopWindow> ClockWindowOf(const e2e::XDisplay& x, const e2e::Program& clock) {
     std::vector<e2e::TopWindow> windows;
-    if (!tests::waitUntil(
-            [&] {
-                windows = x.windowsOf(clock.pid());
-                return windows.size() == 1;
-            },
-            5s)) {
+    if (!tests::waitUntil([&] {
+            windows = x.windowsOf(clock.pid());
+            return windows.size() == 1;
+        })) {
         return std::nullopt;
     }
     return windows.front();
@@ -43,7 +41,7 @@ std::optional<e2e::TopWindow> ClockWindowOf(const e2e::XDisplay& x, const e2e::P
 bool ChooseFromMenu(const e2e::XDisplay& x, const e2e::Program& clock, QPoint dial,
                     const char* accessKey) {
     return e2e::click(dial, 3) &&
-           tests::waitUntil([&] { return x.windowsOf(clock.pid()).size() == 2; }, 3s) &&
+           tests::waitUntil([&] { return x.windowsOf(clock.pid()).size() == 2; }) &&
            e2e::key(QString::fromLatin1(accessKey));
 }
 
@@ -109,33 +107,37 @@ TEST(LomarclockOnSink, AlarmLoopsItsSoundUntilEscape) {
     ASSERT_TRUE(x.isOpen()) << "needs the tests' X server";
     e2e::Program clock(QStringLiteral("lomarclock"));
     clock.writeConfigFile(kIni, "[Setting]\nSound_c1=\" 1\"\nSound_h1=\" 7\"\nSound_m1=\" 1\"\n");
+    // 07:01:00 comes a second after the release.
+    clock.startHeld(QStringLiteral("2026-12-20 07:00:59"));
+    const auto window = ClockWindowOf(x, clock);
+    ASSERT_TRUE(window);
 
     e2e::SinkRecorder recorder;
     ASSERT_TRUE(recorder.start()) << "could not record the sink";
     QElapsedTimer since;
     since.start();
-    const double started = static_cast<double>(since.elapsed()) / 1000;
-    clock.start(QStringLiteral("2026-12-20 07:00:57"));
-    const auto window = ClockWindowOf(x, clock);
-    ASSERT_TRUE(window);
+    clock.releaseClock();
+    ASSERT_TRUE(clock.waitForErrorLine("lomarclock: alarm started: "));
+    const double rang = static_cast<double>(since.elapsed()) / 1000;
 
-    // 07:01:00 comes three seconds after the start; Sound1.wav lasts 1.6 seconds. What the sink
-    // plays over these seconds is what the test listens to.
+    // Sound1.wav lasts 1.6 seconds. What the sink plays over these seconds is what the test
+    // listens to.
     const auto listenUntilSecond = [&](double second) {
         tests::runEventsFor(std::chrono::milliseconds(static_cast<qint64>(second * 1000)) -
                             std::chrono::milliseconds(since.elapsed()));
     };
-    listenUntilSecond(started + 10.0);
+    listenUntilSecond(rang + 8.0);
     ASSERT_TRUE(e2e::click(DialOf(*window)) && e2e::key(QStringLiteral("Escape")));
     const double silenced = static_cast<double>(since.elapsed()) / 1000;
     listenUntilSecond(silenced + 2.0);
     recorder.stop();
 
     constexpr double kSilent = 0.002;
-    EXPECT_LT(recorder.rms(started, 2.0), kSilent) << "no sound before the alarm's minute";
-    for (const double at : {4.5, 6.5, 8.5}) {
-        EXPECT_GT(recorder.rms(started + at, 0.5), 5 * kSilent)
-            << "sound " << at << " s after the start";
+    EXPECT_LT(recorder.rms(0, rang - 0.5), kSilent) << "no sound before the alarm's minute";
+    // The first sound also loads the sound module, which can take a second on a loaded machine.
+    for (const double at : {2.5, 4.5, 6.5}) {
+        EXPECT_GT(recorder.rms(rang + at, 0.5), 5 * kSilent)
+            << "sound " << at << " s after the alarm started";
     }
     EXPECT_LT(recorder.rms(silenced + 0.8, 1.0), kSilent) << "silent after Escape";
     EXPECT_TRUE(clock.running());
@@ -148,13 +150,16 @@ TEST(LomarclockOnSink, LoadsTheMultimediaLibraryOnlyWithItsFirstSound) {
     ASSERT_TRUE(x.isOpen()) << "needs the tests' X server";
     e2e::Program clock(QStringLiteral("lomarclock"));
     clock.writeConfigFile(kIni, "[Setting]\nSound_c1=\" 1\"\nSound_h1=\" 7\"\nSound_m1=\" 1\"\n");
-    clock.start(QStringLiteral("2026-12-20 07:00:55"));
+    clock.startHeld(QStringLiteral("2026-12-20 07:00:59"));
     ASSERT_TRUE(ClockWindowOf(x, clock));
+    // A running clock, held short of the alarm's minute.
     tests::runEventsFor(1s);
     EXPECT_FALSE(clock.maps("libQt6Multimedia")) << "mapped before any sound";
     // Nor does the window icon bring in every image format plugin installed.
     EXPECT_FALSE(clock.maps("/imageformats/")) << "an image format plugin is mapped";
-    EXPECT_TRUE(tests::waitUntil([&] { return clock.maps("libQt6Multimedia"); }, 10s))
+    clock.releaseClock();
+    ASSERT_TRUE(clock.waitForErrorLine("lomarclock: alarm started: "));
+    EXPECT_TRUE(tests::waitUntil([&] { return clock.maps("libQt6Multimedia"); }))
         << "not mapped once the alarm rings";
     EXPECT_TRUE(clock.maps("/deskclocks/libdeskclocks_sound.so"));
     EXPECT_TRUE(clock.running());
@@ -172,13 +177,12 @@ TEST(LomarclockOnSink, AnAlarmWithoutTheSoundModuleIsReportedAndTheClockRuns) {
     }
     e2e::Program clock(QStringLiteral("lomarclock"), folder.path());
     clock.writeConfigFile(kIni, "[Setting]\nSound_c1=\" 1\"\nSound_h1=\" 7\"\nSound_m1=\" 0\"\n");
-    clock.start(QStringLiteral("2026-12-20 07:00:40"));
+    clock.startHeld(QStringLiteral("2026-12-20 07:00:40"));
     ASSERT_TRUE(ClockWindowOf(x, clock));
     const QByteArray expected =
         "sound not played: " + QFile::encodeName(folder.filePath(QStringLiteral("Sound1.wav"))) +
         ": the sound module ";
-    EXPECT_TRUE(tests::waitUntil([&] { return clock.errorOutput().contains(expected); }, 5s))
-        << clock.errorOutput().toStdString();
+    EXPECT_TRUE(clock.waitForErrorLine(expected)) << clock.errorOutput().toStdString();
     EXPECT_TRUE(clock.errorOutput().contains("could not be loaded"));
     tests::runEventsFor(1s);
     EXPECT_TRUE(clock.running());
@@ -196,7 +200,7 @@ class LomarclockWithWindowManager : public ::testing::Test {
     }
     void SetUp() override {
         ASSERT_TRUE(x.isOpen()) << "needs the tests' X server";
-        ASSERT_TRUE(wm->waitUntilReady(5s)) << "openbox did not finish starting";
+        ASSERT_TRUE(wm->waitUntilReady()) << "openbox did not finish starting";
     }
     void TearDown() override { clock.stop(); }
 
@@ -220,17 +224,19 @@ TEST_F(LomarclockWithWindowManager, EscapeSilencesAnAlarmRingingAtStartWithoutAC
     ASSERT_TRUE(recorder.start());
     QElapsedTimer since;
     since.start();
-    clock.start(QStringLiteral("2026-12-20 07:00:40"));
+    // Held within the alarm's minute, which the first tick sees however long the start takes.
+    clock.startHeld(QStringLiteral("2026-12-20 07:00:40"));
     const auto window = ClockWindowOf(x, clock);
     ASSERT_TRUE(window);
-    EXPECT_TRUE(tests::waitUntil([&] { return FocusedWindow() == window->id; }, 3s))
+    EXPECT_TRUE(tests::waitUntil([&] { return FocusedWindow() == window->id; }))
         << "the clock does not have the focus";
+    ASSERT_TRUE(clock.waitForErrorLine("lomarclock: alarm started: "));
     const auto secondsSince = [&] { return static_cast<double>(since.elapsed()) / 1000; };
     // The alarm rings for a while before Escape: the span is part of what the test hears.
-    ASSERT_TRUE(tests::waitUntil([&] { return secondsSince() >= 3.0; }, 5s));
+    tests::runEventsFor(3s);
     ASSERT_TRUE(e2e::key(QStringLiteral("Escape")));
     const double silenced = secondsSince();
-    ASSERT_TRUE(tests::waitUntil([&] { return secondsSince() >= silenced + 2.0; }, 5s));
+    tests::runEventsFor(2s);
     recorder.stop();
 
     constexpr double kSilent = 0.002;
@@ -246,37 +252,28 @@ TEST_F(LomarclockWithWindowManager, DraggingTheRightEdgeWidensTheWindow) {
     // The window manager has placed the window once its place holds still for a while.
     QRect start;
     int still = 0;
-    ASSERT_TRUE(tests::waitUntil(
-        [&] {
-            window = ClockWindowOf(x, clock);
-            still = window && window->geometry == start ? still + 1 : 0;
-            start = window ? window->geometry : QRect();
-            tests::runEventsFor(100ms);
-            return still >= 3;
-        },
-        5s));
+    ASSERT_TRUE(tests::waitUntil([&] {
+        window = ClockWindowOf(x, clock);
+        still = window && window->geometry == start ? still + 1 : 0;
+        start = window ? window->geometry : QRect();
+        tests::runEventsFor(100ms);
+        return still >= 3;
+    }));
     const QPoint edge(start.right() - 1, start.top() + 80);
     ASSERT_TRUE(e2e::dragBy(edge, QPoint(30, 0)));
     std::optional<e2e::TopWindow> resized;
-    EXPECT_TRUE(tests::waitUntil(
-        [&] {
-            resized = ClockWindowOf(x, clock);
-            return resized && resized->geometry == start.adjusted(0, 0, 30, 0);
-        },
-        3s))
-        << (resized ? QStringLiteral("ends %1 x %2")
+    EXPECT_TRUE(tests::waitUntil([&] {
+        resized = ClockWindowOf(x, clock);
+        return resized && resized->geometry == start.adjusted(0, 0, 30, 0);
+    })) << (resized ? QStringLiteral("ends %1 x %2")
                           .arg(resized->geometry.width())
                           .arg(resized->geometry.height())
                           .toStdString()
                     : std::string("the window is gone"));
-    EXPECT_TRUE(tests::waitUntil(
-        [&] {
-            return x.grab(
-                        QRect(start.topLeft() + QPoint(kWindowSize.width() + 10, 80), QSize(1, 1)))
-                       .pixel(0, 0) == qRgb(0xC0, 0xC0, 0xC0);
-        },
-        2s))
-        << "the window's grey beyond the pictures";
+    EXPECT_TRUE(tests::waitUntil([&] {
+        return x.grab(QRect(start.topLeft() + QPoint(kWindowSize.width() + 10, 80), QSize(1, 1)))
+                   .pixel(0, 0) == qRgb(0xC0, 0xC0, 0xC0);
+    })) << "the window's grey beyond the pictures";
 }
 
 TEST(LomarclockOnScreen, DragPastEachEdgeEndsFlushWithIt) {
@@ -305,12 +302,10 @@ TEST(LomarclockOnScreen, DragPastEachEdgeEndsFlushWithIt) {
     for (const EdgeCase& c : cases) {
         const QPoint dial = DialOf(*window);
         ASSERT_TRUE(e2e::dragBy(dial, c.pointerTo(dial) - dial)) << c.edge;
-        const bool flush = tests::waitUntil(
-            [&] {
-                window = ClockWindowOf(x, clock);
-                return window && c.flush(window->geometry);
-            },
-            3s);
+        const bool flush = tests::waitUntil([&] {
+            window = ClockWindowOf(x, clock);
+            return window && c.flush(window->geometry);
+        });
         ASSERT_TRUE(window) << c.edge;
         EXPECT_TRUE(flush) << c.edge << ": ends at " << window->geometry.x() << ","
                            << window->geometry.y();
@@ -329,17 +324,15 @@ TEST(LomarclockOnScreen, QuitAfterADragStoresThePlaceAndAlwaysOnTop) {
     EXPECT_FALSE(NetWmState(window->id).contains(QStringLiteral("_NET_WM_STATE_ABOVE")));
 
     ASSERT_TRUE(e2e::dragBy(DialOf(*window), QPoint(120, 60)));
-    ASSERT_TRUE(tests::waitUntil(
-        [&] {
-            window = ClockWindowOf(x, clock);
-            return window && window->geometry.topLeft() == QPoint(220, 260);
-        },
-        3s));
+    ASSERT_TRUE(tests::waitUntil([&] {
+        window = ClockWindowOf(x, clock);
+        return window && window->geometry.topLeft() == QPoint(220, 260);
+    }));
     ASSERT_TRUE(ChooseFromMenu(x, clock, DialOf(*window), "n")) << "no menu to switch from";
-    ASSERT_TRUE(tests::waitUntil([&] { return x.windowsOf(clock.pid()).size() == 1; }, 3s))
+    ASSERT_TRUE(tests::waitUntil([&] { return x.windowsOf(clock.pid()).size() == 1; }))
         << "the menu did not close";
     ASSERT_TRUE(ChooseFromMenu(x, clock, DialOf(*window), "e")) << "no menu to quit from";
-    ASSERT_TRUE(tests::waitUntil([&] { return !clock.running(); }, 5s)) << "quit ends the program";
+    ASSERT_TRUE(tests::waitUntil([&] { return !clock.running(); })) << "quit ends the program";
     EXPECT_EQ(StoredText(clock, "FormX"), QStringLiteral(" 3300"));
     EXPECT_EQ(StoredText(clock, "FormY"), QStringLiteral(" 3900"));
     EXPECT_EQ(StoredText(clock, "TopMost"), QStringLiteral("-1"));
@@ -355,24 +348,19 @@ TEST(LomarclockOnScreen, QuitAfterADragStoresThePlaceAndAlwaysOnTop) {
 
     // Killed, the clock keeps the place it had; ended by the session, the place it has.
     const auto dragToTopLeft = [&] {
-        return e2e::dragBy(DialOf(*window), QPoint(-100, -100)) &&
-               tests::waitUntil(
-                   [&] {
-                       window = ClockWindowOf(x, clock);
-                       return window && window->geometry.topLeft() == QPoint(120, 160);
-                   },
-                   3s);
+        return e2e::dragBy(DialOf(*window), QPoint(-100, -100)) && tests::waitUntil([&] {
+                   window = ClockWindowOf(x, clock);
+                   return window && window->geometry.topLeft() == QPoint(120, 160);
+               });
     };
     ASSERT_TRUE(dragToTopLeft()) << "the second drag did not move the clock";
     clock.kill();
     EXPECT_EQ(StoredText(clock, "FormX"), QStringLiteral(" 3300"));
     clock.start();
-    ASSERT_TRUE(tests::waitUntil(
-        [&] {
-            window = ClockWindowOf(x, clock);
-            return window.has_value();
-        },
-        5s));
+    ASSERT_TRUE(tests::waitUntil([&] {
+        window = ClockWindowOf(x, clock);
+        return window.has_value();
+    }));
     ASSERT_TRUE(dragToTopLeft()) << "the third drag did not move the clock";
     clock.stop();
     EXPECT_EQ(StoredText(clock, "FormX"), QStringLiteral(" 1800"));
@@ -387,12 +375,12 @@ TEST(LomarclockOnScreen, AlarmWithoutASoundDeviceKeepsTheClockRunning) {
     qputenv("PULSE_SERVER", "unix:/nonexistent/native");
     e2e::Program clock(QStringLiteral("lomarclock"));
     clock.writeConfigFile(kIni, "[Setting]\nSound_c1=\" 1\"\nSound_h1=\" 7\"\nSound_m1=\" 0\"\n");
-    clock.start(QStringLiteral("2026-12-20 07:00:40"));
+    clock.startHeld(QStringLiteral("2026-12-20 07:00:40"));
     qputenv("PULSE_SERVER", server);
     const auto window = ClockWindowOf(x, clock);
     ASSERT_TRUE(window);
     const QImage before = x.grab(window->geometry);
-    EXPECT_TRUE(tests::waitUntil([&] { return x.grab(window->geometry) != before; }, 5s))
+    EXPECT_TRUE(tests::waitUntil([&] { return x.grab(window->geometry) != before; }))
         << "the pendulum keeps swinging";
     ASSERT_TRUE(clock.running());
     const auto after = ClockWindowOf(x, clock);

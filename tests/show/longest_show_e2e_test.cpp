@@ -29,8 +29,7 @@ TEST(HourShow9OnTheScreen, PlaysToItsEndAtTheFramePaceAndTheStageClosesByItself)
     quelo::QueloApp clock(desktop.services());
     clock.start();
     quelo::BallWindow& numeral9 = clock.face().ball(9);
-    ASSERT_TRUE(
-        tests::waitUntil([&] { return numeral9.isVisible() && numeral9.painted(); }, 5000ms))
+    ASSERT_TRUE(tests::waitUntil([&] { return numeral9.isVisible() && numeral9.painted(); }))
         << "numeral 9 was not painted on the screen";
 
     // The show runs inside the stage's own event processing; a timer watches it from there.
@@ -57,7 +56,7 @@ TEST(HourShow9OnTheScreen, PlaysToItsEndAtTheFramePaceAndTheStageClosesByItself)
                              QString::number(press.y()), QStringLiteral("click"),
                              QStringLiteral("3")});
 
-    ASSERT_TRUE(tests::waitUntil([&] { return stageSeen; }, 10000ms)) << "no stage opened";
+    ASSERT_TRUE(tests::waitUntil([&] { return stageSeen; })) << "no stage opened";
     ASSERT_TRUE(tests::waitUntil([&] { return stageClosed; }, 180000ms))
         << "the stage did not close by itself";
     // The two rose cycles alone are 2 x 962 + 60 presented frames, each held for the frame

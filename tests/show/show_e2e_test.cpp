@@ -34,7 +34,7 @@ TEST_P(HourlyShow, ARightPressOnANumeralOpensTheStageAndAClickEndsTheShow) {
     quelo::QueloApp clock(desktop.services());
     clock.start();
     quelo::BallWindow& numeral = clock.face().ball(GetParam());
-    ASSERT_TRUE(tests::waitUntil([&] { return numeral.isVisible() && numeral.painted(); }, 5000ms))
+    ASSERT_TRUE(tests::waitUntil([&] { return numeral.isVisible() && numeral.painted(); }))
         << "numeral " << GetParam() << " was not painted on the screen";
     QApplication::clipboard()->clear();
 
@@ -66,7 +66,7 @@ TEST_P(HourlyShow, ARightPressOnANumeralOpensTheStageAndAClickEndsTheShow) {
     sincePress.start();
     ASSERT_TRUE(e2e::click(numeral.geometry().center(), 3));
 
-    ASSERT_TRUE(tests::waitUntil([&] { return stageSeen && !ShownStage(); }, 30000ms))
+    ASSERT_TRUE(tests::waitUntil([&] { return stageSeen && !ShownStage(); }))
         << (stageSeen ? "the stage did not close after the click" : "no stage opened");
     EXPECT_TRUE(upWhenClicked) << "the show ended before the click";
     EXPECT_TRUE(clickedOk);

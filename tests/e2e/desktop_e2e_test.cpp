@@ -107,8 +107,9 @@ TEST_P(EachProgram, AutostartEntryIsWrittenAndRemoved) {
     const QString entry = QStringLiteral("autostart/") + name() + QStringLiteral(".desktop");
     const QByteArray text = on.readConfigFile(entry);
     EXPECT_TRUE(text.startsWith("[Desktop Entry]\n")) << text.constData();
-    EXPECT_TRUE(text.contains("\nExec=\"" + e2e::executableBeside(name()).toUtf8() + "\"\n"))
-        << text.constData();
+    const QByteArray executable = e2e::executableBeside(name()).toUtf8();
+    EXPECT_TRUE(text.contains("\nExec=\"" + executable + "\"\n")) << text.constData();
+    EXPECT_TRUE(text.contains("\nTryExec=" + executable + '\n')) << text.constData();
 
     e2e::Program off(name());
     off.setEnvironment(QStringLiteral("XDG_CONFIG_HOME"), on.configHome());

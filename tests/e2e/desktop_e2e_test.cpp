@@ -31,6 +31,9 @@ TEST_P(EachProgram, AnswersHelpAndVersionWithoutADisplay) {
     help.start({}, {QStringLiteral("--help")});
     ASSERT_EQ(help.waitForExit(5000), 0) << help.errorOutput().constData();
     EXPECT_TRUE(help.output().contains("--autostart")) << help.output().constData();
+    if (name() == QStringLiteral("queloclock")) {
+        EXPECT_TRUE(help.output().contains("--show <N>")) << help.output().constData();
+    }
 
     e2e::Program version(name());
     version.setEnvironment(QStringLiteral("DISPLAY"), QString());

@@ -99,14 +99,17 @@ dpkg -x "$deb" "$work/root"
 [[ -f $work/root/usr/share/doc/deskclocks/copyright ]] || fail "no copyright file"
 grep -q 'Permission is hereby granted' "$work/root/usr/share/doc/deskclocks/copyright" ||
   fail "the copyright file does not hold the licence"
-# Built with Debian's flags: every object binds at once and calls the fortified functions.
+# Built with Debian's flags: every object binds at once, and every source is compiled with
+# _FORTIFY_SOURCE, so that queloclock calls the fortified functions.
 for object in "$work"/root/usr/bin/* "$work"/root/usr/lib/*/deskclocks/*.so; do
   readelf -d "$object" | grep -q 'BIND_NOW' || fail "$object is not linked with -z now"
 done
-for program in queloclock lomarclock; do
-  nm -D "$work/root/usr/bin/$program" | grep -q '__[a-z]*_chk@' ||
-    fail "$program is not built with _FORTIFY_SOURCE"
-done
+compiles=$(grep -E '/usr/bin/c\+\+ .* -c ' "$work/dpkg-buildpackage.log" || true)
+[[ -n $compiles ]] || fail "the build log shows no compile command"
+unhardened=$(grep -v -e '-D_FORTIFY_SOURCE=2' <<<"$compiles" || true)
+[[ -z $unhardened ]] || fail "compiled without _FORTIFY_SOURCE: ${unhardened%%$'\n'*}"
+nm -D "$work/root/usr/bin/queloclock" | grep -q '__fprintf_chk@' ||
+  fail "queloclock does not call the fortified functions"
 
 # --- Both programs start from the unpacked package and show their windows.
 export HOME=$work/home XDG_CONFIG_HOME=$work/home/.config XDG_RUNTIME_DIR=$work/home/run

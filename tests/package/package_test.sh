@@ -102,13 +102,13 @@ grep -q 'Permission is hereby granted' "$work/root/usr/share/doc/deskclocks/copy
 # Built with Debian's flags: every object binds at once, and every source is compiled with
 # _FORTIFY_SOURCE, so that queloclock calls the fortified functions.
 for object in "$work"/root/usr/bin/* "$work"/root/usr/lib/*/deskclocks/*.so; do
-  readelf -d "$object" | grep -q 'BIND_NOW' || fail "$object is not linked with -z now"
+  [[ $(readelf -d "$object") == *BIND_NOW* ]] || fail "$object is not linked with -z now"
 done
 compiles=$(grep -E '/usr/bin/c\+\+ .* -c ' "$work/dpkg-buildpackage.log" || true)
 [[ -n $compiles ]] || fail "the build log shows no compile command"
 unhardened=$(grep -v -e '-D_FORTIFY_SOURCE=2' <<<"$compiles" || true)
 [[ -z $unhardened ]] || fail "compiled without _FORTIFY_SOURCE: ${unhardened%%$'\n'*}"
-nm -D "$work/root/usr/bin/queloclock" | grep -q '__fprintf_chk@' ||
+[[ $(nm -D "$work/root/usr/bin/queloclock") == *__fprintf_chk@* ]] ||
   fail "queloclock does not call the fortified functions"
 
 # --- Both programs start from the unpacked package and show their windows.
@@ -144,7 +144,7 @@ for program in queloclock lomarclock; do
     done
     ((loaded)) || fail "the installed lomarclock did not load its sound module when it rang"
   fi
-  "$work/root/usr/bin/$program" --version | grep -qx "$program 1.0.0" ||
+  [[ $("$work/root/usr/bin/$program" --version) == "$program 1.0.0" ]] ||
     fail "the installed $program does not tell its version"
 done
 for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
@@ -152,8 +152,9 @@ pids=()
 
 # --- dpkg -i, -r and --purge, on this machine: only where the package is not installed already,
 # and always purged again.
-if dpkg-query -W -f='${Status}' deskclocks 2>/dev/null | grep -q 'installed'; then
-  echo "SKIPPED: install and removal: deskclocks is installed on this machine already"
+before=$(dpkg-query -W -f='${Status}' deskclocks 2>/dev/null || true)
+if [[ -n $before && $before != *not-installed* ]]; then
+  echo "SKIPPED: install and removal: deskclocks is on this machine already ($before)"
   exit 0
 fi
 if [[ $(id -u) -ne 0 ]]; then
@@ -164,7 +165,7 @@ installed_here=1
 dpkg_retrying -i "$deb" >/dev/null || fail "dpkg -i failed"
 mapfile -t owned < <(dpkg-query -L deskclocks)
 [[ -x /usr/bin/queloclock && -x /usr/bin/lomarclock ]] || fail "dpkg -i installed no programs"
-/usr/bin/queloclock --version | grep -qx "queloclock 1.0.0" || fail "the installed queloclock"
+[[ $(/usr/bin/queloclock --version) == "queloclock 1.0.0" ]] || fail "the installed queloclock"
 dpkg_retrying -r deskclocks >/dev/null || fail "dpkg -r failed"
 [[ ! -e /usr/bin/queloclock && ! -e /usr/bin/lomarclock ]] || fail "dpkg -r left the programs"
 dpkg_retrying --purge deskclocks >/dev/null || fail "dpkg --purge failed"
@@ -179,3 +180,4 @@ done
 for folder in /usr/share/doc/deskclocks /usr/share/lomarclock /usr/lib/*/deskclocks; do
   [[ ! -e $folder ]] || fail "left behind: $folder"
 done
+echo "dpkg -i, -r and --purge: installed ${#owned[@]} paths, nothing left"

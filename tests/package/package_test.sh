@@ -152,6 +152,9 @@ pids=()
 
 # --- dpkg -i, -r and --purge, on this machine: only where the package is not installed already,
 # and always purged again.
+# One package test at a time installs it, however many run on the machine.
+exec 9>/tmp/deskclocks-package-test.lock
+flock -w 900 9 || fail "another package test held the install lock for 15 minutes"
 before=$(dpkg-query -W -f='${Status}' deskclocks 2>/dev/null || true)
 if [[ -n $before && $before != *not-installed* ]]; then
   echo "SKIPPED: install and removal: deskclocks is on this machine already ($before)"

@@ -28,7 +28,7 @@ QString ConfigHome() {
     return configured.isEmpty() ? QDir::homePath() + QStringLiteral("/.config") : configured;
 }
 
-enum class OptionOutcome { Run, Done, Failed };
+enum class OptionOutcome { Run, Done, Failed, Refused };
 
 bool WriteAutostartEntry(const ProgramIdentity& id) {
     const QString path = AutostartEntryPath(id.name);
@@ -57,7 +57,8 @@ bool RemoveAutostartEntry(const ProgramIdentity& id) {
 }
 
 // Only a command line with arguments needs a parser, so a plain start stays as fast as it was.
-OptionOutcome HandleOptions(int argc, char** argv, const ProgramIdentity& id) {
+OptionOutcome HandleOptions(int argc, char** argv, const ProgramIdentity& id,
+                            const StartRequest* request, QString& requestValue) {
     if (argc <= 1) {
         return OptionOutcome::Run;
     }
@@ -75,9 +76,19 @@ OptionOutcome HandleOptions(int argc, char** argv, const ProgramIdentity& id) {
         QStringLiteral("No longer start the clock at login, then exit."));
     parser.addOption(autostart);
     parser.addOption(noAutostart);
+    if (request) {
+        parser.addOption(request->option);
+    }
     if (!parser.parse(QCoreApplication::arguments())) {
         SayLine(id, parser.errorText());
         return OptionOutcome::Failed;
+    }
+    if (request && parser.isSet(request->option)) {
+        requestValue = parser.value(request->option);
+        if (const QString refusal = request->refusal(requestValue); !refusal.isEmpty()) {
+            SayLine(id, refusal);
+            return OptionOutcome::Refused;
+        }
     }
     if (parser.isSet(QStringLiteral("help")) || parser.isSet(QStringLiteral("help-all"))) {
         std::fputs(qPrintable(parser.helpText()), stdout);
@@ -157,12 +168,16 @@ InstanceLock TakeInstanceLock(const ProgramIdentity& id) {
 
 } // namespace
 
-StartResult PrepareStart(int argc, char** argv, const ProgramIdentity& id) {
-    switch (HandleOptions(argc, argv, id)) {
+StartResult PrepareStart(int argc, char** argv, const ProgramIdentity& id,
+                         const StartRequest* request) {
+    QString requestValue;
+    switch (HandleOptions(argc, argv, id, request, requestValue)) {
     case OptionOutcome::Done:
         return 0;
     case OptionOutcome::Failed:
         return 1;
+    case OptionOutcome::Refused:
+        return 2;
     case OptionOutcome::Run:
         break;
     }
@@ -172,9 +187,9 @@ StartResult PrepareStart(int argc, char** argv, const ProgramIdentity& id) {
     }
     InstanceLock instance = TakeInstanceLock(id);
     if (instance.anotherRuns) {
-        return 0;
+        return requestValue.isEmpty() ? 0 : request->handOver(requestValue);
     }
-    return StartGranted{std::move(instance.lock), std::move(*display)};
+    return StartGranted{std::move(instance.lock), std::move(*display), requestValue};
 }
 
 QIcon ProgramIcon(const QString& name) {
@@ -204,14 +219,42 @@ QString QuotedExecArgument(const QString& path) {
         quoted += c;
     }
     quoted += u'"';
-    // The entry format reads backslashes once more before the Exec rules apply, and a field code
-    // starts with a percent sign.
-    return quoted.replace(u'\\', QStringLiteral("\\\\")).replace(u'%', QStringLiteral("%%"));
+    // The entry format reads its string escapes before the Exec rules apply (so a newline stays
+    // in the one argument instead of starting a line of its own), and a field code starts with a
+    // percent sign.
+    return EscapedEntryString(quoted).replace(u'%', QStringLiteral("%%"));
+}
+
+QString EscapedEntryString(const QString& text) {
+    QString escaped;
+    escaped.reserve(text.size());
+    for (const QChar c : text) {
+        switch (c.unicode()) {
+        case u'\\':
+            escaped += QStringLiteral("\\\\");
+            break;
+        case u'\n':
+            escaped += QStringLiteral("\\n");
+            break;
+        case u'\t':
+            escaped += QStringLiteral("\\t");
+            break;
+        case u'\r':
+            escaped += QStringLiteral("\\r");
+            break;
+        default:
+            escaped += c;
+        }
+    }
+    return escaped;
 }
 
 QByteArray AutostartEntry(const ProgramIdentity& id, const QString& executable) {
+    // TryExec lets the session skip the entry once the executable is gone, as after the
+    // package's removal.
     QString text = QStringLiteral("[Desktop Entry]\nType=Application\nName=") + id.displayName +
-                   QStringLiteral("\nComment=") + id.summary + QStringLiteral("\nExec=") +
+                   QStringLiteral("\nComment=") + id.summary + QStringLiteral("\nTryExec=") +
+                   EscapedEntryString(executable) + QStringLiteral("\nExec=") +
                    QuotedExecArgument(executable) + QStringLiteral("\nIcon=") + id.name +
                    QStringLiteral("\nTerminal=false\nX-GNOME-Autostart-enabled=true\n");
     return text.toUtf8();

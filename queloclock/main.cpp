@@ -5,16 +5,48 @@
 #include "queloclock/desktop_setup.h"
 #include "queloclock/quelo_app.h"
 #include "queloclock/quelo_log.h"
+#include "queloclock/show_request.h"
 
 #include <QApplication>
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QSessionManager>
+#include <QTimer>
 #include <variant>
+
+namespace {
+
+// A clock started for --show plays it once its face stands on the screen, so that the stage's
+// photograph holds the clock; a face slow to show itself does not hold the show back for long.
+void PlayWhenTheFaceShows(quelo::QueloApp& clock, int hour) {
+    constexpr int kPollMs = 20;
+    constexpr int kLongestWaitMs = 3000;
+    auto* poll = new QTimer(QCoreApplication::instance());
+    QElapsedTimer waited;
+    waited.start();
+    QObject::connect(poll, &QTimer::timeout, [poll, waited, &clock, hour] {
+        bool shown = clock.face().ball(quelo::kHourBallNumber).painted();
+        for (int k = 1; k <= quelo::kNumeralCount; ++k) {
+            shown = shown && clock.face().ball(k).painted();
+        }
+        if (!shown && waited.elapsed() < kLongestWaitMs) {
+            return;
+        }
+        poll->stop();
+        poll->deleteLater();
+        clock.playHourNow(hour);
+    });
+    poll->start(kPollMs);
+}
+
+} // namespace
 
 int main(int argc, char** argv) {
     const common::ProgramIdentity identity{
         QStringLiteral("queloclock"), QStringLiteral("Quelo Clock"),
         QStringLiteral("an analogue clock of fifteen balls with an hourly chime and show")};
-    common::StartResult start = common::PrepareStart(argc, argv, identity);
+    const common::StartRequest showNow = quelo::ShowRequest();
+    common::StartResult start = common::PrepareStart(argc, argv, identity, &showNow);
     if (const int* exitStatus = std::get_if<int>(&start)) {
         return *exitStatus;
     }
@@ -44,6 +76,16 @@ int main(int argc, char** argv) {
                      [&clock] { clock.quit(); });
     QObject::connect(&application, &QGuiApplication::commitDataRequest,
                      [&clock](QSessionManager&) { clock.keepPlace(); });
+    // Later starts hand their --show to this clock.
+    quelo::ShowRequestListener showRequests([&clock](int hour) { clock.playHourNow(hour); });
+    const QString requestSocket = quelo::ShowRequestSocketPath();
+    if (!showRequests.listen(requestSocket)) {
+        qCWarning(lcQuelo).noquote()
+            << "--show of later starts not taken: cannot listen at" << requestSocket;
+    }
     clock.start();
+    if (const QString& hour = std::get<common::StartGranted>(start).request; !hour.isEmpty()) {
+        PlayWhenTheFaceShows(clock, quelo::ShowHourOf(hour).value_or(0));
+    }
     return QApplication::exec();
 }

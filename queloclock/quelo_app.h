@@ -48,6 +48,11 @@ class QueloApp final : public ClockFaceHost, public SettingsHost {
     void playChime(int showHour) override;
     void openShow(int showHour) override;
     void openMenu(QPoint globalPos) override;
+    // The hour's chime and show now, as a press on its numeral with a button but the left.
+    void playHourNow(int hour) {
+        playChime(hour);
+        openShow(hour);
+    }
 
     // The menu's commands.
     void openSettings();

@@ -21,6 +21,7 @@ if [[ ${1:-} == --tests ]]; then
     pulseaudio pulseaudio-utils sox libfaketime faketime xdotool x11-utils wmctrl openbox
     desktop-file-utils appstream dpkg-dev file weston xwayland x11-xserver-utils xclip
     clang-14 libclang-rt-14-dev stress-ng
+    debhelper lintian libsndfile1-dev libsndfile1 qt6-translations-l10n
   )
 fi
 

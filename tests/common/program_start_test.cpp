@@ -17,10 +17,34 @@ TEST(AutostartEntry, ExecQuotesAnyPathSoThatItStaysOneArgument) {
         {"/a$HOME`id`", R"("/a\\$HOME\\`id\\`")"},
         {R"(/a\b)", R"("/a\\\\b")"},
         {"/100%/x", R"("/100%%/x")"},
+        {"/a\nExec=x", R"("/a\nExec=x")"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(common::QuotedExecArgument(QString::fromUtf8(c.path)).toStdString(), c.exec)
             << c.path;
+    }
+}
+
+// TryExec is a plain string value: a launcher reads back the path itself, on one line.
+TEST(AutostartEntry, TryExecKeepsAnyPathOnOneLine) {
+    struct Case {
+        const char* path;
+        const char* value;
+    } const cases[] = {
+        {"/opt/my clocks/queloclock", "/opt/my clocks/queloclock"},
+        {R"(/a"b$c)", R"(/a"b$c)"},
+        {R"(/a\b)", R"(/a\\b)"},
+        {"/a\nExec=x", R"(/a\nExec=x)"},
+        {"/a\tb\rc", R"(/a\tb\rc)"},
+    };
+    const common::ProgramIdentity id{QStringLiteral("queloclock"), QStringLiteral("Quelo Clock"),
+                                     QStringLiteral("a ball clock")};
+    for (const Case& c : cases) {
+        EXPECT_EQ(common::EscapedEntryString(QString::fromUtf8(c.path)).toStdString(), c.value)
+            << c.path;
+        const QByteArray entry = common::AutostartEntry(id, QString::fromUtf8(c.path));
+        EXPECT_TRUE(entry.contains(QByteArray("\nTryExec=") + c.value + '\n')) << entry.constData();
+        EXPECT_EQ(entry.count("\nExec="), 1) << entry.constData();
     }
 }
 
@@ -33,6 +57,8 @@ TEST(AutostartEntry, StartsTheExecutableAndLivesInTheConfigHome) {
     const QByteArray entry = common::AutostartEntry(id, QStringLiteral("/usr/bin/lomarclock"));
     EXPECT_TRUE(entry.startsWith("[Desktop Entry]\nType=Application\n")) << entry.constData();
     EXPECT_TRUE(entry.contains("\nExec=\"/usr/bin/lomarclock\"\n")) << entry.constData();
+    // A session skips the entry once the executable is gone.
+    EXPECT_TRUE(entry.contains("\nTryExec=/usr/bin/lomarclock\n")) << entry.constData();
     EXPECT_TRUE(entry.contains("\nIcon=lomarclock\n"));
 }
 

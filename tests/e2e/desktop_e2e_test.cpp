@@ -31,6 +31,9 @@ TEST_P(EachProgram, AnswersHelpAndVersionWithoutADisplay) {
     help.start({}, {QStringLiteral("--help")});
     ASSERT_EQ(help.waitForExit(), 0) << help.errorOutput().constData();
     EXPECT_TRUE(help.output().contains("--autostart")) << help.output().constData();
+    if (name() == QStringLiteral("queloclock")) {
+        EXPECT_TRUE(help.output().contains("--show <N>")) << help.output().constData();
+    }
 
     e2e::Program version(name());
     version.setEnvironment(QStringLiteral("DISPLAY"), QString());
@@ -107,8 +110,9 @@ TEST_P(EachProgram, AutostartEntryIsWrittenAndRemoved) {
     const QString entry = QStringLiteral("autostart/") + name() + QStringLiteral(".desktop");
     const QByteArray text = on.readConfigFile(entry);
     EXPECT_TRUE(text.startsWith("[Desktop Entry]\n")) << text.constData();
-    EXPECT_TRUE(text.contains("\nExec=\"" + e2e::executableBeside(name()).toUtf8() + "\"\n"))
-        << text.constData();
+    const QByteArray executable = e2e::executableBeside(name()).toUtf8();
+    EXPECT_TRUE(text.contains("\nExec=\"" + executable + "\"\n")) << text.constData();
+    EXPECT_TRUE(text.contains("\nTryExec=" + executable + '\n')) << text.constData();
 
     e2e::Program off(name());
     off.setEnvironment(QStringLiteral("XDG_CONFIG_HOME"), on.configHome());

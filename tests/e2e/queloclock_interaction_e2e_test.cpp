@@ -8,6 +8,8 @@
 #include "tests/support/wait.h"
 
 #include <QDateTime>
+#include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -72,6 +74,22 @@ class ClockOnScreen : public ::testing::Test {
     }
 
     static QPoint centreOf(QPoint topLeft) { return topLeft + QPoint(12, 12); }
+
+    // The stage covers the whole screen.
+    bool stageShown() const {
+        const QSize screen = x.screenSize();
+        const auto windows = x.windowsOf(clock.pid());
+        return std::any_of(windows.begin(), windows.end(), [&](const auto& w) {
+            return w.geometry == QRect(QPoint(0, 0), screen);
+        });
+    }
+
+    // A later start of the same user: the clock's home, settings and runtime folder.
+    void shareHomeWith(e2e::Program& later) const {
+        later.setEnvironment(QStringLiteral("HOME"), clock.homePath());
+        later.setEnvironment(QStringLiteral("XDG_CONFIG_HOME"), clock.configHome());
+        later.setEnvironment(QStringLiteral("XDG_RUNTIME_DIR"), clock.homePath() + "/run");
+    }
 
     // Opens the menu over the hour ball and presses an access key in it.
     void menuKey(const quelo::ClockSettings& s, const char* key) {
@@ -243,13 +261,7 @@ TEST_F(ClockOnScreen, ALoggedShowReplaysInTheTracerFrameByFrame) {
     clock.setEnvironment(QStringLiteral("QUELOCLOCK_SHOW_TRACE"), log);
     const auto home = clockAt(7680, 5760);
     startAt(home);
-    const QSize screen = x.screenSize();
-    const auto stageShown = [&] {
-        const auto windows = x.windowsOf(clock.pid());
-        return std::any_of(windows.begin(), windows.end(), [&](const auto& w) {
-            return w.geometry == QRect(QPoint(0, 0), screen);
-        });
-    };
+    const auto stageShown = [&] { return this->stageShown(); };
     ASSERT_TRUE(e2e::click(centreOf(numeralAt(home, 1)), 3));
     ASSERT_TRUE(tests::waitUntil(stageShown)) << "no stage opened";
     // Past the iris (over a second) and the wait for the next second, into the opening or the
@@ -278,4 +290,87 @@ TEST_F(ClockOnScreen, ALoggedShowReplaysInTheTracerFrameByFrame) {
     ASSERT_TRUE(tracer.waitForFinished(60000));
     EXPECT_EQ(tracer.exitCode(), 0) << tracer.readAllStandardError().toStdString();
     EXPECT_EQ(tracer.readAllStandardOutput().toStdString(), frames.toStdString());
+}
+
+// "queloclock --show N" from a later start: the running clock plays hour N's show, and the start
+// that asked ends with 0.
+TEST_F(ClockOnScreen, ShowOnTheCommandLinePlaysThatHourInTheRunningClock) {
+    QTemporaryDir logFolder;
+    const QString log = logFolder.filePath(QStringLiteral("shows.trace"));
+    clock.setEnvironment(QStringLiteral("QUELOCLOCK_SHOW_TRACE"), log);
+    startAt(clockAt(7680, 5760));
+    ASSERT_FALSE(stageShown());
+
+    e2e::Program request(QStringLiteral("queloclock"));
+    shareHomeWith(request);
+    request.start({}, {QStringLiteral("--show"), QStringLiteral("9")});
+    EXPECT_EQ(request.waitForExit(10000), 0) << request.errorOutput().constData();
+    ASSERT_TRUE(tests::waitUntil([&] { return stageShown(); }, 5s)) << "no stage opened";
+    ASSERT_TRUE(e2e::click({5, 5}, 1));
+    ASSERT_TRUE(tests::waitUntil([&] { return !stageShown() && QFileInfo(log).size() > 0; }, 30s))
+        << "the show did not end or left no trace";
+    QFile file(log);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QString header = QString::fromUtf8(file.readLine()).trimmed();
+    EXPECT_TRUE(header.startsWith(QStringLiteral("# showtrace --hour 9 "))) << header.toStdString();
+    EXPECT_TRUE(clock.running());
+}
+
+// With no clock running, the start becomes the clock and plays the hour once its face shows.
+TEST_F(ClockOnScreen, ShowOnTheCommandLineStartsAClockThatPlaysThatHour) {
+    QTemporaryDir logFolder;
+    const QString log = logFolder.filePath(QStringLiteral("shows.trace"));
+    clock.setEnvironment(QStringLiteral("QUELOCLOCK_SHOW_TRACE"), log);
+    clock.start(threeOClock(), {QStringLiteral("--show"), QStringLiteral("4")});
+    ASSERT_TRUE(tests::waitUntil([&] { return stageShown(); }, 10s)) << "no stage opened";
+    ASSERT_TRUE(e2e::click({5, 5}, 1));
+    ASSERT_TRUE(tests::waitUntil([&] { return !stageShown() && QFileInfo(log).size() > 0; }, 30s))
+        << "the show did not end or left no trace";
+    QFile file(log);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QString header = QString::fromUtf8(file.readLine()).trimmed();
+    EXPECT_TRUE(header.startsWith(QStringLiteral("# showtrace --hour 4 "))) << header.toStdString();
+    EXPECT_TRUE(clock.running());
+}
+
+// A value that is not an hour is refused in one line with status 2, before anything happens:
+// the running clock plays nothing and no file changes.
+TEST_F(ClockOnScreen, ShowOfAnythingButAnHourFailsWithTwoAndChangesNothing) {
+    // With no clock running, none starts.
+    e2e::Program alone(QStringLiteral("queloclock"));
+    alone.start({}, {QStringLiteral("--show"), QStringLiteral("13")});
+    EXPECT_EQ(alone.waitForExit(10000), 2);
+    EXPECT_TRUE(QDir(alone.homePath() + "/run").isEmpty());
+    EXPECT_TRUE(QDir(alone.configHome()).isEmpty());
+
+    startAt(clockAt(7680, 5760));
+    const auto filesNow = [&] {
+        QStringList files;
+        QDirIterator it(clock.homePath(), QDir::Files | QDir::Hidden | QDir::System,
+                        QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            it.next();
+            if (it.fileName() != QStringLiteral("stderr.log")) {
+                files << it.filePath() + u' ' + QString::number(it.fileInfo().size()) + u' ' +
+                             it.fileInfo().lastModified().toString(Qt::ISODateWithMs);
+            }
+        }
+        files.sort();
+        return files;
+    };
+    const QStringList before = filesNow();
+    for (const char* value : {"13", "x", "0", "-3", "9x", ""}) {
+        e2e::Program request(QStringLiteral("queloclock"));
+        shareHomeWith(request);
+        request.start({}, {QStringLiteral("--show"), QString::fromLatin1(value)});
+        EXPECT_EQ(request.waitForExit(10000), 2) << "--show \"" << value << "\"";
+        const QByteArray said = request.errorOutput();
+        EXPECT_EQ(said.count('\n'), 1) << said.constData();
+        EXPECT_TRUE(said.contains("--show")) << said.constData();
+    }
+    // Nothing may open: the span is part of the test.
+    tests::runEventsFor(1s);
+    EXPECT_FALSE(stageShown());
+    EXPECT_TRUE(clock.running());
+    EXPECT_EQ(filesNow(), before);
 }

@@ -1,24 +1,42 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
 # The install tree and the Debian package as a distribution and a user meet them: the files in
-# their places, valid menu entries and metainfo, a package whose dependencies are computed, and
-# both programs started from the unpacked package on the tests' X server.
-#   package_test.sh BUILD_DIR
+# their places, valid menu entries and metainfo, a package built by dpkg-buildpackage from a
+# copy of the sources that lintian accepts, built with Debian's hardening flags, whose programs
+# start from it on the tests' X server, and which installs and goes again without a trace.
+#   package_test.sh SOURCE_DIR BUILD_DIR
 set -euo pipefail
-build=$1
+top=$1
+build=$2
 work=$(mktemp -d)
 pids=()
+installed_here=0
 cleanup() {
   for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
+  # The machine keeps nothing of the test, even when it failed half-way through installing.
+  if ((installed_here)); then dpkg_retrying --purge deskclocks >/dev/null 2>&1 || true; fi
   rm -rf "$work"
 }
 trap cleanup EXIT
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
+# dpkg refuses at once while another dpkg or apt holds its lock; others may be installing.
+dpkg_retrying() {
+  local out
+  for ((i = 0; i < 600; i++)); do
+    if out=$(dpkg "$@" 2>&1); then printf '%s\n' "$out"; return 0; fi
+    [[ $out == *"lock"* ]] || { printf '%s\n' "$out" >&2; return 1; }
+    sleep 1
+  done
+  printf '%s\n' "$out" >&2
+  return 1
+}
+
+# --- The install tree of the development build.
 DESTDIR=$work/tree cmake --install "$build" --prefix /usr >/dev/null
 tree=$work/tree/usr
 expected=(
-  bin/queloclock bin/lomarclock lib/deskclocks/libdeskclocks_sound.so
+  bin/queloclock bin/lomarclock
   share/lomarclock/Sound1.wav share/lomarclock/Sound2.wav share/lomarclock/Sound3.wav
   share/applications/queloclock.desktop share/applications/lomarclock.desktop
   share/metainfo/org.deskclocks.queloclock.metainfo.xml
@@ -33,22 +51,67 @@ done
 for f in "${expected[@]}"; do
   [[ -f $tree/$f ]] || fail "not installed: $f"
 done
+compgen -G "$tree/lib/*deskclocks/libdeskclocks_sound.so" >/dev/null ||
+  compgen -G "$tree/lib/*/deskclocks/libdeskclocks_sound.so" >/dev/null ||
+  fail "the sound module is not installed"
 size=$(identify -format '%wx%h' "$tree/share/icons/hicolor/48x48/apps/queloclock.png")
 [[ $size == 48x48 ]] || fail "the 48 pixel icon is $size"
 desktop-file-validate "$tree"/share/applications/*.desktop
-appstreamcli validate --no-net "$tree"/share/metainfo/*.xml >/dev/null ||
-  { appstreamcli validate --no-net "$tree"/share/metainfo/*.xml; fail "metainfo does not validate"; }
+appstreamcli validate --pedantic --no-net "$tree"/share/metainfo/*.xml >/dev/null ||
+  { appstreamcli validate --pedantic --no-net "$tree"/share/metainfo/*.xml
+    fail "metainfo does not validate"; }
+# Every screenshot the metainfo names is a picture of the repository's docs/pictures/.
+for metainfo in "$tree"/share/metainfo/*.xml; do
+  shots=$(grep -o '<image>[^<]*</image>' "$metainfo" | sed 's/<[^>]*>//g' || true)
+  [[ -n $shots ]] || fail "$(basename "$metainfo") has no screenshot"
+  for url in $shots; do
+    picture=$top/docs/pictures/$(basename "$url")
+    [[ $url == */docs/pictures/* && -f $picture ]] || fail "$url is no picture in docs/pictures"
+    identify "$picture" >/dev/null || fail "$picture is not an image"
+  done
+done
 
-(cd "$build" && cpack -G DEB -B "$work/package" >/dev/null)
-deb=$(ls "$work"/package/*.deb)
+# --- The Debian package, built from a copy of the sources as from a clean clone.
+mkdir "$work/src"
+(cd "$top" && git ls-files -z --cached --others --exclude-standard |
+  tar --null --ignore-failed-read -cf - -T - 2>/dev/null) | tar -xf - -C "$work/src"
+(
+  cd "$work/src"
+  unset CMAKE_CXX_COMPILER_LAUNCHER CMAKE_GENERATOR MAKEFLAGS
+  export CCACHE_DISABLE=1 DEB_BUILD_OPTIONS="parallel=4"
+  dpkg-buildpackage -us -uc -b >"$work/dpkg-buildpackage.log" 2>&1
+) || { tail -n 40 "$work/dpkg-buildpackage.log"; fail "dpkg-buildpackage failed"; }
+deb=$work/deskclocks_1.0.0_amd64.deb
+[[ -f $deb ]] || fail "no $deb: $(ls "$work")"
+compgen -G "$work/deskclocks-dbgsym_*.deb" >/dev/null || fail "no debug symbols package"
+
+# lintian, pedantic: no error and no warning; what it tells for information goes to the log.
+tags=$(lintian -EvI --pedantic "$deb" 2>/dev/null || true)
+[[ -z $tags ]] || printf '%s\n' "$tags"
+if grep -qE '^[EW]: ' <<<"$tags"; then fail "lintian finds errors or warnings"; fi
+
 depends=$(dpkg-deb -f "$deb" Depends)
 for needed in libqt6core6 libqt6gui6 libqt6widgets6 libqt6multimedia6 fonts-ipafont-gothic \
-  qt6-qpa-plugins gstreamer1.0-plugins-good; do
+  fonts-liberation2 qt6-qpa-plugins qt6-translations-l10n gstreamer1.0-plugins-good libsndfile1; do
   [[ $depends == *"$needed"* ]] || fail "the package does not depend on $needed: $depends"
 done
 dpkg -x "$deb" "$work/root"
+[[ -f $work/root/usr/share/doc/deskclocks/copyright ]] || fail "no copyright file"
+grep -q 'Permission is hereby granted' "$work/root/usr/share/doc/deskclocks/copyright" ||
+  fail "the copyright file does not hold the licence"
+# Built with Debian's flags: every object binds at once, and every source is compiled with
+# _FORTIFY_SOURCE, so that queloclock calls the fortified functions.
+for object in "$work"/root/usr/bin/* "$work"/root/usr/lib/*/deskclocks/*.so; do
+  [[ $(readelf -d "$object") == *BIND_NOW* ]] || fail "$object is not linked with -z now"
+done
+compiles=$(grep -E '/usr/bin/c\+\+ .* -c ' "$work/dpkg-buildpackage.log" || true)
+[[ -n $compiles ]] || fail "the build log shows no compile command"
+unhardened=$(grep -v -e '-D_FORTIFY_SOURCE=2' <<<"$compiles" || true)
+[[ -z $unhardened ]] || fail "compiled without _FORTIFY_SOURCE: ${unhardened%%$'\n'*}"
+[[ $(nm -D "$work/root/usr/bin/queloclock") == *__fprintf_chk@* ]] ||
+  fail "queloclock does not call the fortified functions"
 
-# Both installed programs start from the unpacked package and show their windows.
+# --- Both programs start from the unpacked package and show their windows.
 export HOME=$work/home XDG_CONFIG_HOME=$work/home/.config XDG_RUNTIME_DIR=$work/home/run
 mkdir -p "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
 unset QT_QPA_PLATFORM
@@ -70,14 +133,54 @@ for program in queloclock lomarclock; do
   done
   ((shown)) || fail "the installed $program showed no window"
   if [[ $program == lomarclock ]]; then
-    module=$work/root/usr/lib/deskclocks/libdeskclocks_sound.so
     loaded=0
     for ((i = 0; i < 100; i++)); do
-      if grep -qF "$module" "/proc/$pid/maps"; then loaded=1; break; fi
+      if grep -qF "$work/root/usr/lib/" "/proc/$pid/maps" &&
+        grep -q 'deskclocks/libdeskclocks_sound.so' "/proc/$pid/maps"; then
+        loaded=1
+        break
+      fi
       sleep 0.1
     done
     ((loaded)) || fail "the installed lomarclock did not load its sound module when it rang"
   fi
-  "$work/root/usr/bin/$program" --version | grep -qx "$program 1.0.0" ||
+  [[ $("$work/root/usr/bin/$program" --version) == "$program 1.0.0" ]] ||
     fail "the installed $program does not tell its version"
 done
+for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
+pids=()
+
+# --- dpkg -i, -r and --purge, on this machine: only where the package is not installed already,
+# and always purged again.
+# One package test at a time installs it, however many run on the machine.
+exec 9>/tmp/deskclocks-package-test.lock
+flock -w 900 9 || fail "another package test held the install lock for 15 minutes"
+before=$(dpkg-query -W -f='${Status}' deskclocks 2>/dev/null || true)
+if [[ -n $before && $before != *not-installed* ]]; then
+  echo "SKIPPED: install and removal: deskclocks is on this machine already ($before)"
+  exit 0
+fi
+if [[ $(id -u) -ne 0 ]]; then
+  echo "SKIPPED: install and removal: needs root"
+  exit 0
+fi
+installed_here=1
+dpkg_retrying -i "$deb" >/dev/null || fail "dpkg -i failed"
+mapfile -t owned < <(dpkg-query -L deskclocks)
+[[ -x /usr/bin/queloclock && -x /usr/bin/lomarclock ]] || fail "dpkg -i installed no programs"
+[[ $(/usr/bin/queloclock --version) == "queloclock 1.0.0" ]] || fail "the installed queloclock"
+dpkg_retrying -r deskclocks >/dev/null || fail "dpkg -r failed"
+[[ ! -e /usr/bin/queloclock && ! -e /usr/bin/lomarclock ]] || fail "dpkg -r left the programs"
+dpkg_retrying --purge deskclocks >/dev/null || fail "dpkg --purge failed"
+installed_here=0
+status=$(dpkg-query -W -f='${Status}' deskclocks 2>/dev/null || true)
+[[ -z $status || $status == *not-installed* ]] || fail "dpkg still knows deskclocks: $status"
+# Nothing of it is left: no file, and none of the folders that were its own.
+for path in "${owned[@]}"; do
+  [[ -d $path && ! -L $path ]] && continue
+  [[ ! -e $path ]] || fail "left behind: $path"
+done
+for folder in /usr/share/doc/deskclocks /usr/share/lomarclock /usr/lib/*/deskclocks; do
+  [[ ! -e $folder ]] || fail "left behind: $folder"
+done
+echo "dpkg -i, -r and --purge: installed ${#owned[@]} paths, nothing left"

@@ -44,6 +44,19 @@ void SinkRecorder::stop() {
 }
 
 double SinkRecorder::rms(double startSeconds, double lengthSeconds) const {
+    return stat("RMS\\s+amplitude", startSeconds, lengthSeconds);
+}
+
+double SinkRecorder::frequency(double startSeconds, double lengthSeconds) const {
+    return stat("Rough\\s+frequency", startSeconds, lengthSeconds);
+}
+
+double SinkRecorder::seconds() const {
+    return static_cast<double>(QFileInfo(dir_.filePath(QStringLiteral("monitor.raw"))).size()) /
+           (44100.0 * 4);
+}
+
+double SinkRecorder::stat(const char* name, double startSeconds, double lengthSeconds) const {
     QProcess sox;
     sox.setProcessChannelMode(QProcess::MergedChannels);
     sox.start(QStringLiteral("sox"),
@@ -55,7 +68,7 @@ double SinkRecorder::rms(double startSeconds, double lengthSeconds) const {
                QString::number(lengthSeconds), QStringLiteral("stat")});
     sox.waitForFinished(10000);
     const QString report = QString::fromLocal8Bit(sox.readAll());
-    const QRegularExpression line(QStringLiteral("RMS\\s+amplitude:\\s+([0-9.eE+-]+)"));
+    const QRegularExpression line(QString::fromLatin1(name) + QStringLiteral(":\\s+([0-9.eE+-]+)"));
     const QRegularExpressionMatch match = line.match(report);
     return match.hasMatch() ? match.captured(1).toDouble() : -1.0;
 }

@@ -48,7 +48,9 @@ double SinkRecorder::rms(double startSeconds, double lengthSeconds) const {
 }
 
 double SinkRecorder::frequency(double startSeconds, double lengthSeconds) const {
-    return stat("Rough\\s+frequency", startSeconds, lengthSeconds);
+    // sox counts the crossings of both channels as one: the left alone gives the pitch.
+    return stat("Rough\\s+frequency", startSeconds, lengthSeconds,
+                {QStringLiteral("remix"), QStringLiteral("1")});
 }
 
 double SinkRecorder::seconds() const {
@@ -56,16 +58,26 @@ double SinkRecorder::seconds() const {
            (44100.0 * 4);
 }
 
-double SinkRecorder::stat(const char* name, double startSeconds, double lengthSeconds) const {
+double SinkRecorder::stat(const char* name, double startSeconds, double lengthSeconds,
+                          const QStringList& effects) const {
     QProcess sox;
     sox.setProcessChannelMode(QProcess::MergedChannels);
-    sox.start(QStringLiteral("sox"),
-              {QStringLiteral("-t"), QStringLiteral("raw"), QStringLiteral("-r"),
-               QStringLiteral("44100"), QStringLiteral("-e"), QStringLiteral("signed"),
-               QStringLiteral("-b"), QStringLiteral("16"), QStringLiteral("-c"),
-               QStringLiteral("2"), dir_.filePath(QStringLiteral("monitor.raw")),
-               QStringLiteral("-n"), QStringLiteral("trim"), QString::number(startSeconds),
-               QString::number(lengthSeconds), QStringLiteral("stat")});
+    const QStringList arguments = {QStringLiteral("-t"),
+                                   QStringLiteral("raw"),
+                                   QStringLiteral("-r"),
+                                   QStringLiteral("44100"),
+                                   QStringLiteral("-e"),
+                                   QStringLiteral("signed"),
+                                   QStringLiteral("-b"),
+                                   QStringLiteral("16"),
+                                   QStringLiteral("-c"),
+                                   QStringLiteral("2"),
+                                   dir_.filePath(QStringLiteral("monitor.raw")),
+                                   QStringLiteral("-n"),
+                                   QStringLiteral("trim"),
+                                   QString::number(startSeconds),
+                                   QString::number(lengthSeconds)};
+    sox.start(QStringLiteral("sox"), arguments + effects + QStringList{QStringLiteral("stat")});
     sox.waitForFinished(10000);
     const QString report = QString::fromLocal8Bit(sox.readAll());
     const QRegularExpression line(QString::fromLatin1(name) + QStringLiteral(":\\s+([0-9.eE+-]+)"));

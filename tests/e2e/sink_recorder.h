@@ -27,7 +27,8 @@ class SinkRecorder {
     double seconds() const;
 
   private:
-    double stat(const char* name, double startSeconds, double lengthSeconds) const;
+    double stat(const char* name, double startSeconds, double lengthSeconds,
+                const QStringList& effects = {}) const;
 
     QTemporaryDir dir_;
     QProcess recorder_;

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstring>
 #include <fcntl.h>
+#include <iterator>
 #include <sndfile.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -84,8 +85,10 @@ DecodeResult DecodeSoundFile(const QString& path, const std::atomic<bool>& cance
     sound.channels = info.channels;
     const auto channels = static_cast<std::size_t>(info.channels);
     const sf_count_t longest = static_cast<sf_count_t>(kLongestSoundSeconds) * info.samplerate;
-    if (info.frames > 0 && info.frames < longest) {
-        sound.samples.reserve(static_cast<std::size_t>(info.frames) * channels);
+    // A length that is not known is given as the largest count.
+    const bool lengthKnown = info.frames > 0 && info.frames != SF_COUNT_MAX;
+    if (lengthKnown) {
+        sound.samples.reserve(static_cast<std::size_t>(std::min(info.frames, longest)) * channels);
     }
     // Read as float, which libsndfile scales to -1..1 from every integer encoding and leaves as
     // it is from a float file; short would turn float samples into their integer parts.
@@ -95,14 +98,15 @@ DecodeResult DecodeSoundFile(const QString& path, const std::atomic<bool>& cance
         if (cancelled) {
             return Problem(SoundFault::Damaged, QStringLiteral("decoding was cancelled"));
         }
-        const sf_count_t read = sf_readf_float(file.get(), chunk.data(), kChunkFrames);
+        const sf_count_t read =
+            sf_readf_float(file.get(), chunk.data(), std::min(kChunkFrames, longest - frames));
         if (read <= 0) {
             break;
         }
-        const auto values = static_cast<std::size_t>(read) * channels;
-        for (std::size_t i = 0; i < values; ++i) {
-            sound.samples.push_back(ToSample(chunk[i]));
-        }
+        const auto values =
+            static_cast<std::ptrdiff_t>(read) * static_cast<std::ptrdiff_t>(channels);
+        std::transform(chunk.begin(), chunk.begin() + values, std::back_inserter(sound.samples),
+                       ToSample);
         frames += read;
     }
     if (sf_error(file.get()) != SF_ERR_NO_ERROR) {
@@ -111,11 +115,10 @@ DecodeResult DecodeSoundFile(const QString& path, const std::atomic<bool>& cance
     if (frames == 0) {
         return Problem(SoundFault::NoSound, QStringLiteral("no samples in the file"));
     }
-    if (frames < longest && info.frames > frames) {
+    if (lengthKnown && frames < longest && info.frames > frames) {
         return Problem(SoundFault::Damaged,
                        QStringLiteral("cut short: %1 of %2 frames").arg(frames).arg(info.frames));
     }
-    sound.samples.resize(static_cast<std::size_t>(frames) * channels);
     return sound;
 }
 

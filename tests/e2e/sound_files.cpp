@@ -43,6 +43,7 @@ const std::vector<SoundFormat>& DesktopSoundFormats() {
 
 bool MakeSoundFile(const SoundFormat& format, const QString& path, int hertz, double seconds) {
     const QString tone = path + QStringLiteral(".tone.wav");
+    QFile::remove(path);
     if (!Run(QStringLiteral("sox"),
              {QStringLiteral("-n"), QStringLiteral("-r"), QStringLiteral("44100"),
               QStringLiteral("-c"), QStringLiteral("1"), QStringLiteral("-b"), QStringLiteral("16"),

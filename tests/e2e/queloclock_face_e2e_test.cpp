@@ -245,10 +245,12 @@ TEST(QueloclockChime, TheMultimediaLibraryIsLoadedOnlyWithTheFirstChime) {
     ASSERT_TRUE(tests::waitUntil([&] { return x.windowsOf(clock.pid()).size() == 15; }, 5s));
     tests::runEventsFor(1s);
     EXPECT_FALSE(clock.maps("libQt6Multimedia")) << "mapped before any sound";
+    EXPECT_FALSE(clock.maps("libsndfile")) << "mapped before any sound";
     // Nor does the window icon bring in every image format plugin installed.
     EXPECT_FALSE(clock.maps("/imageformats/")) << "an image format plugin is mapped";
     EXPECT_TRUE(tests::waitUntil([&] { return clock.maps("libQt6Multimedia"); }, 8s))
         << "not mapped once the hour has struck";
+    EXPECT_TRUE(clock.maps("libsndfile"));
     EXPECT_TRUE(clock.running());
 }
 

@@ -154,10 +154,12 @@ TEST(LomarclockOnSink, LoadsTheMultimediaLibraryOnlyWithItsFirstSound) {
     ASSERT_TRUE(ClockWindowOf(x, clock));
     tests::runEventsFor(1s);
     EXPECT_FALSE(clock.maps("libQt6Multimedia")) << "mapped before any sound";
+    EXPECT_FALSE(clock.maps("libsndfile")) << "mapped before any sound";
     // Nor does the window icon bring in every image format plugin installed.
     EXPECT_FALSE(clock.maps("/imageformats/")) << "an image format plugin is mapped";
     EXPECT_TRUE(tests::waitUntil([&] { return clock.maps("libQt6Multimedia"); }, 10s))
         << "not mapped once the alarm rings";
+    EXPECT_TRUE(clock.maps("libsndfile"));
     EXPECT_TRUE(clock.maps("/deskclocks/libdeskclocks_sound.so"));
     EXPECT_TRUE(clock.running());
 }

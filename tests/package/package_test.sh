@@ -20,6 +20,7 @@ tree=$work/tree/usr
 expected=(
   bin/queloclock bin/lomarclock lib/deskclocks/libdeskclocks_sound.so
   share/lomarclock/Sound1.wav share/lomarclock/Sound2.wav share/lomarclock/Sound3.wav
+  share/queloclock/chimes/bell01.wav share/queloclock/chimes/bell12.wav
   share/applications/queloclock.desktop share/applications/lomarclock.desktop
   share/metainfo/org.deskclocks.queloclock.metainfo.xml
   share/metainfo/org.deskclocks.lomarclock.metainfo.xml
@@ -43,7 +44,7 @@ appstreamcli validate --no-net "$tree"/share/metainfo/*.xml >/dev/null ||
 deb=$(ls "$work"/package/*.deb)
 depends=$(dpkg-deb -f "$deb" Depends)
 for needed in libqt6core6 libqt6gui6 libqt6widgets6 libqt6multimedia6 fonts-ipafont-gothic \
-  qt6-qpa-plugins gstreamer1.0-plugins-good; do
+  qt6-qpa-plugins gstreamer1.0-plugins-good libsndfile1 qt6-translations-l10n; do
   [[ $depends == *"$needed"* ]] || fail "the package does not depend on $needed: $depends"
 done
 dpkg -x "$deb" "$work/root"

@@ -157,6 +157,7 @@ class ThreadedEngine final : public QObject, public SoundEngine {
 
     // The threads end first: none of them posts to this object afterwards.
     ~ThreadedEngine() override {
+        *ending_ = true;
         stop();
         decoderThread_.reset();
         outputThread_.reset();
@@ -202,9 +203,11 @@ class ThreadedEngine final : public QObject, public SoundEngine {
     }
 
     void check(const QString& path, CheckHandler done) override {
-        decoderThread_->run([this, path, done = std::move(done)] {
-            const std::atomic<bool> never = false;
-            const auto decoded = DecodeSoundFile(path, never);
+        decoderThread_->run([this, path, done = std::move(done), ending = ending_] {
+            const auto decoded = DecodeSoundFile(path, *ending);
+            if (*ending) {
+                return;
+            }
             std::optional<SoundProblem> problem;
             if (const auto* p = std::get_if<SoundProblem>(&decoded)) {
                 problem = *p;
@@ -223,6 +226,8 @@ class ThreadedEngine final : public QObject, public SoundEngine {
         }
     }
 
+    // Cuts short a check that decodes as the engine ends.
+    const std::shared_ptr<std::atomic<bool>> ending_ = std::make_shared<std::atomic<bool>>(false);
     std::unique_ptr<WorkerThread> decoderThread_ = std::make_unique<WorkerThread>("sound decoder");
     std::unique_ptr<WorkerThread> outputThread_ = std::make_unique<WorkerThread>("sound output");
     Output* output_ = nullptr;

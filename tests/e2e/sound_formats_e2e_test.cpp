@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: MIT
 // Every sound format a desktop has, heard on the tests' null sink as a chime of the ball clock and
 // as an alarm of the pendulum clock; files that are no sound stay silent and are reported once.
-#include "tests/e2e/clock_places.h"
 #include "tests/e2e/program.h"
 #include "tests/e2e/program_copy.h"
 #include "tests/e2e/sink_recorder.h"
@@ -11,8 +10,8 @@
 
 #include <QDateTime>
 #include <QFile>
-#include <QRegularExpression>
 #include <algorithm>
+#include <cctype>
 #include <gtest/gtest.h>
 #include <optional>
 
@@ -68,7 +67,8 @@ void SetChime(const e2e::Program& clock, int entry, const QString& file) {
 std::string CaseName(const char* name) {
     std::string s = name;
     std::replace_if(
-        s.begin(), s.end(), [](char c) { return !std::isalnum(c); }, '_');
+        s.begin(), s.end(), [](char c) { return std::isalnum(static_cast<unsigned char>(c)) == 0; },
+        '_');
     return s;
 }
 

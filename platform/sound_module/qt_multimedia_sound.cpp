@@ -9,6 +9,8 @@
 #include <QLoggingCategory>
 #include <QObject>
 #include <QThread>
+#include <QTimer>
+#include <array>
 #include <atomic>
 #include <memory>
 
@@ -23,6 +25,7 @@ Q_LOGGING_CATEGORY(lcSound, "deskclocks.sound", QtWarningMsg)
 constexpr int kEndWaitMs = 2000;
 // What the audio output holds ahead: enough for the moments the machine is busy elsewhere.
 constexpr qint64 kBufferMicroseconds = 250'000;
+constexpr int kFeedIntervalMs = 20;
 
 // A thread with an event loop, running what is handed to it, in order.
 class WorkerThread {
@@ -56,13 +59,16 @@ class WorkerThread {
     QObject* context_;
 };
 
-// Lives on the output thread: the one audio output that plays, and what it plays.
+// Lives on the output thread: the one audio output that plays, and what it plays. The output
+// is fed by a timer of this thread (push mode), so that it holds no pointer to the samples.
 class Output final : public QObject {
     Q_OBJECT
 
   public:
     using Report = std::function<void(quint64 id, const SoundProblem&)>;
-    Output(QObject* parent, Report report) : QObject(parent), report_(std::move(report)) {}
+    Output(QObject* parent, Report report) : QObject(parent), report_(std::move(report)) {
+        connect(&feeder_, &QTimer::timeout, this, &Output::feed);
+    }
     ~Output() override { stop(); }
 
     void play(quint64 id, const std::shared_ptr<const DecodedSound>& sound, bool looping) {
@@ -76,12 +82,15 @@ class Output final : public QObject {
         sink_ = std::make_unique<QAudioSink>(format);
         sink_->setBufferSize(static_cast<qsizetype>(format.bytesForDuration(kBufferMicroseconds)));
         connect(sink_.get(), &QAudioSink::stateChanged, this,
-                [this, sink = sink_.get()](QAudio::State state) { changed(sink, state); });
+                [this, id](QAudio::State state) { changed(id, state); });
         source_ = std::make_unique<PcmSource>(sound, looping);
-        sink_->start(source_.get());
-        if (sink_->error() != QAudio::NoError) {
-            fail(sink_.get());
+        device_ = sink_->start();
+        if (!device_ || sink_->error() != QAudio::NoError) {
+            fail();
+            return;
         }
+        feed();
+        feeder_.start(kFeedIntervalMs);
     }
 
     void stop(quint64 id) {
@@ -91,51 +100,65 @@ class Output final : public QObject {
     }
 
   private:
-    void changed(QAudioSink* sink, QAudio::State state) {
-        if (sink != sink_.get()) {
+    // Tops up what the output holds.
+    void feed() {
+        if (!sink_ || !device_) {
             return;
         }
-        if (sink->error() != QAudio::NoError && sink->error() != QAudio::UnderrunError) {
-            fail(sink);
-        } else if (state == QAudio::IdleState && !looping_) {
-            finish(sink);
+        std::array<char, 16384> chunk{};
+        for (qint64 room = sink_->bytesFree(); room > 0;) {
+            const qint64 n = source_->read(chunk.data(), std::min<qint64>(room, chunk.size()));
+            if (n <= 0) {
+                feeder_.stop(); // all of it is with the output now
+                return;
+            }
+            device_->write(chunk.data(), n);
+            room -= n;
         }
     }
 
-    void fail(QAudioSink* sink) {
+    void changed(quint64 id, QAudio::State state) {
+        if (id != id_ || !sink_) {
+            return;
+        }
+        if (sink_->error() != QAudio::NoError && sink_->error() != QAudio::UnderrunError) {
+            fail();
+        } else if (state == QAudio::IdleState && !looping_ && source_->atEnd()) {
+            finish(id);
+        }
+    }
+
+    void fail() {
         report_(id_,
                 {SoundFault::NoDevice, QStringLiteral("no sound device took it (audio error %1)")
-                                           .arg(static_cast<int>(sink->error()))});
-        finish(sink);
+                                           .arg(static_cast<int>(sink_->error()))});
+        finish(id_);
     }
 
     // The sink emitting this may not be deleted from inside its own signal.
-    void finish(QAudioSink* sink) {
+    void finish(quint64 id) {
         QMetaObject::invokeMethod(
-            this,
-            [this, sink] {
-                if (sink == sink_.get()) {
-                    stop();
-                }
-            },
-            Qt::QueuedConnection);
+            this, [this, id] { stop(id); }, Qt::QueuedConnection);
     }
 
     void stop() {
+        feeder_.stop();
         if (sink_) {
             // Cut off: what the server holds is dropped, not played out.
             sink_->reset();
             sink_->stop();
             sink_.reset();
         }
+        device_ = nullptr;
         source_.reset();
         id_ = 0;
     }
 
     Report report_;
-    // The sink goes before its source.
+    QTimer feeder_;
     std::unique_ptr<PcmSource> source_;
     std::unique_ptr<QAudioSink> sink_;
+    QIODevice* device_ = nullptr; // the sink's
     quint64 id_ = 0;
     bool looping_ = false;
 };

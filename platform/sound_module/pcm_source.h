@@ -8,7 +8,7 @@
 
 namespace platform {
 
-// The bytes of a decoded sound as an audio output pulls them: once, or round and round for ever.
+// The bytes of a decoded sound as the output is fed them: once, or round and round for ever.
 class PcmSource final : public QIODevice {
     Q_OBJECT
 

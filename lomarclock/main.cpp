@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "common/program_start.h"
 #include "common/session_end.h"
+#include "common/toolkit_translations.h"
 #include "lomarclock/lomar_app.h"
 
 #include <QApplication>
@@ -23,6 +24,10 @@ int main(int argc, char** argv) {
     // The clock window is reloaded by the settings dialog and the program ends only through its
     // quit command.
     QApplication::setQuitOnLastWindowClosed(false);
+    if (!common::LoadToolkitTranslations()) {
+        qWarning("the toolkit's Japanese texts (qtbase_ja) are not installed: its dialogs are "
+                 "in English");
+    }
     lomar::LomarApp clock;
     // The end of the session keeps what the menu's quit keeps.
     common::SessionEndWatch sessionEnd;

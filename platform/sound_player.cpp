@@ -1,8 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "platform/sound_player.h"
 
-#include "platform/sound_module.h"
-
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -19,11 +17,24 @@ QString SoundModulePath() {
                            QStringLiteral(CLOCKS_SOUND_MODULE_FROM_BIN));
 }
 
+// Only regular files are handed on: nothing waits on a FIFO or reads a device without end.
+std::optional<SoundProblem> NotPlayableHere(const QString& path) {
+    const QFileInfo info(path);
+    if (!info.exists()) {
+        return SoundProblem{SoundFault::NotARegularFile, QStringLiteral("missing")};
+    }
+    if (!info.isFile()) {
+        return SoundProblem{SoundFault::NotARegularFile, QStringLiteral("not a regular file")};
+    }
+    return std::nullopt;
+}
+
 } // namespace
 
 QtSoundPlayer::QtSoundPlayer(FailureHandler onFailure) : onFailure_(std::move(onFailure)) {}
 
-// The module stays loaded: QPluginLoader's destructor does not unload it.
+// The engine stops what plays and ends its threads without waiting on any for long; the module
+// stays loaded, as QPluginLoader's destructor does not unload it.
 QtSoundPlayer::~QtSoundPlayer() = default;
 
 void QtSoundPlayer::playOnce(const QString& path) {
@@ -35,36 +46,43 @@ void QtSoundPlayer::playLooping(const QString& path) {
 }
 
 void QtSoundPlayer::stop() {
-    if (voice_) {
-        voice_->stop();
+    if (engine_) {
+        engine_->stop();
     }
 }
 
 void QtSoundPlayer::start(const QString& path, bool looping) {
-    stop();
-    // The loader would block for ever in a FIFO and read a device without end: only regular
-    // files are played.
-    if (!QFileInfo(path).isFile()) {
-        voice_.reset();
-        fail(path, QStringLiteral("missing or not a regular file"));
+    if (const auto problem = NotPlayableHere(path)) {
+        fail(path, *problem);
         return;
     }
-    SoundModule* sound = module();
+    SoundEngine* sound = engine();
     if (!sound) {
-        voice_.reset();
-        fail(path, moduleError_);
+        fail(path, {SoundFault::NoModule, moduleError_});
         return;
     }
-    voice_ = sound->play(path, looping, [this, path] {
-        fail(path, QStringLiteral("not a playable WAV, or no sound device"));
-    });
+    sound->play(path, looping, [this, path](const SoundProblem& problem) { fail(path, problem); });
 }
 
-SoundModule* QtSoundPlayer::module() {
+void QtSoundPlayer::check(const QString& path, CheckHandler done) {
+    if (const auto problem = NotPlayableHere(path)) {
+        done(problem);
+        return;
+    }
+    SoundEngine* sound = engine();
+    if (!sound) {
+        done(SoundProblem{SoundFault::NoModule, moduleError_});
+        return;
+    }
+    sound->check(path, std::move(done));
+}
+
+SoundEngine* QtSoundPlayer::engine() {
     if (!loader_) {
         loader_ = std::make_unique<QPluginLoader>(SoundModulePath());
-        module_ = qobject_cast<SoundModule*>(loader_->instance());
-        if (!module_) {
+        if (auto* module = qobject_cast<SoundModule*>(loader_->instance())) {
+            engine_ = module->createEngine();
+        } else {
             moduleError_ = loader_->isLoaded()
                                ? QStringLiteral("the sound module %1 is not the expected one")
                                      .arg(loader_->fileName())
@@ -72,13 +90,15 @@ SoundModule* QtSoundPlayer::module() {
                                      .arg(SoundModulePath(), loader_->errorString());
         }
     }
-    return module_;
+    return engine_.get();
 }
 
-void QtSoundPlayer::fail(const QString& path, const QString& reason) const {
-    if (onFailure_) {
-        onFailure_(path, reason);
+void QtSoundPlayer::fail(const QString& path, const SoundProblem& problem) {
+    if (!onFailure_ || reported_.contains(path)) {
+        return;
     }
+    reported_.insert(path);
+    onFailure_(path, problem.detail);
 }
 
 } // namespace platform

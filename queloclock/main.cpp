@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "common/program_start.h"
 #include "common/session_end.h"
+#include "common/toolkit_translations.h"
 #include "platform/services.h"
 #include "queloclock/desktop_setup.h"
 #include "queloclock/quelo_app.h"
@@ -59,6 +60,10 @@ int main(int argc, char** argv) {
     // The clock has no main window: it lives until its menu's quit command.
     QApplication::setQuitOnLastWindowClosed(false);
     quelo::SubstituteFonts();
+    if (!common::LoadToolkitTranslations()) {
+        qWarning("the toolkit's Japanese texts (qtbase_ja) are not installed: its dialogs are "
+                 "in English");
+    }
 
     platform::DesktopServices desktop([](const QString& path, const QString& reason) {
         quelo::ReportFailure("sound not played", path, reason);

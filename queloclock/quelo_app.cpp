@@ -2,8 +2,8 @@
 #include "queloclock/quelo_app.h"
 
 #include "common/dial.h"
-#include "common/file_exists.h"
 #include "common/monitors.h"
+#include "queloclock/chime_folder.h"
 #include "queloclock/quelo_log.h"
 #include "queloclock/settings/settings_dialog.h"
 
@@ -35,7 +35,11 @@ QueloApp::~QueloApp() {
 void QueloApp::start() {
     settings_ = ReadClockSettings(services_.settings, services_.screen);
     chimes_.load();
-    LastWavFolder = QCoreApplication::applicationDirPath();
+    // The chooser first opens where the shipped chimes are.
+    LastWavFolder = ShippedChimeFolder();
+    if (LastWavFolder.isEmpty()) {
+        LastWavFolder = QCoreApplication::applicationDirPath();
+    }
     face_ = std::make_unique<ClockFace>(settings_, services_, *this);
     face_->build();
 }
@@ -67,11 +71,12 @@ void QueloApp::playChime(int showHour) {
     }
     const auto at = static_cast<std::size_t>(showHour);
     const ChimeTable& table = chimes_.table();
-    const QString path = ChimeFileName(table.ChimePath[at]);
-    if (table.ChimeOn[at] == 0 || !common::FileExists(path)) {
+    if (table.ChimeOn[at] == 0) {
         qCInfo(lcQuelo).nospace() << "no chime at the full hour: " << showHour;
         return;
     }
+    // A file that is missing or does not play stays silent; the player says so once.
+    const QString path = ChimeFileName(table.ChimePath[at]);
     qCInfo(lcQuelo).noquote().nospace() << "chime started: " << path;
     services_.sound.playOnce(path);
 }

@@ -9,6 +9,7 @@ top=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 packages=(
   cmake ninja-build g++ pkg-config
   qt6-base-dev qt6-multimedia-dev libgl-dev qt6-qpa-plugins libqt6multimedia6 libxcb1-dev
+  libsndfile1-dev qt6-translations-l10n
   gstreamer1.0-plugins-base gstreamer1.0-plugins-good
   fonts-ipafont-gothic fonts-liberation2 libxcb1-dev libxcb-render0-dev libxcb-shape0-dev
   libxcb-shm0-dev
@@ -22,6 +23,7 @@ if [[ ${1:-} == --tests ]]; then
     desktop-file-utils appstream dpkg-dev file weston xwayland x11-xserver-utils xclip
     clang-14 libclang-rt-14-dev stress-ng
     debhelper lintian libsndfile1-dev libsndfile1 qt6-translations-l10n
+    vorbis-tools opus-tools flac lame
   )
 fi
 

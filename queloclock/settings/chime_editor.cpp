@@ -80,13 +80,17 @@ bool ChimeEditor::select(int slot) {
     return isSet(selected_);
 }
 
-bool ChimeEditor::setSelected(const QString& path) {
+bool ChimeEditor::fits(const QString& path) {
+    return FitsChimeRecord(TrimSpaces(path));
+}
+
+bool ChimeEditor::set(int slot, const QString& path) {
     const QString trimmed = TrimSpaces(path);
     if (!FitsChimeRecord(trimmed)) {
         return false;
     }
-    edited_.ChimeOn[at(selected_)] = kSetFlag;
-    edited_.ChimePath[at(selected_)] = ChimePathBytes(trimmed);
+    edited_.ChimeOn[at(slot)] = kSetFlag;
+    edited_.ChimePath[at(slot)] = ChimePathBytes(trimmed);
     return true;
 }
 

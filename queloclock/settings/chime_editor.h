@@ -34,9 +34,12 @@ class ChimeEditor {
 
     // Selects the slot; true when it holds a sound, false when a file is to be chosen for it.
     bool select(int slot);
-    // Gives the selected slot the path, trimmed of blanks. False, changing nothing, when the path
-    // does not fit the chime file.
-    bool setSelected(const QString& path);
+    // Whether the path, trimmed of blanks, fits the chime file.
+    static bool fits(const QString& path);
+    // Gives the slot the path, trimmed of blanks. False, changing nothing, when the path does not
+    // fit the chime file.
+    bool set(int slot, const QString& path);
+    bool setSelected(const QString& path) { return set(selected_, path); }
     void clearSelected();
     void clearAll();
 

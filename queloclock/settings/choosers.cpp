@@ -4,25 +4,92 @@
 #include "common/colour_chooser.h"
 
 #include <QFileDialog>
+#include <QFileInfo>
+#include <QHeaderView>
 #include <QMessageBox>
+#include <QStandardPaths>
+#include <QTreeView>
+#include <QUrl>
 
 namespace quelo {
 
 namespace {
 
-const QString kWavFilter = QStringLiteral("wav ﾌｧｲﾙ (*.wav)");
 const QString kWavChooserTitle = QStringLiteral("ﾌｧｲﾙを選択");
 
+// The side bar: what the toolkit offers, then the sound folders that exist here.
+QList<QUrl> SideBar(const QList<QUrl>& offered, const QString& shippedChimes) {
+    QList<QUrl> urls = offered;
+    const QStringList folders = {
+        QStringLiteral("/usr/share/sounds"),
+        QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
+            QStringLiteral("/sounds"),
+        shippedChimes,
+    };
+    for (const QString& folder : folders) {
+        const QUrl url = QUrl::fromLocalFile(folder);
+        if (!folder.isEmpty() && QFileInfo(folder).isDir() && !urls.contains(url)) {
+            urls.append(url);
+        }
+    }
+    return urls;
+}
+
+// Size, type and date as wide as their text; the name takes what is left.
+void FitColumns(QFileDialog& dialog) {
+    auto* details = dialog.findChild<QTreeView*>(QStringLiteral("treeView"));
+    if (!details) {
+        return;
+    }
+    QHeaderView* header = details->header();
+    header->setStretchLastSection(false);
+    header->setSectionResizeMode(0, QHeaderView::Stretch);
+    for (int column = 1; column < header->count(); ++column) {
+        header->setSectionResizeMode(column, QHeaderView::ResizeToContents);
+    }
+}
+
 } // namespace
+
+QStringList ChimeFileFilters() {
+    return {QStringLiteral("wav ﾌｧｲﾙ (*.wav)"),
+            QStringLiteral("音声ﾌｧｲﾙ (*.wav *.oga *.ogg *.flac *.mp3 *.opus)"),
+            QStringLiteral("すべてのﾌｧｲﾙ (*)")};
+}
+
+QString UnplayableReason(platform::SoundFault fault) {
+    switch (fault) {
+    case platform::SoundFault::NotARegularFile:
+        return QStringLiteral("ﾌｧｲﾙではありません");
+    case platform::SoundFault::Unreadable:
+        return QStringLiteral("ﾌｧｲﾙを読み込めません");
+    case platform::SoundFault::NotASound:
+        return QStringLiteral("音声ﾌｧｲﾙではないか、再生できない形式です");
+    case platform::SoundFault::NoSound:
+        return QStringLiteral("音が入っていません");
+    case platform::SoundFault::Damaged:
+        return QStringLiteral("ﾌｧｲﾙが途中で切れているか、壊れています");
+    case platform::SoundFault::NoModule:
+    case platform::SoundFault::NoDevice:
+        break;
+    }
+    return QStringLiteral("音を再生できません");
+}
 
 std::optional<platform::BgrColour> SystemColourChooser::choose(QWidget& owner) {
     return common::ChooseColour(owner);
 }
 
+SystemWavFileChooser::SystemWavFileChooser(QString shippedChimes)
+    : shippedChimes_(std::move(shippedChimes)) {}
+
 std::optional<QString> SystemWavFileChooser::choose(QWidget& owner, const QString& folder) {
-    QFileDialog dialog(&owner, kWavChooserTitle, folder, kWavFilter);
+    QFileDialog dialog(&owner, kWavChooserTitle, folder);
+    dialog.setNameFilters(ChimeFileFilters());
     dialog.setFileMode(QFileDialog::ExistingFile);
     dialog.setOption(QFileDialog::HideNameFilterDetails);
+    dialog.setSidebarUrls(SideBar(dialog.sidebarUrls(), shippedChimes_));
+    FitColumns(dialog);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
         return std::nullopt;
     }
@@ -34,6 +101,13 @@ void SystemWavFileChooser::refuseTooLong(QWidget& owner, const QString& path) {
                          QStringLiteral("このﾌｧｲﾙはﾊﾟｽが長すぎるため設定できません"
                                         "（255ﾊﾞｲﾄまで）。\n%1")
                              .arg(path));
+}
+
+void SystemWavFileChooser::refuseUnplayable(QWidget& owner, const QString& path,
+                                            platform::SoundFault fault) {
+    QMessageBox::warning(&owner, kWavChooserTitle,
+                         QStringLiteral("このﾌｧｲﾙは再生できないため設定できません（%1）。\n%2")
+                             .arg(UnplayableReason(fault), path));
 }
 
 } // namespace quelo

@@ -15,6 +15,7 @@
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 #include <QScrollBar>
 
@@ -366,12 +367,30 @@ void SettingsDialog::selectChimeSlot(int slot) {
         return;
     }
     showChimes();
-    if (const std::optional<QString> chosen = files_->choose(*this, app_.lastWavFolder())) {
-        if (chimes_.setSelected(*chosen)) {
-            app_.lastWavFolder() = FolderOf(*chosen);
-        } else {
-            files_->refuseTooLong(*this, *chosen);
+    const std::optional<QString> chosen = files_->choose(*this, app_.lastWavFolder());
+    if (!chosen) {
+        return;
+    }
+    if (!ChimeEditor::fits(*chosen)) {
+        files_->refuseTooLong(*this, *chosen);
+        return;
+    }
+    // The slot takes the file once it is known to play; decoding it does not hold up the clock.
+    QPointer<SettingsDialog> self(this);
+    services_.sound.check(*chosen, [self, slot, path = *chosen](
+                                       const std::optional<platform::SoundProblem>& problem) {
+        if (self) {
+            self->takeCheckedChime(slot, path, problem);
         }
+    });
+}
+
+void SettingsDialog::takeCheckedChime(int slot, const QString& path,
+                                      const std::optional<platform::SoundProblem>& problem) {
+    if (problem) {
+        files_->refuseUnplayable(*this, path, problem->fault);
+    } else if (!chimes_.isSet(slot) && chimes_.set(slot, path)) {
+        app_.lastWavFolder() = FolderOf(path);
     }
     showChimes();
 }

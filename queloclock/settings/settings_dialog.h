@@ -5,6 +5,7 @@
 
 #include "common/twips_layout.h"
 #include "platform/services.h"
+#include "queloclock/chime_folder.h"
 #include "queloclock/clock_settings.h"
 #include "queloclock/settings/chime_editor.h"
 #include "queloclock/settings/choosers.h"
@@ -12,6 +13,7 @@
 #include <QDialog>
 #include <array>
 #include <memory>
+#include <optional>
 
 class QCheckBox;
 class QLabel;
@@ -30,10 +32,10 @@ class SettingsDialog final : public QDialog {
     Q_OBJECT
 
   public:
-    SettingsDialog(
-        SettingsHost& app, platform::Services services,
-        std::unique_ptr<ColourChooser> colours = std::make_unique<SystemColourChooser>(),
-        std::unique_ptr<WavFileChooser> files = std::make_unique<SystemWavFileChooser>());
+    SettingsDialog(SettingsHost& app, platform::Services services,
+                   std::unique_ptr<ColourChooser> colours = std::make_unique<SystemColourChooser>(),
+                   std::unique_ptr<WavFileChooser> files =
+                       std::make_unique<SystemWavFileChooser>(ShippedChimeFolder()));
     ~SettingsDialog() override;
 
     // Plays the opening animation where the dialog stands, then shows it.
@@ -61,6 +63,8 @@ class SettingsDialog final : public QDialog {
     void setNumberColour(int kind, platform::BgrColour colour);
     void showNumber(int kind, bool shown);
     void selectChimeSlot(int slot);
+    void takeCheckedChime(int slot, const QString& path,
+                          const std::optional<platform::SoundProblem>& problem);
     void clearChimeSlot();
     void clearAllChimes();
     void showChimes();

@@ -246,12 +246,14 @@ TEST(QueloclockChime, TheMultimediaLibraryIsLoadedOnlyWithTheFirstChime) {
     // A running clock, held short of the hour.
     tests::runEventsFor(1s);
     EXPECT_FALSE(clock.maps("libQt6Multimedia")) << "mapped before any sound";
+    EXPECT_FALSE(clock.maps("libsndfile")) << "mapped before any sound";
     // Nor does the window icon bring in every image format plugin installed.
     EXPECT_FALSE(clock.maps("/imageformats/")) << "an image format plugin is mapped";
     clock.releaseClock();
     ASSERT_TRUE(clock.waitForErrorLine("queloclock: chime started: "));
     EXPECT_TRUE(tests::waitUntil([&] { return clock.maps("libQt6Multimedia"); }))
         << "not mapped once the hour has struck";
+    EXPECT_TRUE(clock.maps("libsndfile"));
     EXPECT_TRUE(clock.running());
 }
 

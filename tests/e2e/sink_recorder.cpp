@@ -43,18 +43,43 @@ void SinkRecorder::stop() {
 }
 
 double SinkRecorder::rms(double startSeconds, double lengthSeconds) const {
+    return stat("RMS\\s+amplitude", startSeconds, lengthSeconds);
+}
+
+double SinkRecorder::frequency(double startSeconds, double lengthSeconds) const {
+    // sox counts the crossings of both channels as one: the left alone gives the pitch.
+    return stat("Rough\\s+frequency", startSeconds, lengthSeconds,
+                {QStringLiteral("remix"), QStringLiteral("1")});
+}
+
+double SinkRecorder::seconds() const {
+    return static_cast<double>(QFileInfo(dir_.filePath(QStringLiteral("monitor.raw"))).size()) /
+           (44100.0 * 4);
+}
+
+double SinkRecorder::stat(const char* name, double startSeconds, double lengthSeconds,
+                          const QStringList& effects) const {
     QProcess sox;
     sox.setProcessChannelMode(QProcess::MergedChannels);
-    sox.start(QStringLiteral("sox"),
-              {QStringLiteral("-t"), QStringLiteral("raw"), QStringLiteral("-r"),
-               QStringLiteral("44100"), QStringLiteral("-e"), QStringLiteral("signed"),
-               QStringLiteral("-b"), QStringLiteral("16"), QStringLiteral("-c"),
-               QStringLiteral("2"), dir_.filePath(QStringLiteral("monitor.raw")),
-               QStringLiteral("-n"), QStringLiteral("trim"), QString::number(startSeconds),
-               QString::number(lengthSeconds), QStringLiteral("stat")});
+    const QStringList arguments = {QStringLiteral("-t"),
+                                   QStringLiteral("raw"),
+                                   QStringLiteral("-r"),
+                                   QStringLiteral("44100"),
+                                   QStringLiteral("-e"),
+                                   QStringLiteral("signed"),
+                                   QStringLiteral("-b"),
+                                   QStringLiteral("16"),
+                                   QStringLiteral("-c"),
+                                   QStringLiteral("2"),
+                                   dir_.filePath(QStringLiteral("monitor.raw")),
+                                   QStringLiteral("-n"),
+                                   QStringLiteral("trim"),
+                                   QString::number(startSeconds),
+                                   QString::number(lengthSeconds)};
+    sox.start(QStringLiteral("sox"), arguments + effects + QStringList{QStringLiteral("stat")});
     sox.waitForFinished(tests::kStateWaitMs);
     const QString report = QString::fromLocal8Bit(sox.readAll());
-    const QRegularExpression line(QStringLiteral("RMS\\s+amplitude:\\s+([0-9.eE+-]+)"));
+    const QRegularExpression line(QString::fromLatin1(name) + QStringLiteral(":\\s+([0-9.eE+-]+)"));
     const QRegularExpressionMatch match = line.match(report);
     return match.hasMatch() ? match.captured(1).toDouble() : -1.0;
 }

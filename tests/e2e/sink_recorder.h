@@ -20,8 +20,16 @@ class SinkRecorder {
     // The RMS amplitude (0 to 1) of a stretch of the recording, in seconds from its start;
     // a negative value when it could not be measured.
     double rms(double startSeconds, double lengthSeconds) const;
+    // The rough frequency in hertz of a stretch (sox's count of zero crossings), negative when
+    // it could not be measured.
+    double frequency(double startSeconds, double lengthSeconds) const;
+    // How many seconds have been recorded so far.
+    double seconds() const;
 
   private:
+    double stat(const char* name, double startSeconds, double lengthSeconds,
+                const QStringList& effects = {}) const;
+
     QTemporaryDir dir_;
     QProcess recorder_;
 };

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "tests/e2e/program.h"
+#include "tests/e2e/program_copy.h"
 #include "tests/e2e/sink_recorder.h"
 #include "tests/e2e/window_manager.h"
 #include "tests/e2e/x_display.h"
@@ -11,6 +12,7 @@
 #include <QSettings>
 #include <QTemporaryDir>
 #include <cmath>
+#include <csignal>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -155,12 +157,14 @@ TEST(LomarclockOnSink, LoadsTheMultimediaLibraryOnlyWithItsFirstSound) {
     // A running clock, held short of the alarm's minute.
     tests::runEventsFor(1s);
     EXPECT_FALSE(clock.maps("libQt6Multimedia")) << "mapped before any sound";
+    EXPECT_FALSE(clock.maps("libsndfile")) << "mapped before any sound";
     // Nor does the window icon bring in every image format plugin installed.
     EXPECT_FALSE(clock.maps("/imageformats/")) << "an image format plugin is mapped";
     clock.releaseClock();
     ASSERT_TRUE(clock.waitForErrorLine("lomarclock: alarm started: "));
     EXPECT_TRUE(tests::waitUntil([&] { return clock.maps("libQt6Multimedia"); }))
         << "not mapped once the alarm rings";
+    EXPECT_TRUE(clock.maps("libsndfile"));
     EXPECT_TRUE(clock.maps("/deskclocks/libdeskclocks_sound.so"));
     EXPECT_TRUE(clock.running());
 }
@@ -187,6 +191,49 @@ TEST(LomarclockOnSink, AnAlarmWithoutTheSoundModuleIsReportedAndTheClockRuns) {
     tests::runEventsFor(1s);
     EXPECT_TRUE(clock.running());
     EXPECT_FALSE(clock.maps("libQt6Multimedia"));
+}
+
+// An alarm whose sound file is empty rings silently and says so once on standard error; the next
+// alarm still rings, and a session's end then ends the clock at once with its place kept.
+TEST(LomarclockOnSink, AfterAnAlarmThatCannotPlayTheNextRingsAndTheClockEnds) {
+    e2e::XDisplay x;
+    ASSERT_TRUE(x.isOpen()) << "needs the tests' X server";
+    e2e::ProgramCopy copy(QStringLiteral("lomarclock"));
+    ASSERT_TRUE(copy.ready()) << "could not copy the program with its sound module";
+    QFile empty(copy.filePath(QStringLiteral("Sound1.wav")));
+    ASSERT_TRUE(empty.open(QIODevice::WriteOnly));
+    empty.close();
+    for (const QString& name : {QStringLiteral("Sound2.wav"), QStringLiteral("Sound3.wav")}) {
+        ASSERT_TRUE(QFile::copy(e2e::executableBeside(name), copy.filePath(name)));
+    }
+    e2e::Program clock(QStringLiteral("lomarclock"), copy.folder());
+    clock.setEnvironment(QStringLiteral("NO_FAKE_STAT"), QStringLiteral("1"));
+    clock.writeConfigFile(kIni, "[Setting]\nSound_c1=\" 1\"\nSound_h1=\" 7\"\nSound_m1=\" 0\"\n"
+                                "Sound_c2=\" 1\"\nSound_h2=\" 7\"\nSound_m2=\" 1\"\n");
+    e2e::SinkRecorder recorder;
+    ASSERT_TRUE(recorder.start()) << "could not record the sink";
+    // Alarm 1 rings at the first tick, alarm 2 at 07:01:00.
+    clock.start(QStringLiteral("2026-12-20 07:00:57"));
+    const auto window = ClockWindowOf(x, clock);
+    ASSERT_TRUE(window);
+    const QByteArray failed =
+        "sound not played: " + QFile::encodeName(copy.filePath(QStringLiteral("Sound1.wav")));
+    EXPECT_TRUE(tests::waitUntil([&] { return clock.errorOutput().contains(failed); }, 10s))
+        << "the empty alarm sound is not reported";
+    ASSERT_TRUE(e2e::click(DialOf(*window)) && e2e::key(QStringLiteral("Escape")));
+    EXPECT_TRUE(tests::waitUntil(
+        [&] {
+            const double now = recorder.seconds();
+            return now > 0.5 && recorder.rms(now - 0.5, 0.4) > 0.01;
+        },
+        20s))
+        << "alarm 2 did not ring";
+    ASSERT_TRUE(e2e::key(QStringLiteral("Escape")));
+    tests::runEventsFor(300ms);
+    ::kill(static_cast<pid_t>(clock.pid()), SIGTERM);
+    EXPECT_EQ(clock.waitForExit(10000), 0) << "the clock did not end after SIGTERM";
+    EXPECT_FALSE(StoredText(clock, "FormX").isEmpty()) << "the place is not kept";
+    EXPECT_EQ(clock.errorOutput().count(failed), 1) << clock.errorOutput().toStdString();
 }
 
 // The clock under a window manager, as on a desktop. One window manager serves the whole suite:

@@ -38,6 +38,7 @@ tree=$work/tree/usr
 expected=(
   bin/queloclock bin/lomarclock
   share/lomarclock/Sound1.wav share/lomarclock/Sound2.wav share/lomarclock/Sound3.wav
+  share/queloclock/chimes/bell01.wav share/queloclock/chimes/bell12.wav
   share/applications/queloclock.desktop share/applications/lomarclock.desktop
   share/metainfo/org.deskclocks.queloclock.metainfo.xml
   share/metainfo/org.deskclocks.lomarclock.metainfo.xml

@@ -13,43 +13,64 @@ namespace {
 
 using Failure = std::pair<QString, QString>;
 
-// Files that cannot be played are reported at once, with their path, and nothing plays.
-TEST(QtSoundPlayer, ReportsWhatItCannotPlay) {
+void Write(const QString& path, const QByteArray& bytes) {
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
+// Every file that cannot be played is reported with its path and why, once however often it is
+// started, and nothing plays. Files that are no regular file are refused before anything reads
+// them; the rest are found out while decoding, after the call.
+TEST(QtSoundPlayer, ReportsEachFileItCannotPlayOnce) {
     QTemporaryDir dir;
     const QString fifo = dir.filePath(QStringLiteral("pipe.wav"));
     ASSERT_EQ(mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const QString empty = dir.filePath(QStringLiteral("empty.wav"));
+    Write(empty, {});
+    const QString text = dir.filePath(QStringLiteral("text.wav"));
+    Write(text, "this is no sound");
+    const QString badHeader = dir.filePath(QStringLiteral("header.wav"));
+    Write(badHeader, QByteArray("RIFF\x24\x00\x00\x00WAVEfmt ", 16) + QByteArray(40, '\x7f'));
     const QString missing = dir.filePath(QStringLiteral("gone.wav"));
 
+    const struct {
+        QString path;
+        const char* reason; // the start of it
+    } cases[] = {
+        {missing, "missing"},
+        {fifo, "not a regular file"},
+        {dir.path(), "not a regular file"},
+        {QStringLiteral("/dev/zero"), "not a regular file"},
+        {empty, "the file is empty"},
+        {text, "Format not recognised"},
+        {badHeader, ""},
+    };
     std::vector<Failure> failures;
     platform::QtSoundPlayer player(
         [&](const QString& path, const QString& reason) { failures.emplace_back(path, reason); });
-    player.playOnce(missing);
-    player.playLooping(fifo);
-    player.playOnce(dir.path());
+    for (int round = 0; round < 2; ++round) {
+        for (const auto& c : cases) {
+            player.playOnce(c.path);
+            player.playLooping(c.path);
+            // Each decode is found out before the next start would cut it off.
+            ASSERT_TRUE(tests::waitUntil(
+                [&] {
+                    return std::any_of(failures.begin(), failures.end(),
+                                       [&](const Failure& f) { return f.first == c.path; });
+                },
+                std::chrono::seconds(10)))
+                << c.path.toStdString() << " is not reported";
+        }
+    }
     player.stop();
-
-    const QString reason = QStringLiteral("missing or not a regular file");
-    EXPECT_EQ(failures,
-              (std::vector<Failure>{{missing, reason}, {fifo, reason}, {dir.path(), reason}}));
-}
-
-// A file that is no WAV is found out while loading, after the call.
-TEST(QtSoundPlayer, ReportsAFileThatIsNoWav) {
-    QTemporaryDir dir;
-    const QString garbage = dir.filePath(QStringLiteral("garbage.wav"));
-    QFile file(garbage);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write("this is no sound");
-    file.close();
-
-    std::vector<Failure> failures;
-    platform::QtSoundPlayer player(
-        [&](const QString& path, const QString& reason) { failures.emplace_back(path, reason); });
-    player.playOnce(garbage);
-    EXPECT_TRUE(tests::waitUntil([&] { return !failures.empty(); }, std::chrono::seconds(5)))
-        << "no failure reported";
-    EXPECT_EQ(failures, (std::vector<Failure>{
-                            {garbage, QStringLiteral("not a playable WAV, or no sound device")}}));
+    ASSERT_EQ(failures.size(), std::size(cases)) << "each path once";
+    for (std::size_t i = 0; i < failures.size(); ++i) {
+        EXPECT_EQ(failures[i].first, cases[i].path);
+        EXPECT_TRUE(failures[i].second.startsWith(QString::fromLatin1(cases[i].reason)))
+            << failures[i].second.toStdString();
+        EXPECT_FALSE(failures[i].second.isEmpty());
+    }
 }
 
 } // namespace

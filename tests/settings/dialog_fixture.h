@@ -25,13 +25,23 @@
 
 namespace tests {
 
-// Notes what it was asked to play.
+// Notes what it was asked to play and check; a file plays unless it is among the unplayable.
 class RecordingSound final : public platform::SoundPlayer {
   public:
     void playOnce(const QString& path) override { played.push_back(path); }
     void playLooping(const QString& path) override { played.push_back(path); }
     void stop() override {}
+    void check(const QString& path, CheckHandler done) override {
+        checked.push_back(path);
+        if (unplayable.contains(path)) {
+            done(platform::SoundProblem{platform::SoundFault::NotASound, QStringLiteral("no")});
+        } else {
+            done(std::nullopt);
+        }
+    }
     std::vector<QString> played;
+    std::vector<QString> checked;
+    QStringList unplayable;
 };
 
 // Answers with the scripted colours in turn, and cancels when it has none left.
@@ -63,9 +73,13 @@ class ScriptedFiles final : public quelo::WavFileChooser {
         return answer;
     }
     void refuseTooLong(QWidget&, const QString& path) override { refused.push_back(path); }
+    void refuseUnplayable(QWidget&, const QString& path, platform::SoundFault) override {
+        unplayable.push_back(path);
+    }
     std::deque<std::optional<QString>> answers;
     std::vector<QString> folders;
     std::vector<QString> refused;
+    std::vector<QString> unplayable;
 };
 
 // A running ball clock in a temporary home, and its settings dialog with scripted choosers.

@@ -79,7 +79,8 @@ TEST_F(SettingsDialogTest, SelectingAnEmptySlotAndCancellingLeavesItEmpty) {
     EXPECT_EQ(textColour(label("L_sumi2")), kBlack);
     EXPECT_EQ(textColour(label("L_sumi3")), kRed);
     ASSERT_EQ(fixture_.files().folders.size(), 1u);
-    EXPECT_EQ(fixture_.files().folders[0], QCoreApplication::applicationDirPath());
+    EXPECT_EQ(fixture_.files().folders[0], quelo::ShippedChimeFolder())
+        << "the chooser first opens in the shipped chimes' folder";
     EXPECT_FALSE(fixture_.dialog().chimes().isSet(3));
     EXPECT_TRUE(button("Cmd_Set3").text().isEmpty());
     EXPECT_TRUE(label("wav_path").text().isEmpty());
@@ -128,7 +129,7 @@ TEST_F(SettingsDialogTest, APathTooLongForTheChimeFileIsRefused) {
     EXPECT_EQ(fixture_.files().refused, std::vector<QString>{tooLong});
     EXPECT_FALSE(fixture_.dialog().chimes().isSet(1));
     EXPECT_FALSE(button("Cmd_clear").isEnabled());
-    EXPECT_EQ(fixture_.app().lastWavFolder(), QCoreApplication::applicationDirPath());
+    EXPECT_EQ(fixture_.app().lastWavFolder(), quelo::ShippedChimeFolder());
 
     button("Cmd_Set1").click();
     EXPECT_EQ(fixture_.dialog().chimes().path(1), justFits);

@@ -1,12 +1,17 @@
 // SPDX-License-Identifier: MIT
 #include "tests/e2e/sink_recorder.h"
+#include "tests/e2e/sound_files.h"
 #include "tests/settings/dialog_fixture.h"
 #include "tests/support/wait.h"
 
 #include <QAbstractButton>
+#include <QDir>
+#include <QLabel>
 #include <gtest/gtest.h>
 
 namespace {
+
+using namespace std::chrono_literals;
 
 // Selecting a set slot in the dialog plays its sound on the real sound server; a slot whose file
 // has gone plays nothing.
@@ -44,6 +49,38 @@ TEST(SettingsDialogSound, ASetSlotIsHeardAndOneWithoutItsFileIsNot) {
         }
     }
     EXPECT_TRUE(fixture.files().folders.empty()) << "no chooser for a set slot";
+}
+
+// A chosen file is decoded before the slot takes it: files that are no sound are refused with the
+// dialog's message and leave the slot and the chooser's folder as they were; a sound is taken.
+TEST(SettingsDialogSound, AFileThatDoesNotPlayIsRefusedAndASoundIsTaken) {
+    platform::QtSoundPlayer sound;
+    tests::DialogFixture fixture(&sound);
+    const auto unplayable = e2e::MakeUnplayableFiles(fixture.configHome());
+    const QString bell = fixture.configHome() + "/sounds/bell.oga";
+    QDir().mkpath(fixture.configHome() + "/sounds");
+    ASSERT_TRUE(e2e::MakeSoundFile({"ogg vorbis", "oga"}, bell, 660, 0.3));
+    fixture.open();
+    const QString folderBefore = fixture.app().lastWavFolder();
+    std::vector<QString> refused;
+    for (const auto& file : unplayable) {
+        SCOPED_TRACE(file.name);
+        fixture.files().answers = {file.path};
+        fixture.control<QAbstractButton>("Cmd_Set1").click();
+        refused.push_back(file.path);
+        EXPECT_TRUE(tests::waitUntil([&] { return fixture.files().unplayable == refused; }, 10s));
+        EXPECT_FALSE(fixture.dialog().chimes().isSet(1));
+        EXPECT_TRUE(fixture.control<QLabel>("wav_path").text().isEmpty());
+        EXPECT_EQ(fixture.app().lastWavFolder(), folderBefore);
+    }
+    fixture.files().answers = {bell};
+    fixture.control<QAbstractButton>("Cmd_Set1").click();
+    EXPECT_TRUE(tests::waitUntil([&] { return fixture.dialog().chimes().isSet(1); }, 10s))
+        << "the sound is not taken";
+    EXPECT_EQ(fixture.dialog().chimes().path(1), bell);
+    EXPECT_EQ(fixture.control<QAbstractButton>("Cmd_Set1").text(), QStringLiteral("■"));
+    EXPECT_EQ(fixture.app().lastWavFolder(), fixture.configHome() + "/sounds");
+    EXPECT_EQ(fixture.files().unplayable, refused);
 }
 
 } // namespace

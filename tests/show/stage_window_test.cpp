@@ -32,6 +32,7 @@ class Silence final : public platform::SoundPlayer {
     void playOnce(const QString&) override {}
     void playLooping(const QString&) override {}
     void stop() override {}
+    void check(const QString&, CheckHandler done) override { done(std::nullopt); }
 };
 
 // The desktop's own facilities, with random values fixed so that the show is known.

@@ -1,0 +1,178 @@
+// SPDX-License-Identifier: MIT
+// Every sound format a desktop has, heard on the tests' null sink as a chime of the ball clock and
+// as an alarm of the pendulum clock; files that are no sound stay silent and are reported once.
+#include "tests/e2e/program.h"
+#include "tests/e2e/program_copy.h"
+#include "tests/e2e/sink_recorder.h"
+#include "tests/e2e/sound_files.h"
+#include "tests/e2e/x_display.h"
+#include "tests/support/wait.h"
+
+#include <QDateTime>
+#include <QFile>
+#include <algorithm>
+#include <cctype>
+#include <gtest/gtest.h>
+#include <optional>
+
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr int kPitch = 660;
+constexpr double kLoud = 0.05;
+constexpr double kSilent = 0.005;
+
+// A chime table with one hour's entry set to the given file.
+QByteArray ChimeRecordFor(int entry, const QByteArray& path) {
+    QByteArray bytes(3341, '\0');
+    bytes[2 * entry] = '\xFF';
+    bytes[2 * entry + 1] = '\xFF';
+    bytes.replace(26 + 255 * entry, 255, path.leftJustified(255, ' '));
+    return bytes;
+}
+
+QString Today() {
+    return QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd"));
+}
+
+// The recording time at which the sink first plays something loud, once it has.
+std::optional<double> WaitForSound(const e2e::SinkRecorder& recorder,
+                                   std::chrono::milliseconds limit) {
+    std::optional<double> heard;
+    (void)tests::waitUntil(
+        [&] {
+            const double now = recorder.seconds();
+            if (now > 0.3 && recorder.rms(now - 0.25, 0.2) > kLoud) {
+                heard = now - 0.25;
+            }
+            return heard.has_value();
+        },
+        limit);
+    return heard;
+}
+
+bool RecordUntil(const e2e::SinkRecorder& recorder, double second) {
+    return tests::waitUntil([&] { return recorder.seconds() >= second; }, 15s);
+}
+
+// The ball clock with one hour's chime set to the file and its show cut: it would cover the
+// screen, and these tests listen only.
+void SetChime(const e2e::Program& clock, int entry, const QString& file) {
+    clock.writeConfigFile(QStringLiteral("Quelo_Clock/Quelo_T.pth"),
+                          ChimeRecordFor(entry, QFile::encodeName(file)));
+    clock.writeConfigFile(QStringLiteral("Quelo_Clock/Quelo_Clock.ini"), "[Setting]\nCut1=-1\n");
+}
+
+std::string CaseName(const char* name) {
+    std::string s = name;
+    std::replace_if(
+        s.begin(), s.end(), [](char c) { return std::isalnum(static_cast<unsigned char>(c)) == 0; },
+        '_');
+    return s;
+}
+
+class SoundFormatOnSink : public ::testing::TestWithParam<e2e::SoundFormat> {
+  protected:
+    void SetUp() override {
+        ASSERT_TRUE(x.isOpen()) << "needs the tests' X server";
+        ASSERT_TRUE(recorder.start()) << "could not record the sink";
+    }
+    e2e::XDisplay x;
+    e2e::SinkRecorder recorder;
+};
+
+TEST_P(SoundFormatOnSink, SoundsAsTheChimeOfTheFullHourAtItsPitch) {
+    e2e::Program clock(QStringLiteral("queloclock"));
+    const QString file = clock.homePath() + QStringLiteral("/chime.") + GetParam().extension;
+    ASSERT_TRUE(e2e::MakeSoundFile(GetParam(), file, kPitch, 1.5));
+    SetChime(clock, 3, file); // 15 o'clock plays entry 3
+    clock.setEnvironment(QStringLiteral("NO_FAKE_STAT"), QStringLiteral("1"));
+    clock.start(Today() + QStringLiteral(" 14:59:58"));
+    const std::optional<double> heard = WaitForSound(recorder, 20s);
+    ASSERT_TRUE(heard) << "no chime heard";
+    ASSERT_TRUE(RecordUntil(recorder, *heard + 2.5));
+    EXPECT_NEAR(recorder.frequency(*heard + 0.3, 0.8), kPitch, kPitch * 0.03);
+    EXPECT_LT(recorder.rms(*heard + 1.9, 0.5), kSilent) << "the chime plays once";
+    EXPECT_TRUE(clock.running());
+    EXPECT_FALSE(clock.errorOutput().contains("sound not played")) << clock.errorOutput().data();
+}
+
+TEST_P(SoundFormatOnSink, LoopsAsAnAlarmAtItsPitch) {
+    e2e::ProgramCopy copy(QStringLiteral("lomarclock"));
+    ASSERT_TRUE(copy.ready()) << "could not copy the program with its sound module";
+    // The alarm's file name is fixed; the format is found from the contents.
+    ASSERT_TRUE(
+        e2e::MakeSoundFile(GetParam(), copy.filePath(QStringLiteral("Sound1.wav")), kPitch, 1.0));
+    e2e::Program clock(QStringLiteral("lomarclock"), copy.folder());
+    clock.writeConfigFile(QStringLiteral("Lomar_Clock/Lomar_Clock.ini"),
+                          "[Setting]\nSound_c1=\" 1\"\nSound_h1=\" 7\"\nSound_m1=\" 0\"\n");
+    clock.setEnvironment(QStringLiteral("NO_FAKE_STAT"), QStringLiteral("1"));
+    clock.start(QStringLiteral("2026-12-20 07:00:20"));
+    const std::optional<double> heard = WaitForSound(recorder, 20s);
+    ASSERT_TRUE(heard) << "no alarm heard";
+    ASSERT_TRUE(RecordUntil(recorder, *heard + 3.2));
+    // The file lasts a second: these stretches lie in its second and third rounds.
+    for (const double at : {1.3, 2.4}) {
+        EXPECT_GT(recorder.rms(*heard + at, 0.5), kLoud) << "silent " << at << " s in";
+        EXPECT_NEAR(recorder.frequency(*heard + at, 0.5), kPitch, kPitch * 0.03) << at << " s in";
+    }
+    EXPECT_TRUE(clock.running());
+}
+
+INSTANTIATE_TEST_SUITE_P(Formats, SoundFormatOnSink,
+                         ::testing::ValuesIn(e2e::DesktopSoundFormats()),
+                         [](const auto& c) { return CaseName(c.param.name); });
+
+// A chime that is no sound: silent at the full hour, one line on standard error, and the clock
+// goes on moving its hands.
+class UnplayableChime : public ::testing::TestWithParam<int> {};
+
+TEST_P(UnplayableChime, StaysSilentIsReportedOnceAndTheClockRuns) {
+    e2e::XDisplay x;
+    ASSERT_TRUE(x.isOpen()) << "needs the tests' X server";
+    e2e::Program clock(QStringLiteral("queloclock"));
+    const auto files = e2e::MakeUnplayableFiles(clock.homePath());
+    const e2e::UnplayableFile& file = files.at(static_cast<std::size_t>(GetParam()));
+    SetChime(clock, 3, file.path);
+    e2e::SinkRecorder recorder;
+    ASSERT_TRUE(recorder.start()) << "could not record the sink";
+    clock.setEnvironment(QStringLiteral("NO_FAKE_STAT"), QStringLiteral("1"));
+    clock.start(Today() + QStringLiteral(" 14:59:58"));
+    const QByteArray line = "sound not played: " + QFile::encodeName(file.path) + ": ";
+    ASSERT_TRUE(tests::waitUntil([&] { return clock.errorOutput().contains(line); }, 20s))
+        << file.name << " is not reported: " << clock.errorOutput().data();
+    const double reported = recorder.seconds();
+    // The second ball goes on moving: the clock is not frozen.
+    std::vector<e2e::TopWindow> before = x.windowsOf(clock.pid());
+    const auto places = [](const std::vector<e2e::TopWindow>& windows) {
+        std::vector<QPoint> p;
+        for (const auto& w : windows) {
+            p.push_back(w.geometry.topLeft());
+        }
+        std::sort(p.begin(), p.end(), [](QPoint a, QPoint b) {
+            return std::pair(a.x(), a.y()) < std::pair(b.x(), b.y());
+        });
+        return p;
+    };
+    EXPECT_TRUE(tests::waitUntil(
+        [&] {
+            const auto now = x.windowsOf(clock.pid());
+            return now.size() == 15 && places(now) != places(before);
+        },
+        10s))
+        << "the hands stopped";
+    ASSERT_TRUE(RecordUntil(recorder, reported + 1.0));
+    EXPECT_LT(recorder.rms(0, recorder.seconds()), kSilent) << "something was heard";
+    EXPECT_EQ(clock.errorOutput().count(line), 1) << clock.errorOutput().data();
+    EXPECT_TRUE(clock.running());
+}
+
+std::string UnplayableName(const ::testing::TestParamInfo<int>& c) {
+    static const char* const names[] = {"text_file", "empty_file", "cut_ogg", "folder"};
+    return names[c.param];
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, UnplayableChime, ::testing::Range(0, 4), UnplayableName);
+
+} // namespace

@@ -304,7 +304,7 @@ TEST_F(ClockOnScreen, ShowOnTheCommandLinePlaysThatHourInTheRunningClock) {
     e2e::Program request(QStringLiteral("queloclock"));
     shareHomeWith(request);
     request.start({}, {QStringLiteral("--show"), QStringLiteral("9")});
-    EXPECT_EQ(request.waitForExit(10000), 0) << request.errorOutput().constData();
+    EXPECT_EQ(request.waitForExit(), 0) << request.errorOutput().constData();
     ASSERT_TRUE(tests::waitUntil([&] { return stageShown(); }, 5s)) << "no stage opened";
     ASSERT_TRUE(e2e::click({5, 5}, 1));
     ASSERT_TRUE(tests::waitUntil([&] { return !stageShown() && QFileInfo(log).size() > 0; }, 30s))
@@ -339,7 +339,7 @@ TEST_F(ClockOnScreen, ShowOfAnythingButAnHourFailsWithTwoAndChangesNothing) {
     // With no clock running, none starts.
     e2e::Program alone(QStringLiteral("queloclock"));
     alone.start({}, {QStringLiteral("--show"), QStringLiteral("13")});
-    EXPECT_EQ(alone.waitForExit(10000), 2);
+    EXPECT_EQ(alone.waitForExit(), 2);
     EXPECT_TRUE(QDir(alone.homePath() + "/run").isEmpty());
     EXPECT_TRUE(QDir(alone.configHome()).isEmpty());
 
@@ -363,7 +363,7 @@ TEST_F(ClockOnScreen, ShowOfAnythingButAnHourFailsWithTwoAndChangesNothing) {
         e2e::Program request(QStringLiteral("queloclock"));
         shareHomeWith(request);
         request.start({}, {QStringLiteral("--show"), QString::fromLatin1(value)});
-        EXPECT_EQ(request.waitForExit(10000), 2) << "--show \"" << value << "\"";
+        EXPECT_EQ(request.waitForExit(), 2) << "--show \"" << value << "\"";
         const QByteArray said = request.errorOutput();
         EXPECT_EQ(said.count('\n'), 1) << said.constData();
         EXPECT_TRUE(said.contains("--show")) << said.constData();

@@ -231,7 +231,7 @@ TEST(LomarclockOnSink, AfterAnAlarmThatCannotPlayTheNextRingsAndTheClockEnds) {
     ASSERT_TRUE(e2e::key(QStringLiteral("Escape")));
     tests::runEventsFor(300ms);
     ::kill(static_cast<pid_t>(clock.pid()), SIGTERM);
-    EXPECT_EQ(clock.waitForExit(10000), 0) << "the clock did not end after SIGTERM";
+    EXPECT_EQ(clock.waitForExit(), 0) << "the clock did not end after SIGTERM";
     EXPECT_FALSE(StoredText(clock, "FormX").isEmpty()) << "the place is not kept";
     EXPECT_EQ(clock.errorOutput().count(failed), 1) << clock.errorOutput().toStdString();
 }

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "common/program_start.h"
 
+#include "common/instance_lock.h"
+
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QDir>
@@ -9,7 +11,6 @@
 #include <QImageReader>
 #include <QPixmap>
 #include <QSaveFile>
-#include <QStandardPaths>
 #include <QtGlobal>
 #include <cstdio>
 #include <optional>
@@ -130,31 +131,6 @@ std::optional<platform::XcbConnection> ChooseX(const ProgramIdentity& id) {
     return std::nullopt;
 }
 
-struct InstanceLock {
-    bool anotherRuns = false;
-    std::unique_ptr<QLockFile> lock; // none when the lock could not be written at all
-};
-
-InstanceLock TakeInstanceLock(const ProgramIdentity& id) {
-    QString folder = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
-    if (folder.isEmpty()) {
-        folder = QDir::tempPath();
-    }
-    auto lock = std::make_unique<QLockFile>(folder + u'/' + id.name + QStringLiteral(".lock"));
-    // Only a dead holder makes a lock stale, however old it is.
-    lock->setStaleLockTime(0);
-    if (lock->tryLock(0)) {
-        return {false, std::move(lock)};
-    }
-    if (lock->error() == QLockFile::LockFailedError) {
-        return {true, nullptr};
-    }
-    // A lock that cannot be written at all must not keep the clock from running.
-    SayLine(id,
-            QStringLiteral("cannot take the lock %1; running without it").arg(lock->fileName()));
-    return {};
-}
-
 } // namespace
 
 StartResult PrepareStart(int argc, char** argv, const ProgramIdentity& id) {
@@ -170,9 +146,17 @@ StartResult PrepareStart(int argc, char** argv, const ProgramIdentity& id) {
     if (!display) {
         return 1;
     }
-    InstanceLock instance = TakeInstanceLock(id);
-    if (instance.anotherRuns) {
+    InstanceLockOutcome instance = TakeInstanceLock(InstanceLockPath(id.name));
+    switch (instance.state) {
+    case InstanceLockOutcome::State::AnotherRuns:
         return 0;
+    case InstanceLockOutcome::State::NotTaken:
+        // A lock that cannot be taken must not keep the clock from running.
+        SayLine(id, QStringLiteral("cannot take the lock %1: %2; running without it")
+                        .arg(InstanceLockPath(id.name), instance.reason));
+        break;
+    case InstanceLockOutcome::State::Taken:
+        break;
     }
     return StartGranted{std::move(instance.lock), std::move(*display)};
 }

@@ -111,14 +111,10 @@ PendulumSettings LoadPendulumSettings(platform::SettingsStore& store,
                           (static_cast<float>(primary.height()) - windowHeight) / 2.0f;
     read.position(QStringLiteral("FormX"), QString::number(middleX), s.FormX);
     read.position(QStringLiteral("FormY"), QString::number(middleY), s.FormY);
-    // A clock left where no monitor is any more (one was unplugged) could never be reached
-    // again: it comes back to the middle of the primary monitor.
-    const QRect stored(s.FormX, s.FormY, static_cast<int>(windowWidth),
-                       static_cast<int>(windowHeight));
-    if (!common::ReachesMonitor(stored, screen.monitorsTwips())) {
-        s.FormX = common::RoundHalfEven(middleX);
-        s.FormY = common::RoundHalfEven(middleY);
-    }
+    // A clock left where no monitor is any more could never be reached again.
+    const QPoint place = PlaceOnMonitors(QPoint(s.FormX, s.FormY), screen, windowPx);
+    s.FormX = place.x();
+    s.FormY = place.y();
 
     for (int i = 1; i <= 7; ++i) {
         read.colour(keyOf("Color", i), DefaultColour(i), s.Color[static_cast<std::size_t>(i)]);
@@ -145,6 +141,24 @@ PendulumSettings LoadPendulumSettings(platform::SettingsStore& store,
 
     read.flag(QStringLiteral("TopMost"), false, s.TopMost);
     return s;
+}
+
+QPoint PrimaryMiddleTwips(const platform::ScreenInfo& screen, QSize windowPx) {
+    const QRect primary = screen.toTwips(screen.primaryPx());
+    const float windowWidth = static_cast<float>(windowPx.width() * screen.twipsPerPixelX());
+    const float windowHeight = static_cast<float>(windowPx.height() * screen.twipsPerPixelY());
+    return {common::RoundHalfEven(static_cast<float>(primary.x()) +
+                                  (static_cast<float>(primary.width()) - windowWidth) / 2.0f),
+            common::RoundHalfEven(static_cast<float>(primary.y()) +
+                                  (static_cast<float>(primary.height()) - windowHeight) / 2.0f)};
+}
+
+QPoint PlaceOnMonitors(QPoint placeTwips, const platform::ScreenInfo& screen, QSize windowPx) {
+    const QRect window(placeTwips, QSize(windowPx.width() * screen.twipsPerPixelX(),
+                                         windowPx.height() * screen.twipsPerPixelY()));
+    return common::ReachesMonitor(window, screen.monitorsTwips())
+               ? placeTwips
+               : PrimaryMiddleTwips(screen, windowPx);
 }
 
 void WritePendulumSettings(platform::SettingsStore& store, const PendulumSettings& s) {

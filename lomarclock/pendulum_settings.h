@@ -3,6 +3,7 @@
 
 #include "platform/colour.h"
 
+#include <QPoint>
 #include <QSize>
 #include <QString>
 #include <array>
@@ -81,6 +82,14 @@ QString AlarmSoundPath(const QString& programFolder, int alarm);
 PendulumSettings LoadPendulumSettings(platform::SettingsStore& store,
                                       const platform::ScreenInfo& screen, QSize windowPx,
                                       const QString& programFolder);
+
+// The place in twips at which a window of the given size stands in the middle of the primary
+// monitor.
+QPoint PrimaryMiddleTwips(const platform::ScreenInfo& screen, QSize windowPx);
+
+// A window placed at placeTwips that lies on no monitor (one was unplugged, or the screen shrank)
+// comes back to the middle of the primary monitor; anywhere else it stays.
+QPoint PlaceOnMonitors(QPoint placeTwips, const platform::ScreenInfo& screen, QSize windowPx);
 
 // What the settings dialog keeps: all twenty keys, colours first and the position last.
 void WritePendulumSettings(platform::SettingsStore& store, const PendulumSettings& settings);

@@ -92,13 +92,19 @@ ClockSettings ReadClockSettings(platform::SettingsStore& store,
     read.colour(QStringLiteral("M_Color_B"), platform::paletteColour(0), s.M_Color_B);
     read.whole(QStringLiteral("M_Loop"), QStringLiteral("10"), s.M_Loop);
     read.flag(QStringLiteral("TopMost"), QStringLiteral("False"), s.TopMost);
-    // A clock left where no monitor is any more (one was unplugged) could never be reached
-    // again: it comes back to the middle of the primary monitor.
-    if (!ClockReachesMonitor(s, screen)) {
-        s.FormX = common::RoundHalfEven(primary.x() + primary.width() / 2.0);
-        s.FormY = common::RoundHalfEven(primary.y() + primary.height() / 2.0);
-    }
+    // A clock left where no monitor is any more could never be reached again.
+    BringOntoMonitors(s, screen);
     return s;
+}
+
+bool BringOntoMonitors(ClockSettings& s, const platform::ScreenInfo& screen) {
+    if (ClockReachesMonitor(s, screen)) {
+        return false;
+    }
+    const QRect primary = screen.toTwips(screen.primaryPx());
+    s.FormX = common::RoundHalfEven(primary.x() + primary.width() / 2.0);
+    s.FormY = common::RoundHalfEven(primary.y() + primary.height() / 2.0);
+    return true;
 }
 
 bool ClockReachesMonitor(const ClockSettings& s, const platform::ScreenInfo& screen) {

@@ -50,6 +50,10 @@ ClockSettings ReadClockSettings(platform::SettingsStore& store, const platform::
 // True when some ball of the clock, wherever its hands stand, can lie on a monitor.
 bool ClockReachesMonitor(const ClockSettings& settings, const platform::ScreenInfo& screen);
 
+// A clock that reaches no monitor (one was unplugged, or the screen shrank) comes back to the
+// middle of the primary monitor; true when it was moved.
+bool BringOntoMonitors(ClockSettings& settings, const platform::ScreenInfo& screen);
+
 // What quitting keeps: "FormX", "FormY" and "TopMost", in that order.
 void WritePositionAndTopMost(platform::SettingsStore& store, const ClockSettings& settings);
 

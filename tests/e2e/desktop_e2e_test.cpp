@@ -228,6 +228,48 @@ TEST_P(EachProgram, TheEndOfTheSessionKeepsWhatQuitKeeps) {
         << kept.constData();
 }
 
+// Every line but the three keys that quitting writes.
+QByteArray WithoutPlaceLines(const QByteArray& ini) {
+    QByteArrayList kept;
+    for (const QByteArray& line : ini.split('\n')) {
+        if (!line.startsWith("FormX=") && !line.startsWith("FormY=") &&
+            !line.startsWith("TopMost=")) {
+            kept.append(line);
+        }
+    }
+    return kept.join('\n');
+}
+
+TEST_P(EachProgram, TheEndOfTheSessionKeepsWhatAPersonWroteInTheSettingsFile) {
+    e2e::XDisplay x;
+    ASSERT_TRUE(x.isOpen());
+    const QByteArray fixture = "; my clock\n"
+                               "[Setting]\n"
+                               "FormX=\" 3000\"\n"
+                               "a line without an equals sign\n"
+                               "weird key=\" 5\"\n"
+                               "Not_A_Key_Of_Ours=1,2\n"
+                               "; below: another program's\n"
+                               "[Other]\n"
+                               "TopMost=1\n";
+    e2e::Program clock(name());
+    const QString ini = (name() == QStringLiteral("queloclock") ? QStringLiteral("Quelo_Clock")
+                                                                : QStringLiteral("Lomar_Clock"));
+    const QString file = ini + u'/' + ini + QStringLiteral(".ini");
+    clock.writeConfigFile(file, fixture);
+    clock.start();
+    ASSERT_TRUE(tests::waitUntil([&] { return !x.viewableWindowsOf(clock.pid()).empty(); }, 30s));
+
+    clock.stop(); // SIGTERM
+    const QByteArray kept = clock.readConfigFile(file);
+    EXPECT_EQ(WithoutPlaceLines(kept).toStdString(), WithoutPlaceLines(fixture).toStdString());
+    // FormX where it stood, the two keys that were missing at the end of the group.
+    EXPECT_TRUE(kept.startsWith("; my clock\n[Setting]\nFormX=")) << kept.constData();
+    EXPECT_TRUE(kept.contains("Not_A_Key_Of_Ours=1,2\nFormY=")) << kept.constData();
+    EXPECT_TRUE(kept.contains("\nTopMost=\" 0\"\n; below")) << kept.constData();
+    EXPECT_FALSE(clock.errorOutput().contains("not saved")) << clock.errorOutput().constData();
+}
+
 TEST_P(EachProgram, AutostartEntryIsWrittenAndRemoved) {
     e2e::Program on(name());
     on.start({}, {QStringLiteral("--autostart")});

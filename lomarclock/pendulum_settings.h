@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "common/settings_schema.h"
 #include "platform/colour.h"
 
 #include <QPoint>
@@ -67,7 +68,13 @@ struct PendulumSettings {
     ScaleFactors DialScale{0, 1, 1, 1, 1};
     // The fixed sound file of each alarm, in the program's folder.
     std::array<QString, kAlarmCount + 1> AlarmSound;
+
+    friend bool operator==(const PendulumSettings&, const PendulumSettings&) = default;
 };
+
+// Every key of the pendulum clock's settings, in the order the settings dialog writes them:
+// colours first, the place last.
+const common::SettingsSchema<PendulumSettings>& PendulumSettingsSchema();
 
 // The default of every colour key.
 platform::BgrColour DefaultColour(int role);

@@ -338,20 +338,20 @@ std::optional<QString> IniText::value(const QString& section, const QString& key
     return ValueText(QByteArrayView(bytes_).sliced(entry->valueAt, entry->end - entry->valueAt));
 }
 
-void IniText::insertLineAfter(qsizetype at, const QByteArray& line) {
-    // After the line break that ends the line holding `at`.
-    qsizetype lineEnd = bytes_.indexOf('\n', at);
-    if (lineEnd < 0) {
-        const QByteArray breakFirst =
-            bytes_.isEmpty() || bytes_.endsWith('\n') || bytes_.endsWith('\r') ? QByteArray()
-                                                                               : QByteArray("\n");
-        bytes_ += breakFirst + line + '\n';
-        return;
+void IniText::setValue(const QString& section, const QString& key, const QString& text) {
+    // As texts have always been stored: one that starts with "@" doubles it.
+    const QByteArray value = escapedValue(text.startsWith(u'@') ? u'@' + text : text);
+    for (const QByteArray& candidate : withValue(section, key, value)) {
+        IniText changed(candidate);
+        if (changed.value(section, key) == text) {
+            *this = std::move(changed);
+            return;
+        }
     }
-    bytes_.insert(lineEnd + 1, line + '\n');
 }
 
-void IniText::setValue(const QString& section, const QString& key, const QString& text) {
+std::vector<QByteArray> IniText::withValue(const QString& section, const QString& key,
+                                           const QByteArray& value) const {
     if (const Entry* entry = find(section, key)) {
         // The blanks round the old value stay, so that a hand-aligned line keeps its look.
         qsizetype from = entry->valueAt;
@@ -362,11 +362,9 @@ void IniText::setValue(const QString& section, const QString& key, const QString
         while (to > from && (bytes_.at(to - 1) == ' ' || bytes_.at(to - 1) == '\t')) {
             --to;
         }
-        bytes_.replace(from, to - from, escapedValue(text));
-        parse();
-        return;
+        return {QByteArray(bytes_).replace(from, to - from, value)};
     }
-    const QByteArray line = escapedKey(key) + '=' + escapedValue(text);
+    const QByteArray line = escapedKey(key) + '=' + value + '\n';
     qsizetype after = -1;
     for (const Entry& e : entries_) {
         if (e.section == section) {
@@ -378,18 +376,20 @@ void IniText::setValue(const QString& section, const QString& key, const QString
             after = std::max(after, h.end);
         }
     }
-    if (after >= 0) {
-        insertLineAfter(after, line);
-    } else {
-        if (!bytes_.isEmpty()) {
-            if (!bytes_.endsWith('\n') && !bytes_.endsWith('\r')) {
-                bytes_ += '\n';
-            }
-            bytes_ += '\n';
-        }
-        bytes_ += '[' + escapedKey(section) + "]\n" + line + '\n';
+    const qsizetype lineEnd = after >= 0 ? bytes_.indexOf('\n', after) : -1;
+    if (lineEnd >= 0) {
+        // On the line after the group's last one.
+        return {QByteArray(bytes_).insert(lineEnd + 1, line)};
     }
-    parse();
+    const QByteArray group = after >= 0 ? QByteArray() : '[' + escapedKey(section) + "]\n";
+    const bool endsLine = bytes_.isEmpty() || bytes_.endsWith('\n') || bytes_.endsWith('\r');
+    // A new group stands apart from what comes before it.
+    const QByteArray apart = !bytes_.isEmpty() && after < 0 ? "\n" : "";
+    const QByteArray added = apart + group + line;
+    // The file may end in the middle of a line that goes on, after an escaped line break or
+    // inside quotes: the first of these endings that leaves the new line its own is taken.
+    return {bytes_ + (endsLine ? "" : "\n") + added, bytes_ + "\n\n" + added,
+            bytes_ + "\"\n" + added, bytes_ + "\"\n\n" + added};
 }
 
 QByteArray IniText::escapedKey(const QString& key) {

@@ -43,7 +43,10 @@ class IniText {
 
     void parse();
     const Entry* find(const QString& section, const QString& key) const;
-    void insertLineAfter(qsizetype at, const QByteArray& line);
+    // The file with the key set to the stored value: one way, or where the end of the file
+    // leaves it open, the ways to try in order.
+    std::vector<QByteArray> withValue(const QString& section, const QString& key,
+                                      const QByteArray& value) const;
 
     QByteArray bytes_;
     std::vector<Entry> entries_;

@@ -2,6 +2,7 @@
 #include "common/program_start.h"
 
 #include "common/instance_lock.h"
+#include "platform/settings_store.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -24,15 +25,19 @@ void SayLine(const ProgramIdentity& id, const QString& text) {
     std::fprintf(stderr, "%s: %s\n", qPrintable(id.name), qPrintable(text));
 }
 
-QString ConfigHome() {
-    const QString configured = qEnvironmentVariable("XDG_CONFIG_HOME");
-    return configured.isEmpty() ? QDir::homePath() + QStringLiteral("/.config") : configured;
-}
-
 enum class OptionOutcome { Run, Done, Failed };
 
+void SayNoConfigHome(const ProgramIdentity& id) {
+    SayLine(id, QStringLiteral("no folder for the autostart entry: no home folder found"));
+}
+
 bool WriteAutostartEntry(const ProgramIdentity& id) {
-    const QString path = AutostartEntryPath(id.name);
+    const std::optional<QString> found = AutostartEntryPath(id.name);
+    if (!found) {
+        SayNoConfigHome(id);
+        return false;
+    }
+    const QString& path = *found;
     QDir().mkpath(QFileInfo(path).absolutePath());
     QSaveFile out(path);
     if (!out.open(QIODevice::WriteOnly)) {
@@ -48,7 +53,12 @@ bool WriteAutostartEntry(const ProgramIdentity& id) {
 }
 
 bool RemoveAutostartEntry(const ProgramIdentity& id) {
-    QFile entry(AutostartEntryPath(id.name));
+    const std::optional<QString> path = AutostartEntryPath(id.name);
+    if (!path) {
+        SayNoConfigHome(id);
+        return false;
+    }
+    QFile entry(*path);
     if (entry.exists() && !entry.remove()) {
         SayLine(id,
                 QStringLiteral("cannot remove %1: %2").arg(entry.fileName(), entry.errorString()));
@@ -173,8 +183,12 @@ QIcon ProgramIcon(const QString& name) {
     return icon;
 }
 
-QString AutostartEntryPath(const QString& name) {
-    return ConfigHome() + QStringLiteral("/autostart/") + name + QStringLiteral(".desktop");
+std::optional<QString> AutostartEntryPath(const QString& name) {
+    const std::optional<QString> configHome = platform::UserConfigHome();
+    if (!configHome) {
+        return std::nullopt;
+    }
+    return *configHome + QStringLiteral("/autostart/") + name + QStringLiteral(".desktop");
 }
 
 QString QuotedExecArgument(const QString& path) {

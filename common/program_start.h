@@ -7,6 +7,7 @@
 #include <QLockFile>
 #include <QString>
 #include <memory>
+#include <optional>
 #include <variant>
 
 namespace common {
@@ -37,8 +38,9 @@ StartResult PrepareStart(int argc, char** argv, const ProgramIdentity& id);
 // The program's icon for its windows, in the sizes built into it.
 QIcon ProgramIcon(const QString& name);
 
-// The XDG autostart entry's path, $XDG_CONFIG_HOME/autostart/<name>.desktop.
-QString AutostartEntryPath(const QString& name);
+// The XDG autostart entry's path, <config home>/autostart/<name>.desktop, in the config home
+// the settings use (platform::UserConfigHome); nothing without one.
+std::optional<QString> AutostartEntryPath(const QString& name);
 
 // The entry's text: starts the given executable at login.
 QByteArray AutostartEntry(const ProgramIdentity& id, const QString& executable);

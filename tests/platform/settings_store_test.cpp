@@ -11,6 +11,7 @@
 #include <future>
 #include <gtest/gtest.h>
 #include <pwd.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -209,6 +210,24 @@ TEST(IniSettingsStore, ASaveKeepsWhatWasChangedOnDiskMeanwhile) {
     store.writeText("Quelo_Clock", "Setting", "FormX", " 2");
     EXPECT_TRUE(store.flush());
     EXPECT_EQ(Contents(path), "; mine\n[Setting]\nFormX=\" 2\"\nM_Loop=\" 20\"\n");
+}
+
+// A save never writes into the file it replaces, so that a kill in the middle of it leaves the
+// old file or the new one, never a part of either.
+TEST(IniSettingsStore, ASaveReplacesTheFileWholeAndLeavesNothingBeside) {
+    QTemporaryDir home;
+    const QString folder = home.path() + "/Quelo_Clock";
+    const QString path = folder + "/Quelo_Clock.ini";
+    WriteIni(path, "[Setting]\nFormX=\" 1\"\n");
+    struct stat before {};
+    ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &before), 0);
+    platform::IniSettingsStore store(home.path());
+    store.writeText("Quelo_Clock", "Setting", "FormX", " 2");
+    ASSERT_TRUE(store.flush());
+    struct stat after {};
+    ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &after), 0);
+    EXPECT_NE(before.st_ino, after.st_ino) << "the file was written in place";
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList{"Quelo_Clock.ini"});
 }
 
 TEST(ConfigHome, FromTheEnvironmentOrThePasswordDatabase) {

@@ -243,4 +243,21 @@ TEST(ClockSettings, EveryKeyOfTheSchemaComesBackAsWritten) {
     EXPECT_EQ(back.TopMost, s.TopMost);
 }
 
+// A file with lines QSettings could not parse used to make quitting report "is not a settings
+// file" although the place was saved.
+TEST(ClockSettings, QuittingOverAHandWrittenFileSaysNothing) {
+    SettingsFile file("; mine\nno equals sign\nweird key=1\n");
+    ClockSettings s = file.read();
+    s.FormX = 7000;
+    tests::LogCapture log("queloclock");
+    {
+        platform::IniSettingsStore store(file.home());
+        quelo::WritePositionAndTopMost(store, s);
+    }
+    EXPECT_TRUE(log.lines().isEmpty()) << log.lines().join('\n').toStdString();
+    EXPECT_TRUE(file.contents().startsWith("[Setting]\n; mine\nno equals sign\nweird key=1\n"
+                                           "FormX=\" 7000\"\n"))
+        << file.contents().constData();
+}
+
 } // namespace

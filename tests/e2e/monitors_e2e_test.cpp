@@ -390,4 +390,42 @@ TEST_F(ShrinkingScreen, ThePendulumClockLeftOnNoMonitorComesBackToTheMiddle) {
     EXPECT_TRUE(clock.running());
 }
 
+// The second of two monitors unplugged while both clocks stand on it.
+TEST(UnpluggedMonitor, ClocksOnItComeBackToThePrimarysMiddle) {
+    e2e::TwoMonitorServer server({kPrimary, kSecond});
+    ASSERT_TRUE(server.ready()) << "an Xvfb split into two monitors with xrandr";
+    e2e::XDisplay x;
+    ASSERT_TRUE(x.isOpen());
+    const auto shownAt = [&](const e2e::Program& program, const QRect& geometry) {
+        const auto windows = x.windowsOf(program.pid());
+        return std::any_of(windows.begin(), windows.end(),
+                           [&](const auto& w) { return w.geometry == geometry; });
+    };
+    e2e::Program balls(QStringLiteral("queloclock"));
+    const auto onSecond = clockAt(23040, 5760);
+    balls.writeConfigFile(QStringLiteral("Quelo_Clock/Quelo_Clock.ini"),
+                          placeIni(onSecond.FormX, onSecond.FormY, "Cut4=-1\n"));
+    balls.start(threeOClock());
+    e2e::Program pendulum(QStringLiteral("lomarclock"));
+    pendulum.writeConfigFile(QStringLiteral("Lomar_Clock/Lomar_Clock.ini"), placeIni(22500, 3000));
+    pendulum.start();
+    const QRect twelve(numeralAt(onSecond, 12), QSize(25, 25));
+    ASSERT_TRUE(tests::waitUntil(
+        [&] {
+            return shownAt(balls, twelve) &&
+                   shownAt(pendulum, QRect(QPoint(1500, 200), kPendulumWindow));
+        },
+        30s));
+
+    ASSERT_TRUE(server.unplugLastMonitor());
+    const auto middle = clockAt(7680, 5760);
+    // The primary's middle: (15360 - 1470) / 2 and (11520 - 2355) / 2, to even, in pixels.
+    EXPECT_TRUE(tests::waitUntil(
+        [&] { return shownAt(balls, QRect(numeralAt(middle, 12), QSize(25, 25))); }, 30s))
+        << "the ball clock is not back on the primary monitor";
+    EXPECT_TRUE(tests::waitUntil(
+        [&] { return shownAt(pendulum, QRect(QPoint(463, 305), kPendulumWindow)); }, 30s))
+        << "the pendulum clock is not back on the primary monitor";
+}
+
 } // namespace

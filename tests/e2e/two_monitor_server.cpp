@@ -126,4 +126,19 @@ bool TwoMonitorServer::changeScreenTo(QSize size) {
            listed->contains(QString::number(size.width()).toUtf8() + '/');
 }
 
+bool TwoMonitorServer::unplugLastMonitor() {
+    if (monitors_.size() < 2) {
+        return false;
+    }
+    const QString xrandr = QStringLiteral("xrandr");
+    if (!Run(xrandr,
+             {QStringLiteral("--delmonitor"), QStringLiteral("monitor%1").arg(monitors_.size())})) {
+        return false;
+    }
+    monitors_.pop_back();
+    const auto listed = Run(xrandr, {QStringLiteral("--listmonitors")});
+    return listed && listed->startsWith(QByteArray("Monitors: ") +
+                                        QByteArray::number(static_cast<int>(monitors_.size())));
+}
+
 } // namespace e2e

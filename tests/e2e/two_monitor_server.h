@@ -26,6 +26,8 @@ class TwoMonitorServer {
     // one output does (a monitor swapped for a smaller one): the monitors set up at the start
     // are gone. True when RandR lists the new size.
     bool changeScreenTo(QSize size);
+    // Takes the last monitor away, as unplugging it does; true when RandR lists one less.
+    bool unplugLastMonitor();
 
   private:
     bool start(QSize screen);

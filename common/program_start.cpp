@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: MIT
 #include "common/program_start.h"
 
+#include "common/instance_lock.h"
+#include "platform/settings_store.h"
+
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QDir>
@@ -9,7 +12,6 @@
 #include <QImageReader>
 #include <QPixmap>
 #include <QSaveFile>
-#include <QStandardPaths>
 #include <QtGlobal>
 #include <cstdio>
 #include <optional>
@@ -23,15 +25,19 @@ void SayLine(const ProgramIdentity& id, const QString& text) {
     std::fprintf(stderr, "%s: %s\n", qPrintable(id.name), qPrintable(text));
 }
 
-QString ConfigHome() {
-    const QString configured = qEnvironmentVariable("XDG_CONFIG_HOME");
-    return configured.isEmpty() ? QDir::homePath() + QStringLiteral("/.config") : configured;
-}
-
 enum class OptionOutcome { Run, Done, Failed, Refused };
 
+void SayNoConfigHome(const ProgramIdentity& id) {
+    SayLine(id, QStringLiteral("no folder for the autostart entry: no home folder found"));
+}
+
 bool WriteAutostartEntry(const ProgramIdentity& id) {
-    const QString path = AutostartEntryPath(id.name);
+    const std::optional<QString> found = AutostartEntryPath(id.name);
+    if (!found) {
+        SayNoConfigHome(id);
+        return false;
+    }
+    const QString& path = *found;
     QDir().mkpath(QFileInfo(path).absolutePath());
     QSaveFile out(path);
     if (!out.open(QIODevice::WriteOnly)) {
@@ -47,7 +53,12 @@ bool WriteAutostartEntry(const ProgramIdentity& id) {
 }
 
 bool RemoveAutostartEntry(const ProgramIdentity& id) {
-    QFile entry(AutostartEntryPath(id.name));
+    const std::optional<QString> path = AutostartEntryPath(id.name);
+    if (!path) {
+        SayNoConfigHome(id);
+        return false;
+    }
+    QFile entry(*path);
     if (entry.exists() && !entry.remove()) {
         SayLine(id,
                 QStringLiteral("cannot remove %1: %2").arg(entry.fileName(), entry.errorString()));
@@ -141,31 +152,6 @@ std::optional<platform::XcbConnection> ChooseX(const ProgramIdentity& id) {
     return std::nullopt;
 }
 
-struct InstanceLock {
-    bool anotherRuns = false;
-    std::unique_ptr<QLockFile> lock; // none when the lock could not be written at all
-};
-
-InstanceLock TakeInstanceLock(const ProgramIdentity& id) {
-    QString folder = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
-    if (folder.isEmpty()) {
-        folder = QDir::tempPath();
-    }
-    auto lock = std::make_unique<QLockFile>(folder + u'/' + id.name + QStringLiteral(".lock"));
-    // Only a dead holder makes a lock stale, however old it is.
-    lock->setStaleLockTime(0);
-    if (lock->tryLock(0)) {
-        return {false, std::move(lock)};
-    }
-    if (lock->error() == QLockFile::LockFailedError) {
-        return {true, nullptr};
-    }
-    // A lock that cannot be written at all must not keep the clock from running.
-    SayLine(id,
-            QStringLiteral("cannot take the lock %1; running without it").arg(lock->fileName()));
-    return {};
-}
-
 } // namespace
 
 StartResult PrepareStart(int argc, char** argv, const ProgramIdentity& id,
@@ -185,9 +171,17 @@ StartResult PrepareStart(int argc, char** argv, const ProgramIdentity& id,
     if (!display) {
         return 1;
     }
-    InstanceLock instance = TakeInstanceLock(id);
-    if (instance.anotherRuns) {
+    InstanceLockOutcome instance = TakeInstanceLock(InstanceLockPath(id.name));
+    switch (instance.state) {
+    case InstanceLockOutcome::State::AnotherRuns:
         return requestValue.isEmpty() ? 0 : request->handOver(requestValue);
+    case InstanceLockOutcome::State::NotTaken:
+        // A lock that cannot be taken must not keep the clock from running.
+        SayLine(id, QStringLiteral("cannot take the lock %1: %2; running without it")
+                        .arg(InstanceLockPath(id.name), instance.reason));
+        break;
+    case InstanceLockOutcome::State::Taken:
+        break;
     }
     return StartGranted{std::move(instance.lock), std::move(*display), requestValue};
 }
@@ -204,8 +198,12 @@ QIcon ProgramIcon(const QString& name) {
     return icon;
 }
 
-QString AutostartEntryPath(const QString& name) {
-    return ConfigHome() + QStringLiteral("/autostart/") + name + QStringLiteral(".desktop");
+std::optional<QString> AutostartEntryPath(const QString& name) {
+    const std::optional<QString> configHome = platform::UserConfigHome();
+    if (!configHome) {
+        return std::nullopt;
+    }
+    return *configHome + QStringLiteral("/autostart/") + name + QStringLiteral(".desktop");
 }
 
 QString QuotedExecArgument(const QString& path) {

@@ -9,6 +9,7 @@
 #include <QString>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <variant>
 
 namespace common {
@@ -54,8 +55,9 @@ StartResult PrepareStart(int argc, char** argv, const ProgramIdentity& id,
 // The program's icon for its windows, in the sizes built into it.
 QIcon ProgramIcon(const QString& name);
 
-// The XDG autostart entry's path, $XDG_CONFIG_HOME/autostart/<name>.desktop.
-QString AutostartEntryPath(const QString& name);
+// The XDG autostart entry's path, <config home>/autostart/<name>.desktop, in the config home
+// the settings use (platform::UserConfigHome); nothing without one.
+std::optional<QString> AutostartEntryPath(const QString& name);
 
 // The entry's text: starts the given executable at login.
 QByteArray AutostartEntry(const ProgramIdentity& id, const QString& executable);

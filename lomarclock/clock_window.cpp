@@ -100,6 +100,12 @@ QPoint ClockWindow::placeTwips() const {
             place.y() * services_.screen.twipsPerPixelY()};
 }
 
+void ClockWindow::moveToTwips(QPoint placeTwips) {
+    const common::TwipsLayout layout(services_.screen.twipsPerPixelX(),
+                                     services_.screen.twipsPerPixelY());
+    move(layout.toPixelsX(placeTwips.x()), layout.toPixelsY(placeTwips.y()));
+}
+
 void ClockWindow::applyTopMost(bool topMost) {
     topMost_ = topMost;
     common::ApplyTopMost(*this, topMost);

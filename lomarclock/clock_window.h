@@ -48,6 +48,8 @@ class ClockWindow : public QWidget {
 
     // The window's place in twips, as the settings keep it.
     QPoint placeTwips() const;
+    // Moves the window's top-left corner to a place in twips.
+    void moveToTwips(QPoint placeTwips);
     // Puts the window into the topmost band or takes it out, and keeps the choice for dragging.
     void applyTopMost(bool topMost);
 

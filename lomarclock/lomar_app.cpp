@@ -31,7 +31,20 @@ LomarApp::~LomarApp() {
 }
 
 void LomarApp::start() {
+    connect(&screenChanges_, &common::ScreenChangeWatch::screensChanged, this,
+            &LomarApp::onScreensChanged);
     loadClockWindow();
+}
+
+void LomarApp::onScreensChanged() {
+    if (!clock_) {
+        return;
+    }
+    const QPoint place = clock_->placeTwips();
+    const QPoint kept = PlaceOnMonitors(place, services_.screen, ClockWindow::kWindowSize);
+    if (kept != place) {
+        clock_->moveToTwips(kept);
+    }
 }
 
 void LomarApp::loadClockWindow() {

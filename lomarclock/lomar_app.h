@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "common/screen_change_watch.h"
 #include "lomarclock/clock_menu.h"
 #include "lomarclock/clock_window.h"
 #include "lomarclock/pendulum_settings.h"
@@ -50,6 +51,9 @@ class LomarApp : public QObject {
   private:
     void loadClockWindow();
     void popupMenu(QPoint globalPos);
+    // A clock left on no monitor after the monitors changed comes back to the middle of the
+    // primary one.
+    void onScreensChanged();
     // The settings with the clock window's current place.
     PendulumSettings withCurrentPlace(PendulumSettings s) const;
 
@@ -60,6 +64,7 @@ class LomarApp : public QObject {
     std::unique_ptr<ClockWindow> clock_;
     std::unique_ptr<ClockMenu> menu_;
     QPointer<SettingsDialog> dialog_;
+    common::ScreenChangeWatch screenChanges_;
 };
 
 } // namespace lomar

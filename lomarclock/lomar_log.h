@@ -1,21 +1,27 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-#include "platform/outcome.h"
-
-#include <QLoggingCategory>
-
-// Failures the pendulum clock goes on after (a file that cannot be written, a sound that does not
-// play): one line each on standard error, with the path and the reason.
-// At info level, off unless QT_LOGGING_RULES turns it on: the sound of each alarm that starts.
-Q_DECLARE_LOGGING_CATEGORY(lcLomar)
+#include "common/program_log.h"
 
 namespace lomar {
 
-// "<what>: <path>: <reason>", for example "settings not saved: /home/a/.config/x.ini: cannot be
-// written".
-void ReportFailure(const char* what, const QString& path, const QString& reason);
-// The same for an outcome that failed; nothing for one that worked.
-void ReportFailure(const char* what, const platform::Outcome& outcome);
+// The pendulum clock's log: the logging category "lomarclock".
+inline const common::ProgramLog& Log() {
+    static const common::ProgramLog log("lomarclock");
+    return log;
+}
+
+inline void ReportFailure(const char* what, const QString& path, const QString& reason) {
+    Log().failure(what, path, reason);
+}
+inline void ReportFailure(const char* what, const platform::Outcome& outcome) {
+    Log().failure(what, outcome);
+}
 
 } // namespace lomar
+
+// For qCWarning(lcLomar); at info level, off unless QT_LOGGING_RULES turns it on, each alarm
+// that starts says its sound.
+inline const QLoggingCategory& lcLomar() {
+    return lomar::Log().category();
+}

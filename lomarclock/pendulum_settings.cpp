@@ -17,60 +17,54 @@ QString keyOf(const char* base, int index) {
     return QString::fromLatin1(base) + QString::number(index);
 }
 
-// Reads one key at a time, so that a text that does not convert costs only its own field,
-// which then keeps the default it was given.
-class SettingsReader {
-  public:
-    explicit SettingsReader(platform::SettingsStore& store) : store_(store) {}
-
-    template <typename T> void whole(const QString& key, const QString& defaultText, T& field) {
-        const std::optional<T> value = common::ReadWhole<T>(text(key, defaultText));
-        field = value.value_or(common::ReadWhole<T>(defaultText).value_or(T{}));
+common::SettingsSchema<PendulumSettings> MakeSchema() {
+    using common::KeyGroup;
+    using Key = common::SettingKey<PendulumSettings>;
+    std::vector<Key> keys;
+    for (int i = 1; i <= 7; ++i) {
+        const auto at = static_cast<std::size_t>(i);
+        keys.push_back({keyOf("Color", i),
+                        [at](PendulumSettings& s) { return common::SettingField(&s.Color[at]); },
+                        common::StoredColour(DefaultColour(i))});
     }
-
-    void position(const QString& key, const QString& defaultText, int& field) {
-        field = common::ReadPosition(text(key, defaultText))
-                    .value_or(common::ReadPosition(defaultText).value_or(0));
+    keys.push_back({QStringLiteral("Shape"),
+                    [](PendulumSettings& s) { return common::SettingField(&s.Shape); },
+                    QStringLiteral("1")});
+    for (int i = 1; i <= kAlarmCount; ++i) {
+        const auto at = static_cast<std::size_t>(i);
+        keys.push_back({keyOf("Sound_c", i),
+                        [at](PendulumSettings& s) { return common::SettingField(&s.Sound_c[at]); },
+                        QStringLiteral("0")});
+        keys.push_back({keyOf("Sound_h", i),
+                        [at](PendulumSettings& s) { return common::SettingField(&s.Sound_h[at]); },
+                        QStringLiteral("0")});
+        keys.push_back({keyOf("Sound_m", i),
+                        [at](PendulumSettings& s) { return common::SettingField(&s.Sound_m[at]); },
+                        QStringLiteral("0")});
     }
-
-    void colour(const QString& key, platform::BgrColour defaultColour, platform::BgrColour& field) {
-        field = common::ReadColour(text(key, common::StoredColour(defaultColour)))
-                    .value_or(defaultColour);
-    }
-
-    void flag(const QString& key, bool defaultFlag, bool& field) {
-        field = common::ReadFlag(
-                    text(key, defaultFlag ? QStringLiteral("True") : QStringLiteral("False")))
-                    .value_or(defaultFlag);
-    }
-
-  private:
-    QString text(const QString& key, const QString& defaultText) {
-        return store_.readText(kSettingsApp, kSettingsSection, key, defaultText);
-    }
-
-    platform::SettingsStore& store_;
-};
-
-class SettingsWriter {
-  public:
-    explicit SettingsWriter(platform::SettingsStore& store) : store_(store) {}
-
-    void number(const QString& key, std::int64_t value) {
-        store_.writeText(kSettingsApp, kSettingsSection, key, common::StoredText(value));
-    }
-    void flag(const QString& key, bool value) {
-        store_.writeText(kSettingsApp, kSettingsSection, key, common::StoredFlag(value));
-    }
-    void colour(const QString& key, platform::BgrColour value) {
-        store_.writeText(kSettingsApp, kSettingsSection, key, common::StoredColour(value));
-    }
-
-  private:
-    platform::SettingsStore& store_;
-};
+    keys.push_back({QStringLiteral("FormX"),
+                    [](PendulumSettings& s) { return common::SettingField(&s.FormX); },
+                    {},
+                    KeyGroup::Place,
+                    common::DefaultFrom::MiddleX});
+    keys.push_back({QStringLiteral("FormY"),
+                    [](PendulumSettings& s) { return common::SettingField(&s.FormY); },
+                    {},
+                    KeyGroup::Place,
+                    common::DefaultFrom::MiddleY});
+    keys.push_back({QStringLiteral("TopMost"),
+                    [](PendulumSettings& s) { return common::SettingField(&s.TopMost); },
+                    QStringLiteral("False"), KeyGroup::Place});
+    // A text that does not convert costs only its own key, which then takes its default.
+    return {kSettingsApp, kSettingsSection, common::OnBadText::TakeDefault, std::move(keys)};
+}
 
 } // namespace
+
+const common::SettingsSchema<PendulumSettings>& PendulumSettingsSchema() {
+    static const common::SettingsSchema<PendulumSettings> schema = MakeSchema();
+    return schema;
+}
 
 std::optional<ScaleFactors> DialScaleOf(int shape) {
     switch (shape) {
@@ -98,8 +92,6 @@ PendulumSettings LoadPendulumSettings(platform::SettingsStore& store,
                                       const platform::ScreenInfo& screen, QSize windowPx,
                                       const QString& programFolder) {
     PendulumSettings s;
-    SettingsReader read(store);
-
     // The middle of the primary monitor in twips, single precision, as plain text ("6945",
     // "4582.5").
     const QRect primary = screen.toTwips(screen.primaryPx());
@@ -109,22 +101,12 @@ PendulumSettings LoadPendulumSettings(platform::SettingsStore& store,
                           (static_cast<float>(primary.width()) - windowWidth) / 2.0f;
     const float middleY = static_cast<float>(primary.y()) +
                           (static_cast<float>(primary.height()) - windowHeight) / 2.0f;
-    read.position(QStringLiteral("FormX"), QString::number(middleX), s.FormX);
-    read.position(QStringLiteral("FormY"), QString::number(middleY), s.FormY);
-    // A clock left where no monitor is any more (one was unplugged) could never be reached
-    // again: it comes back to the middle of the primary monitor.
-    const QRect stored(s.FormX, s.FormY, static_cast<int>(windowWidth),
-                       static_cast<int>(windowHeight));
-    if (!common::ReachesMonitor(stored, screen.monitorsTwips())) {
-        s.FormX = common::RoundHalfEven(middleX);
-        s.FormY = common::RoundHalfEven(middleY);
-    }
-
-    for (int i = 1; i <= 7; ++i) {
-        read.colour(keyOf("Color", i), DefaultColour(i), s.Color[static_cast<std::size_t>(i)]);
-    }
-
-    read.whole(QStringLiteral("Shape"), QStringLiteral("1"), s.Shape);
+    common::ReadSettings(store, PendulumSettingsSchema(), s,
+                         {QString::number(middleX), QString::number(middleY)});
+    // A clock left where no monitor is any more could never be reached again.
+    const QPoint place = PlaceOnMonitors(QPoint(s.FormX, s.FormY), screen, windowPx);
+    s.FormX = place.x();
+    s.FormY = place.y();
     s.DialScale = DialScaleOf(s.Shape).value_or(*DialScaleOf(kCircle));
 
     for (int i = 1; i <= kAlarmCount; ++i) {
@@ -132,41 +114,38 @@ PendulumSettings LoadPendulumSettings(platform::SettingsStore& store,
     }
     for (int i = 1; i <= kAlarmCount; ++i) {
         const auto at = static_cast<std::size_t>(i);
-        read.whole(keyOf("Sound_c", i), QStringLiteral("0"), s.Sound_c[at]);
-        read.whole(keyOf("Sound_h", i), QStringLiteral("0"), s.Sound_h[at]);
-        read.whole(keyOf("Sound_m", i), QStringLiteral("0"), s.Sound_m[at]);
-    }
-    for (int i = 1; i <= kAlarmCount; ++i) {
-        const auto at = static_cast<std::size_t>(i);
         if (!common::FileExists(s.AlarmSound[at])) {
             s.Sound_c[at] = kAlarmUnavailable;
         }
     }
-
-    read.flag(QStringLiteral("TopMost"), false, s.TopMost);
     return s;
 }
 
+QPoint PrimaryMiddleTwips(const platform::ScreenInfo& screen, QSize windowPx) {
+    const QRect primary = screen.toTwips(screen.primaryPx());
+    const float windowWidth = static_cast<float>(windowPx.width() * screen.twipsPerPixelX());
+    const float windowHeight = static_cast<float>(windowPx.height() * screen.twipsPerPixelY());
+    return {common::RoundHalfEven(static_cast<float>(primary.x()) +
+                                  (static_cast<float>(primary.width()) - windowWidth) / 2.0f),
+            common::RoundHalfEven(static_cast<float>(primary.y()) +
+                                  (static_cast<float>(primary.height()) - windowHeight) / 2.0f)};
+}
+
+QPoint PlaceOnMonitors(QPoint placeTwips, const platform::ScreenInfo& screen, QSize windowPx) {
+    const QRect window(placeTwips, QSize(windowPx.width() * screen.twipsPerPixelX(),
+                                         windowPx.height() * screen.twipsPerPixelY()));
+    return common::ReachesMonitor(window, screen.monitorsTwips())
+               ? placeTwips
+               : PrimaryMiddleTwips(screen, windowPx);
+}
+
 void WritePendulumSettings(platform::SettingsStore& store, const PendulumSettings& s) {
-    SettingsWriter write(store);
-    for (int i = 1; i <= 7; ++i) {
-        write.colour(keyOf("Color", i), s.Color[static_cast<std::size_t>(i)]);
-    }
-    write.number(QStringLiteral("Shape"), s.Shape);
-    for (int i = 1; i <= kAlarmCount; ++i) {
-        const auto at = static_cast<std::size_t>(i);
-        write.number(keyOf("Sound_c", i), s.Sound_c[at]);
-        write.number(keyOf("Sound_h", i), s.Sound_h[at]);
-        write.number(keyOf("Sound_m", i), s.Sound_m[at]);
-    }
-    WritePositionAndTopMost(store, s);
+    common::WriteSettings(store, PendulumSettingsSchema(), s);
+    ReportFailure("settings not saved", store.flush());
 }
 
 void WritePositionAndTopMost(platform::SettingsStore& store, const PendulumSettings& s) {
-    SettingsWriter write(store);
-    write.number(QStringLiteral("FormX"), s.FormX);
-    write.number(QStringLiteral("FormY"), s.FormY);
-    write.flag(QStringLiteral("TopMost"), s.TopMost);
+    common::WriteSettings(store, PendulumSettingsSchema(), s, common::KeyGroup::Place);
     ReportFailure("settings not saved", store.flush());
 }
 

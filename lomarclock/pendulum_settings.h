@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "common/settings_schema.h"
 #include "platform/colour.h"
 
+#include <QPoint>
 #include <QSize>
 #include <QString>
 #include <array>
@@ -66,7 +68,13 @@ struct PendulumSettings {
     ScaleFactors DialScale{0, 1, 1, 1, 1};
     // The fixed sound file of each alarm, in the program's folder.
     std::array<QString, kAlarmCount + 1> AlarmSound;
+
+    friend bool operator==(const PendulumSettings&, const PendulumSettings&) = default;
 };
+
+// Every key of the pendulum clock's settings, in the order the settings dialog writes them:
+// colours first, the place last.
+const common::SettingsSchema<PendulumSettings>& PendulumSettingsSchema();
 
 // The default of every colour key.
 platform::BgrColour DefaultColour(int role);
@@ -81,6 +89,14 @@ QString AlarmSoundPath(const QString& programFolder, int alarm);
 PendulumSettings LoadPendulumSettings(platform::SettingsStore& store,
                                       const platform::ScreenInfo& screen, QSize windowPx,
                                       const QString& programFolder);
+
+// The place in twips at which a window of the given size stands in the middle of the primary
+// monitor.
+QPoint PrimaryMiddleTwips(const platform::ScreenInfo& screen, QSize windowPx);
+
+// A window placed at placeTwips that lies on no monitor (one was unplugged, or the screen shrank)
+// comes back to the middle of the primary monitor; anywhere else it stays.
+QPoint PlaceOnMonitors(QPoint placeTwips, const platform::ScreenInfo& screen, QSize windowPx);
 
 // What the settings dialog keeps: all twenty keys, colours first and the position last.
 void WritePendulumSettings(platform::SettingsStore& store, const PendulumSettings& settings);

@@ -5,7 +5,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLockFile>
-#include <QSettings>
+#include <QSaveFile>
 #include <QStringList>
 #include <pwd.h>
 #include <unistd.h>
@@ -18,17 +18,6 @@ namespace {
 // A lock older than this is taken to be left over by a killed save; a save takes milliseconds.
 constexpr int kStaleLockMs = 1000;
 constexpr int kLockWaitMs = 1200;
-
-// QSettings waits half a minute on a lock file it cannot read, as a kill during a save can leave
-// one. The lock is taken and dropped here first, with a short staleness, so that QSettings finds
-// it free.
-void ClearStaleLock(const QString& iniPath) {
-    QLockFile lock(iniPath + QStringLiteral(".lock"));
-    lock.setStaleLockTime(kStaleLockMs);
-    if (lock.tryLock(kLockWaitMs)) {
-        lock.unlock();
-    }
-}
 
 QByteArray PasswdHome() {
     long size = sysconf(_SC_GETPW_R_SIZE_MAX);
@@ -76,48 +65,77 @@ QString IniSettingsStore::iniPath(const QString& app) const {
     return configHome_ + u'/' + app + u'/' + app + QStringLiteral(".ini");
 }
 
-QSettings& IniSettingsStore::fileOf(const QString& app) {
-    auto& slot = files_[app];
-    if (!slot) {
-        slot = std::make_unique<QSettings>(iniPath(app), QSettings::IniFormat);
+IniSettingsStore::File& IniSettingsStore::fileOf(const QString& app) {
+    const auto found = files_.find(app);
+    if (found != files_.end()) {
+        return found->second;
     }
-    return *slot;
+    QFile in(iniPath(app));
+    QByteArray bytes;
+    if (in.open(QIODevice::ReadOnly)) {
+        bytes = in.readAll();
+    }
+    return files_.emplace(app, File{IniText(std::move(bytes)), {}}).first->second;
 }
 
 QString IniSettingsStore::readText(const QString& app, const QString& section, const QString& key,
                                    const QString& defaultText) {
-    const QVariant value = fileOf(app).value(section + u'/' + key);
-    if (!value.isValid()) {
-        return defaultText;
-    }
-    // An unquoted comma in an INI value makes QSettings return a list; give back the text.
-    if (value.typeId() == QMetaType::QStringList) {
-        return value.toStringList().join(u',');
-    }
-    return value.toString();
+    return fileOf(app).text.value(section, key).value_or(defaultText);
 }
 
 void IniSettingsStore::writeText(const QString& app, const QString& section, const QString& key,
                                  const QString& text) {
-    QDir().mkpath(configHome_ + u'/' + app);
-    fileOf(app).setValue(section + u'/' + key, text);
-    unsaved_.insert(app);
+    File& file = fileOf(app);
+    file.text.setValue(section, key, text);
+    std::erase_if(file.unsaved,
+                  [&](const Write& w) { return w.section == section && w.key == key; });
+    file.unsaved.push_back({section, key, text});
+}
+
+Outcome IniSettingsStore::save(const QString& app, File& file) {
+    const QString path = iniPath(app);
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QLockFile lock(path + QStringLiteral(".lock"));
+    lock.setStaleLockTime(kStaleLockMs);
+    // The file is replaced whole, so a save that finds the lock held by someone else still
+    // leaves a complete file behind.
+    static_cast<void>(lock.tryLock(kLockWaitMs));
+    // What is on disk now, with what a person changed there since it was read.
+    QFile current(path);
+    QByteArray bytes;
+    if (current.exists()) {
+        if (!current.open(QIODevice::ReadOnly)) {
+            return Outcome::failure(path,
+                                    QStringLiteral("cannot be read, so it was left as it is"));
+        }
+        bytes = current.readAll();
+        current.close();
+    }
+    IniText text(std::move(bytes));
+    for (const Write& w : file.unsaved) {
+        text.setValue(w.section, w.key, w.text);
+    }
+    QSaveFile out(path);
+    if (!out.open(QIODevice::WriteOnly) || out.write(text.bytes()) != text.bytes().size() ||
+        !out.commit()) {
+        return Outcome::failure(path, QStringLiteral("cannot be written"));
+    }
+    file.text = std::move(text);
+    file.unsaved.clear();
+    return Outcome::success();
 }
 
 Outcome IniSettingsStore::flush() {
     Outcome outcome = Outcome::success();
-    for (const QString& app : unsaved_) {
-        QSettings& file = fileOf(app);
-        ClearStaleLock(file.fileName());
-        file.sync();
-        if (outcome && file.status() != QSettings::NoError) {
-            outcome =
-                Outcome::failure(file.fileName(), file.status() == QSettings::AccessError
-                                                      ? QStringLiteral("cannot be written")
-                                                      : QStringLiteral("is not a settings file"));
+    for (auto& [app, file] : files_) {
+        if (file.unsaved.empty()) {
+            continue;
+        }
+        Outcome saved = save(app, file);
+        if (outcome && !saved) {
+            outcome = std::move(saved);
         }
     }
-    unsaved_.clear();
     return outcome;
 }
 

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "platform/ini_text.h"
 #include "platform/outcome.h"
 
 #include <QByteArray>
@@ -8,9 +9,7 @@
 #include <map>
 #include <memory>
 #include <optional>
-#include <set>
-
-class QSettings;
+#include <vector>
 
 namespace platform {
 
@@ -41,8 +40,10 @@ struct ConfigHomeSources {
 [[nodiscard]] std::optional<QString> UserConfigHome();
 
 // One INI file per application, <configHome>/<app>/<app>.ini, the section as an INI group. A save
-// waits at most about a second on the file's lock: a lock that is empty, cut short, held by a
-// process that is gone or older than that is cleared.
+// reads the file afresh, changes only the keys written, keeps every other byte (comments, other
+// groups and keys, lines it cannot read) and replaces the file at once, so that it is never left
+// half written. It waits at most about a second on the file's lock: a lock that is empty, cut
+// short, held by a process that is gone or older than that is cleared.
 class IniSettingsStore final : public SettingsStore {
   public:
     explicit IniSettingsStore(QString configHome);
@@ -59,12 +60,22 @@ class IniSettingsStore final : public SettingsStore {
     QString iniPath(const QString& app) const;
 
   private:
-    QSettings& fileOf(const QString& app);
+    struct Write {
+        QString section;
+        QString key;
+        QString text;
+    };
+    struct File {
+        IniText text;
+        // Written since the last save that worked, in order.
+        std::vector<Write> unsaved;
+    };
+
+    File& fileOf(const QString& app);
+    Outcome save(const QString& app, File& file);
 
     QString configHome_;
-    std::map<QString, std::unique_ptr<QSettings>> files_;
-    // Applications written to since the last flush.
-    std::set<QString> unsaved_;
+    std::map<QString, File> files_;
 };
 
 // Texts kept in memory only: the store of a run without a settings folder, which starts from the

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "common/settings_schema.h"
 #include "platform/colour.h"
 
 #include <QString>
@@ -39,7 +40,12 @@ struct ClockSettings {
     platform::BgrColour M_Color_B = 0;
     std::int16_t M_Loop = 0;
     bool TopMost = false;
+
+    friend bool operator==(const ClockSettings&, const ClockSettings&) = default;
 };
+
+// Every key of the ball clock's settings: its name, field, default and who writes it.
+const common::SettingsSchema<ClockSettings>& ClockSettingsSchema();
 
 // Reads every key in the order of the store's definition. A key that is missing takes its default;
 // a text that does not convert leaves the field as it was (0, false, black).
@@ -49,6 +55,10 @@ ClockSettings ReadClockSettings(platform::SettingsStore& store, const platform::
 
 // True when some ball of the clock, wherever its hands stand, can lie on a monitor.
 bool ClockReachesMonitor(const ClockSettings& settings, const platform::ScreenInfo& screen);
+
+// A clock that reaches no monitor (one was unplugged, or the screen shrank) comes back to the
+// middle of the primary monitor; true when it was moved.
+bool BringOntoMonitors(ClockSettings& settings, const platform::ScreenInfo& screen);
 
 // What quitting keeps: "FormX", "FormY" and "TopMost", in that order.
 void WritePositionAndTopMost(platform::SettingsStore& store, const ClockSettings& settings);

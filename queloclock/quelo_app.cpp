@@ -25,6 +25,8 @@ QueloApp::QueloApp(platform::Services services, const std::optional<QString>& co
       chimes_(configHome ? ChimeStore::defaultFilePath(*configHome) : QString()) {
     cleanup_.setSingleShot(true);
     QObject::connect(&cleanup_, &QTimer::timeout, [this] { releaseClosedWindows(); });
+    QObject::connect(&screenChanges_, &common::ScreenChangeWatch::screensChanged,
+                     [this] { onScreensChanged(); });
 }
 
 QueloApp::~QueloApp() {
@@ -52,6 +54,16 @@ void QueloApp::rebuildFace() {
     }
     face_ = std::make_unique<ClockFace>(settings_, services_, *this);
     face_->build();
+}
+
+void QueloApp::onScreensChanged() {
+    // The stage covers a monitor as it was: the show ends and the stage closes.
+    if (stage_ && stage_->isOpen()) {
+        stage_->stopShow();
+    }
+    if (face_ && BringOntoMonitors(settings_, services_.screen)) {
+        rebuildFace();
+    }
 }
 
 void QueloApp::releaseClosedWindows() {

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "common/screen_change_watch.h"
 #include "platform/services.h"
 #include "queloclock/chime_table.h"
 #include "queloclock/clock_settings.h"
@@ -64,6 +65,9 @@ class QueloApp final : public ClockFaceHost, public SettingsHost {
     [[noreturn]] void quit();
 
   private:
+    // After the monitors changed: a show ends early, and a clock left on no monitor comes back
+    // to the middle of the primary one.
+    void onScreensChanged();
     // Frees the faces and the version window that have finished with the stack.
     void releaseClosedWindows();
     // The monitor that holds the clock's centre, in pixels: the stage and the version window
@@ -87,6 +91,7 @@ class QueloApp final : public ClockFaceHost, public SettingsHost {
     bool versionWindowFinished_ = false;
     // Deletions wait for it, so that nothing is freed while its own code is on the stack.
     QTimer cleanup_;
+    common::ScreenChangeWatch screenChanges_;
 };
 
 } // namespace quelo

@@ -1,22 +1,27 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-#include "platform/outcome.h"
-
-#include <QLoggingCategory>
-
-// Failures the ball clock goes on after (a file that cannot be written, a sound that does not
-// play): one line each on standard error, with the path and the reason.
-// At info level, off unless QT_LOGGING_RULES turns it on: each full hour, the chime it starts or
-// that it has none.
-Q_DECLARE_LOGGING_CATEGORY(lcQuelo)
+#include "common/program_log.h"
 
 namespace quelo {
 
-// "<what>: <path>: <reason>", for example "settings not saved: /home/a/.config/x.ini: cannot be
-// written".
-void ReportFailure(const char* what, const QString& path, const QString& reason);
-// The same for an outcome that failed; nothing for one that worked.
-void ReportFailure(const char* what, const platform::Outcome& outcome);
+// The ball clock's log: the logging category "queloclock".
+inline const common::ProgramLog& Log() {
+    static const common::ProgramLog log("queloclock");
+    return log;
+}
+
+inline void ReportFailure(const char* what, const QString& path, const QString& reason) {
+    Log().failure(what, path, reason);
+}
+inline void ReportFailure(const char* what, const platform::Outcome& outcome) {
+    Log().failure(what, outcome);
+}
 
 } // namespace quelo
+
+// For qCWarning(lcQuelo); at info level, off unless QT_LOGGING_RULES turns it on, each full hour
+// says the chime it starts or that it has none.
+inline const QLoggingCategory& lcQuelo() {
+    return quelo::Log().category();
+}

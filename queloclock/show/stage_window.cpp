@@ -106,13 +106,17 @@ void StageWindow::paintEvent(QPaintEvent* event) {
     buffer_->paint(painter, event->region());
 }
 
-void StageWindow::mousePressEvent(QMouseEvent* event) {
+void StageWindow::stopShow() {
     if (isOpen()) {
         if (recorder_ && !state_.StopShow) {
             stopFrame_ = recorder_->frameCount();
         }
         state_.StopShow = true;
     }
+}
+
+void StageWindow::mousePressEvent(QMouseEvent* event) {
+    stopShow();
     event->accept();
 }
 

@@ -37,6 +37,8 @@ class StageWindow final : public QWidget {
     // brings it to the front.
     void open(const StageInput& input);
     bool isOpen() const { return buffer_ != nullptr; }
+    // Ends the show at its next checkpoint, as a click on the stage does.
+    void stopShow();
 
     // The stage as it would reach the screen now (for tests): back buffer and photograph.
     QImage currentPicture() const;

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "common/program_start.h"
 
+#include "platform/settings_store.h"
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -49,9 +51,17 @@ TEST(AutostartEntry, TryExecKeepsAnyPathOnOneLine) {
 }
 
 TEST(AutostartEntry, StartsTheExecutableAndLivesInTheConfigHome) {
+    const QByteArray kept = qgetenv("XDG_CONFIG_HOME");
     qputenv("XDG_CONFIG_HOME", "/tmp/some config");
     EXPECT_EQ(common::AutostartEntryPath(QStringLiteral("lomarclock")),
               QStringLiteral("/tmp/some config/autostart/lomarclock.desktop"));
+    // Where the settings go, the entry goes: a relative XDG_CONFIG_HOME counts for neither.
+    qputenv("XDG_CONFIG_HOME", "relative/conf");
+    EXPECT_EQ(common::AutostartEntryPath(QStringLiteral("lomarclock")),
+              platform::UserConfigHome().value() + "/autostart/lomarclock.desktop");
+    EXPECT_NE(common::AutostartEntryPath(QStringLiteral("lomarclock")).value(),
+              QStringLiteral("relative/conf/autostart/lomarclock.desktop"));
+    qputenv("XDG_CONFIG_HOME", kept);
     const common::ProgramIdentity id{QStringLiteral("lomarclock"), QStringLiteral("Lomar Clock"),
                                      QStringLiteral("a pendulum clock")};
     const QByteArray entry = common::AutostartEntry(id, QStringLiteral("/usr/bin/lomarclock"));

@@ -5,12 +5,19 @@
 #include "tests/e2e/xdotool.h"
 #include "tests/support/wait.h"
 
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
+#include <QSysInfo>
 #include <QTemporaryDir>
 #include <algorithm>
+#include <functional>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -87,6 +94,127 @@ TEST_P(EachProgram, ASecondStartLeavesTheRunningOneAloneAndAKilledOnesLockIsTake
     EXPECT_FALSE(x.viewableWindowsOf(first.pid()).empty());
 }
 
+// What can stand where the one-instance lock goes, none of it held by a running clock.
+struct DeadLock {
+    const char* what;
+    // Puts it at path; the pid of a helper process it started, or 0.
+    std::function<qint64(const QString& path)> make;
+    bool saysWhy; // the start runs without the lock and says so on standard error
+};
+
+void WriteFile(const QString& path, const QByteArray& contents) {
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << path.toStdString();
+    file.write(contents);
+}
+
+// A process that lives on under the program's own name, for as long as the test runs it.
+qint64 StartNamesake(const QString& folder, const QString& name, QProcess& process) {
+    const QString copy = folder + u'/' + name;
+    QFile::remove(copy);
+    if (!QFile::copy(QStringLiteral("/bin/sleep"), copy)) {
+        return 0;
+    }
+    QFile::setPermissions(copy, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+    process.start(copy, {QStringLiteral("600")});
+    return process.waitForStarted(5000) ? process.processId() : 0;
+}
+
+TEST_P(EachProgram, ALockWhoseOwnerIsNotAliveNeverBlocksAStart) {
+    e2e::XDisplay x;
+    ASSERT_TRUE(x.isOpen());
+    const QByteArray host = QSysInfo::machineHostName().toUtf8();
+    const QString program = name();
+    QProcess namesake;
+    const DeadLock cases[] = {
+        {"an empty lock",
+         [](const QString& path) {
+             WriteFile(path, {});
+             return qint64{0};
+         },
+         false},
+        {"an empty lock two days old",
+         [](const QString& path) {
+             WriteFile(path, {});
+             QFile file(path);
+             EXPECT_TRUE(file.open(QIODevice::ReadWrite));
+             file.setFileTime(QDateTime::currentDateTime().addDays(-2),
+                              QFileDevice::FileModificationTime);
+             return qint64{0};
+         },
+         false},
+        {"a garbage lock",
+         [](const QString& path) {
+             WriteFile(path, QByteArray("\x01\xff garbage\n\0\0", 13));
+             return qint64{0};
+         },
+         false},
+        {"a lock that cannot be read",
+         [](const QString& path) {
+             WriteFile(path, "1\n");
+             QFile::setPermissions(path, {});
+             return qint64{0};
+         },
+         false},
+        {"an empty folder in its place",
+         [](const QString& path) {
+             QDir().mkpath(path);
+             return qint64{0};
+         },
+         false},
+        {"a FIFO in its place",
+         [](const QString& path) {
+             EXPECT_EQ(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+             return qint64{0};
+         },
+         false},
+        {"the lock of a live process of another name",
+         [host](const QString& path) {
+             WriteFile(path, QByteArray::number(QCoreApplication::applicationPid()) +
+                                 "\nqueloclock\n" + host + "\n");
+             return qint64{0};
+         },
+         false},
+        {"the lock of a live process of the same name",
+         [&](const QString& path) {
+             const qint64 pid = StartNamesake(QFileInfo(path).absolutePath(), program, namesake);
+             EXPECT_NE(pid, 0) << "no process under the program's name";
+             WriteFile(path,
+                       QByteArray::number(pid) + '\n' + program.toUtf8() + '\n' + host + '\n');
+             return pid;
+         },
+         false},
+        {"a folder with something in it in its place",
+         [](const QString& path) {
+             QDir().mkpath(path);
+             WriteFile(path + QStringLiteral("/kept"), "a person's file\n");
+             return qint64{0};
+         },
+         true},
+    };
+    for (const DeadLock& c : cases) {
+        e2e::Program clock(program);
+        const QString runtime = clock.homePath() + QStringLiteral("/run");
+        QDir().mkpath(runtime);
+        const QString lock = runtime + u'/' + program + QStringLiteral(".lock");
+        c.make(lock);
+        clock.start();
+        EXPECT_TRUE(tests::waitUntil(
+            [&] { return !clock.running() || !x.viewableWindowsOf(clock.pid()).empty(); }, 30s));
+        EXPECT_FALSE(x.viewableWindowsOf(clock.pid()).empty())
+            << "no window over " << c.what << (clock.running() ? ", running" : ", ended")
+            << "; standard error: " << clock.errorOutput().constData();
+        EXPECT_EQ(clock.errorOutput().contains("cannot take the lock " + lock.toUtf8()), c.saysWhy)
+            << c.what << ": " << clock.errorOutput().constData();
+        if (c.saysWhy) {
+            EXPECT_TRUE(QFile::exists(lock + QStringLiteral("/kept"))) << c.what;
+        }
+        clock.stop();
+        namesake.kill();
+        namesake.waitForFinished(3000);
+    }
+}
+
 TEST_P(EachProgram, TheEndOfTheSessionKeepsWhatQuitKeeps) {
     e2e::XDisplay x;
     ASSERT_TRUE(x.isOpen());
@@ -101,6 +229,48 @@ TEST_P(EachProgram, TheEndOfTheSessionKeepsWhatQuitKeeps) {
     const QByteArray kept = clock.readConfigFile(ini + u'/' + ini + QStringLiteral(".ini"));
     EXPECT_TRUE(kept.contains("FormX=") && kept.contains("FormY=") && kept.contains("TopMost="))
         << kept.constData();
+}
+
+// Every line but the three keys that quitting writes.
+QByteArray WithoutPlaceLines(const QByteArray& ini) {
+    QByteArrayList kept;
+    for (const QByteArray& line : ini.split('\n')) {
+        if (!line.startsWith("FormX=") && !line.startsWith("FormY=") &&
+            !line.startsWith("TopMost=")) {
+            kept.append(line);
+        }
+    }
+    return kept.join('\n');
+}
+
+TEST_P(EachProgram, TheEndOfTheSessionKeepsWhatAPersonWroteInTheSettingsFile) {
+    e2e::XDisplay x;
+    ASSERT_TRUE(x.isOpen());
+    const QByteArray fixture = "; my clock\n"
+                               "[Setting]\n"
+                               "FormX=\" 3000\"\n"
+                               "a line without an equals sign\n"
+                               "weird key=\" 5\"\n"
+                               "Not_A_Key_Of_Ours=1,2\n"
+                               "; below: another program's\n"
+                               "[Other]\n"
+                               "TopMost=1\n";
+    e2e::Program clock(name());
+    const QString ini = (name() == QStringLiteral("queloclock") ? QStringLiteral("Quelo_Clock")
+                                                                : QStringLiteral("Lomar_Clock"));
+    const QString file = ini + u'/' + ini + QStringLiteral(".ini");
+    clock.writeConfigFile(file, fixture);
+    clock.start();
+    ASSERT_TRUE(tests::waitUntil([&] { return !x.viewableWindowsOf(clock.pid()).empty(); }, 30s));
+
+    clock.stop(); // SIGTERM
+    const QByteArray kept = clock.readConfigFile(file);
+    EXPECT_EQ(WithoutPlaceLines(kept).toStdString(), WithoutPlaceLines(fixture).toStdString());
+    // FormX where it stood, the two keys that were missing at the end of the group.
+    EXPECT_TRUE(kept.startsWith("; my clock\n[Setting]\nFormX=")) << kept.constData();
+    EXPECT_TRUE(kept.contains("Not_A_Key_Of_Ours=1,2\nFormY=")) << kept.constData();
+    EXPECT_TRUE(kept.contains("\nTopMost=\" 0\"\n; below")) << kept.constData();
+    EXPECT_FALSE(clock.errorOutput().contains("not saved")) << clock.errorOutput().constData();
 }
 
 TEST_P(EachProgram, AutostartEntryIsWrittenAndRemoved) {

@@ -271,4 +271,151 @@ TEST_F(TwoMonitors, ThePendulumClockKeepsAPlaceOnAnyMonitorAndComesBackFromNone)
         [&] { return hasWindowAt(clock, QRect(QPoint(2048 - 98, start->y()), kPendulumWindow)); }));
 }
 
+// One monitor of 1920 x 1080 that the test changes to 800 x 600 with RandR while the clocks run,
+// as when a large monitor is swapped for a small one.
+class ShrinkingScreen : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        server_ =
+            std::make_unique<e2e::TwoMonitorServer>(std::vector<QRect>{QRect(0, 0, 1920, 1080)});
+        ASSERT_TRUE(server_->ready()) << "an Xvfb of one 1920 x 1080 monitor";
+        x = std::make_unique<e2e::XDisplay>();
+        ASSERT_TRUE(x->isOpen());
+    }
+    void TearDown() override {
+        x.reset();
+        server_.reset();
+    }
+
+    std::vector<QRect> geometriesOf(const e2e::Program& program) const {
+        std::vector<QRect> found;
+        const auto viewable = x->viewableWindowsOf(program.pid());
+        for (const auto& w : x->windowsOf(program.pid())) {
+            if (std::find(viewable.begin(), viewable.end(), w.id) != viewable.end()) {
+                found.push_back(w.geometry);
+            }
+        }
+        return found;
+    }
+
+    ::testing::AssertionResult numeralsOf(const e2e::Program& clock,
+                                          const quelo::ClockSettings& s) const {
+        const auto shown = geometriesOf(clock);
+        for (int k = 1; k <= 12; ++k) {
+            const QRect ball(numeralAt(s, k), QSize(25, 25));
+            if (std::find(shown.begin(), shown.end(), ball) == shown.end()) {
+                return ::testing::AssertionFailure()
+                       << "numeral " << k << " not shown at " << ball.x() << "," << ball.y();
+            }
+        }
+        return ::testing::AssertionSuccess();
+    }
+
+    std::unique_ptr<e2e::TwoMonitorServer> server_;
+    std::unique_ptr<e2e::XDisplay> x;
+};
+
+// Bottom right of the large monitor: wholly outside 800 x 600.
+const auto kFarCorner = clockAt(1700 * 15, 900 * 15);
+// The middle of 800 x 600 in twips.
+const auto kSmallMiddle = clockAt(400 * 15, 300 * 15);
+
+TEST_F(ShrinkingScreen, TheBallClockLeftOnNoMonitorComesBackToTheMiddle) {
+    e2e::Program clock(QStringLiteral("queloclock"));
+    clock.writeConfigFile(QStringLiteral("Quelo_Clock/Quelo_Clock.ini"),
+                          placeIni(kFarCorner.FormX, kFarCorner.FormY, "Cut4=-1\n"));
+    clock.start(threeOClock());
+    ASSERT_TRUE(tests::waitUntil([&] { return bool(numeralsOf(clock, kFarCorner)); }, 30s))
+        << numeralsOf(clock, kFarCorner).message();
+
+    ASSERT_TRUE(server_->changeScreenTo(QSize(800, 600)));
+    EXPECT_TRUE(tests::waitUntil([&] { return bool(numeralsOf(clock, kSmallMiddle)); }, 30s))
+        << numeralsOf(clock, kSmallMiddle).message();
+    EXPECT_TRUE(clock.running());
+}
+
+TEST_F(ShrinkingScreen, AShowOpenWhenTheScreenChangesEndsAndItsStageCloses) {
+    e2e::Program clock(QStringLiteral("queloclock"));
+    // The longest show the dialog offers, so that only a stop ends it within the wait.
+    clock.writeConfigFile(
+        QStringLiteral("Quelo_Clock/Quelo_Clock.ini"),
+        placeIni(kFarCorner.FormX, kFarCorner.FormY, "Cut4=-1\nM_Loop=\" 50\"\n"));
+    clock.start(threeOClock());
+    ASSERT_TRUE(tests::waitUntil([&] { return bool(numeralsOf(clock, kFarCorner)); }, 30s));
+    const QRect whole(0, 0, 1920, 1080);
+    const auto stageShown = [&] {
+        const auto shown = geometriesOf(clock);
+        return std::find(shown.begin(), shown.end(), whole) != shown.end();
+    };
+    ASSERT_TRUE(e2e::click(centreOf(numeralAt(kFarCorner, 7)), 3));
+    ASSERT_TRUE(tests::waitUntil(stageShown, 30s)) << "no stage over the monitor";
+    // Into the show: past the iris.
+    tests::runEventsFor(1500ms);
+    ASSERT_TRUE(stageShown()) << "the show ended by itself";
+
+    ASSERT_TRUE(server_->changeScreenTo(QSize(800, 600)));
+    EXPECT_TRUE(tests::waitUntil([&] { return !stageShown(); }, 20s))
+        << "the stage still covers a monitor that is no longer there";
+    EXPECT_TRUE(tests::waitUntil([&] { return bool(numeralsOf(clock, kSmallMiddle)); }, 30s))
+        << numeralsOf(clock, kSmallMiddle).message();
+    EXPECT_TRUE(clock.running());
+}
+
+TEST_F(ShrinkingScreen, ThePendulumClockLeftOnNoMonitorComesBackToTheMiddle) {
+    e2e::Program clock(QStringLiteral("lomarclock"));
+    clock.writeConfigFile(QStringLiteral("Lomar_Clock/Lomar_Clock.ini"),
+                          placeIni(1700 * 15, 900 * 15));
+    clock.start();
+    const auto pendulumAt = [&](QPoint topLeft) {
+        const auto shown = geometriesOf(clock);
+        return std::find(shown.begin(), shown.end(), QRect(topLeft, kPendulumWindow)) !=
+               shown.end();
+    };
+    ASSERT_TRUE(tests::waitUntil([&] { return pendulumAt(QPoint(1700, 900)); }, 30s));
+
+    ASSERT_TRUE(server_->changeScreenTo(QSize(800, 600)));
+    // (12000 - 1470) / 2 and (9000 - 2355) / 2 twips, to even, in pixels.
+    EXPECT_TRUE(tests::waitUntil([&] { return pendulumAt(QPoint(351, 221)); }, 30s))
+        << "the pendulum clock is not in the middle of the new screen";
+    EXPECT_TRUE(clock.running());
+}
+
+// The second of two monitors unplugged while both clocks stand on it.
+TEST(UnpluggedMonitor, ClocksOnItComeBackToThePrimarysMiddle) {
+    e2e::TwoMonitorServer server({kPrimary, kSecond});
+    ASSERT_TRUE(server.ready()) << "an Xvfb split into two monitors with xrandr";
+    e2e::XDisplay x;
+    ASSERT_TRUE(x.isOpen());
+    const auto shownAt = [&](const e2e::Program& program, const QRect& geometry) {
+        const auto windows = x.windowsOf(program.pid());
+        return std::any_of(windows.begin(), windows.end(),
+                           [&](const auto& w) { return w.geometry == geometry; });
+    };
+    e2e::Program balls(QStringLiteral("queloclock"));
+    const auto onSecond = clockAt(23040, 5760);
+    balls.writeConfigFile(QStringLiteral("Quelo_Clock/Quelo_Clock.ini"),
+                          placeIni(onSecond.FormX, onSecond.FormY, "Cut4=-1\n"));
+    balls.start(threeOClock());
+    e2e::Program pendulum(QStringLiteral("lomarclock"));
+    pendulum.writeConfigFile(QStringLiteral("Lomar_Clock/Lomar_Clock.ini"), placeIni(22500, 3000));
+    pendulum.start();
+    const QRect twelve(numeralAt(onSecond, 12), QSize(25, 25));
+    ASSERT_TRUE(tests::waitUntil(
+        [&] {
+            return shownAt(balls, twelve) &&
+                   shownAt(pendulum, QRect(QPoint(1500, 200), kPendulumWindow));
+        },
+        30s));
+
+    ASSERT_TRUE(server.unplugLastMonitor());
+    const auto middle = clockAt(7680, 5760);
+    // The primary's middle: (15360 - 1470) / 2 and (11520 - 2355) / 2, to even, in pixels.
+    EXPECT_TRUE(tests::waitUntil(
+        [&] { return shownAt(balls, QRect(numeralAt(middle, 12), QSize(25, 25))); }, 30s))
+        << "the ball clock is not back on the primary monitor";
+    EXPECT_TRUE(tests::waitUntil(
+        [&] { return shownAt(pendulum, QRect(QPoint(463, 305), kPendulumWindow)); }, 30s))
+        << "the pendulum clock is not back on the primary monitor";
+}
+
 } // namespace

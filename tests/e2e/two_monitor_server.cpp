@@ -108,4 +108,40 @@ bool TwoMonitorServer::splitIntoMonitors() const {
                                         QByteArray::number(static_cast<int>(monitors_.size())));
 }
 
+bool TwoMonitorServer::changeScreenTo(QSize size) {
+    const QString xrandr = QStringLiteral("xrandr");
+    for (std::size_t i = 0; i < monitors_.size(); ++i) {
+        Run(xrandr, {QStringLiteral("--delmonitor"), QStringLiteral("monitor%1").arg(i + 1)});
+    }
+    const QString w = QString::number(size.width());
+    const QString h = QString::number(size.height());
+    const QString mode = w + u'x' + h;
+    // The mode may be there from an earlier change.
+    Run(xrandr, {QStringLiteral("--newmode"), mode, QStringLiteral("0"), w, w, w, w, h, h, h, h});
+    Run(xrandr, {QStringLiteral("--addmode"), QStringLiteral("screen"), mode});
+    if (!Run(xrandr, {QStringLiteral("--output"), QStringLiteral("screen"),
+                      QStringLiteral("--mode"), mode, QStringLiteral("--fb"), mode})) {
+        return false;
+    }
+    monitors_ = {QRect(QPoint(0, 0), size)};
+    const auto listed = Run(xrandr, {QStringLiteral("--listmonitors")});
+    return listed && listed->startsWith("Monitors: 1") &&
+           listed->contains(QString::number(size.width()).toUtf8() + '/');
+}
+
+bool TwoMonitorServer::unplugLastMonitor() {
+    if (monitors_.size() < 2) {
+        return false;
+    }
+    const QString xrandr = QStringLiteral("xrandr");
+    if (!Run(xrandr,
+             {QStringLiteral("--delmonitor"), QStringLiteral("monitor%1").arg(monitors_.size())})) {
+        return false;
+    }
+    monitors_.pop_back();
+    const auto listed = Run(xrandr, {QStringLiteral("--listmonitors")});
+    return listed && listed->startsWith(QByteArray("Monitors: ") +
+                                        QByteArray::number(static_cast<int>(monitors_.size())));
+}
+
 } // namespace e2e

@@ -22,6 +22,12 @@ class TwoMonitorServer {
     // True when the server runs and RandR lists the monitors as asked.
     bool ready() const { return ready_; }
     const std::vector<QRect>& monitors() const { return monitors_; }
+    // Changes the screen to one monitor of the given size, as a RandR change of the server's
+    // one output does (a monitor swapped for a smaller one): the monitors set up at the start
+    // are gone. True when RandR lists the new size.
+    bool changeScreenTo(QSize size);
+    // Takes the last monitor away, as unplugging it does; true when RandR lists one less.
+    bool unplugLastMonitor();
 
   private:
     bool start(QSize screen);

@@ -9,8 +9,20 @@
 
 namespace e2e {
 
+namespace {
+
+// The programs watched create and destroy windows while a query walks them: a window gone in
+// between answers that query with an error, which must not end the test.
+int IgnoreGoneWindows(Display*, XErrorEvent*) {
+    return 0;
+}
+
+} // namespace
+
 XDisplay::XDisplay(const QString& name)
-    : display_(XOpenDisplay(name.isEmpty() ? nullptr : name.toLocal8Bit().constData())) {}
+    : display_(XOpenDisplay(name.isEmpty() ? nullptr : name.toLocal8Bit().constData())) {
+    XSetErrorHandler(IgnoreGoneWindows);
+}
 
 XDisplay::~XDisplay() {
     if (display_) {

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The ball clock's settings reader on any INI text: never crashes, changes nothing on disk, and
-// keeps the values the clock's arithmetic relies on within their limits.
+// keeps the values the clock's arithmetic relies on within their limits; and every key of the
+// schema written into that file reads back as it was.
 
 #include "common/stored_text.h"
 #include "platform/screen.h"
@@ -25,6 +26,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         s.Ball_Size > quelo::kMaxBallSize || std::abs(s.FormX) > common::kPositionLimitTwips ||
         std::abs(s.FormY) > common::kPositionLimitTwips) {
         std::abort();
+    }
+    {
+        platform::IniSettingsStore store(file.configHome());
+        common::WriteSettings(store, quelo::ClockSettingsSchema(), s);
+    }
+    platform::IniSettingsStore store(file.configHome());
+    if (quelo::ReadClockSettings(store, platform::FixedScreenInfo(QSize(1024, 768), 15)) != s) {
+        std::abort(); // a key of the schema was not written as it is read
     }
     return 0;
 }

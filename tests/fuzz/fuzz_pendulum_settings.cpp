@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The pendulum clock's settings reader on any INI text: never crashes, changes nothing on disk,
-// and keeps the position and the dial within what the window can use.
+// keeps the position and the dial within what the window can use; and every key of the schema
+// written into that file reads back as it was.
 
 #include "common/stored_text.h"
 #include "lomarclock/pendulum_settings.h"
@@ -28,6 +29,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!file.unchanged() || !dialKnown || std::abs(s.FormX) > common::kPositionLimitTwips ||
         std::abs(s.FormY) > common::kPositionLimitTwips) {
         std::abort();
+    }
+    {
+        platform::IniSettingsStore store(file.configHome());
+        common::WriteSettings(store, lomar::PendulumSettingsSchema(), s);
+    }
+    platform::IniSettingsStore store(file.configHome());
+    if (lomar::LoadPendulumSettings(store, platform::FixedScreenInfo(QSize(1024, 768), 15),
+                                    QSize(98, 157), file.configHome()) != s) {
+        std::abort(); // a key of the schema was not written as it is read
     }
     return 0;
 }

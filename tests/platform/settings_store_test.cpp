@@ -4,12 +4,14 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <chrono>
 #include <future>
 #include <gtest/gtest.h>
 #include <pwd.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -64,6 +66,168 @@ TEST(IniSettingsStore, HandEditedValuesComeBackAsText) {
     EXPECT_EQ(store.readText("App", "Setting", "B", "d"), QString());
     EXPECT_EQ(store.readText("App", "Setting", "C", "d").trimmed(), QStringLiteral("12"));
     EXPECT_EQ(store.readText("App", "Setting", "D", "d"), QStringLiteral("d"));
+}
+
+void WriteIni(const QString& path, const QByteArray& contents) {
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile ini(path);
+    ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+    ini.write(contents);
+}
+
+QByteArray Contents(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// What the settings files were read as before: QSettings, a list given back as its text.
+QString ReadAsBefore(const QString& path, const QString& key) {
+    const QSettings old(path, QSettings::IniFormat);
+    const QVariant value = old.value(key);
+    if (!value.isValid()) {
+        return QStringLiteral("<missing>");
+    }
+    return value.typeId() == QMetaType::QStringList ? value.toStringList().join(u',')
+                                                    : value.toString();
+}
+
+// Files as people write them by hand: every key reads as it did before.
+TEST(IniSettingsStore, ReadsEveryFileAsItWasReadBefore) {
+    const QByteArray cases[] = {
+        "[Setting]\nA=1,5\nB=\nC=  12  \nD=@Invalid()\nE=\" 7680\"\nF=\"a;b\"\nG=x ; comment\n"
+        "H=\"q\\\"uote\"\nI=a\\\n b\nJ=@@x\nK=@ByteArray(12)\nL=\\x41\\101z\nM=1, @x\n"
+        "N=caf\xc3\xa9\nO=\"a\" \"b\"\nP=1 , 2 ,\" 3 \"\n",
+        "[Setting]\nA=1\n[Other]\nA=2\n[Setting]\nA=3\nB=4\nB=5\n",
+        "[setting]\nA=1\n[Setting]\na=2\n",
+        "[Setting]\n weird%20key = 4\nA%42=7\nC\\D=8\n",
+        "; top\n[Setting]\n;A=1\nA=2;3\n  ; indented comment\nB=\"x;y\" ; z\n",
+        "[Setting]\r\nA= 5\r\nB=6\r\n",
+        "\xef\xbb\xbf[Setting]\nA=bom\n",
+        "[Setting]\nA=\"multi\nline\"\nB=after\n",
+        "[Setting]\nA=1\n[Setting\nB=2\n[Setting]\nC=3\n",
+        "[General]\nA=1\n[Setting]\nno equals sign here\nB=2\n=3\nC==4\n",
+        "[Setting]\nA=@Rect(1 2 3 4)\nB=@Size(1 2)\nC=@String(s)\nD=@Point(1)\nE=@x\n",
+        "[Setting]\nA=\\\"\nB=\\n\\t\\q\nC=\"\"\nD=\" \"\nE=a\\\r\n b\n",
+        "garbage without any group\n[Setting]\nA=1\n",
+    };
+    const char* const keys[] = {"A", "B", "C", "D", "E", "F", "G",         "H",  "I",   "J",
+                                "K", "L", "M", "N", "O", "P", "weird key", "AB", "C/D", "a"};
+    for (const QByteArray& ini : cases) {
+        // A home of its own each: QSettings keeps the files it read.
+        QTemporaryDir home;
+        const QString path = home.path() + "/App/App.ini";
+        WriteIni(path, ini);
+        platform::IniSettingsStore store(home.path());
+        for (const char* key : keys) {
+            EXPECT_EQ(store.readText("App", "Setting", key, "<missing>"),
+                      ReadAsBefore(path, QStringLiteral("Setting/") + key))
+                << "key " << key << " of\n"
+                << ini.constData();
+        }
+    }
+}
+
+// A file with what a person may keep in it: every byte but the values written stays, the keys
+// written read back, and the settings files read as before still see them.
+TEST(IniSettingsStore, ASaveKeepsWhatItDidNotWrite) {
+    const QByteArray before = "; a comment\n"
+                              "[Setting]\n"
+                              "FormX=\" 7680\"\n"
+                              "weird key=5\n"
+                              "a line without an equals sign\n"
+                              "; another comment\n"
+                              "Hankei = 700   ; set by hand\n"
+                              "Unknown_Key=keep me\n"
+                              "\n"
+                              "[Other]\n"
+                              "FormX=1\n"
+                              "weird%20key=\"x\"";
+    const QByteArray after = "; a comment\n"
+                             "[Setting]\n"
+                             "FormX=\" 7980\"\n"
+                             "weird key=5\n"
+                             "a line without an equals sign\n"
+                             "; another comment\n"
+                             "Hankei = \" 800\"   ; set by hand\n"
+                             "Unknown_Key=keep me\n"
+                             "TopMost=-1\n"
+                             "\n"
+                             "[Other]\n"
+                             "FormX=1\n"
+                             "weird%20key=\"x\"";
+    QTemporaryDir home;
+    const QString path = home.path() + "/Quelo_Clock/Quelo_Clock.ini";
+    WriteIni(path, before);
+    {
+        platform::IniSettingsStore store(home.path());
+        store.writeText("Quelo_Clock", "Setting", "FormX", " 7980");
+        store.writeText("Quelo_Clock", "Setting", "Hankei", " 800");
+        store.writeText("Quelo_Clock", "Setting", "TopMost", "-1");
+        EXPECT_TRUE(store.flush());
+    }
+    EXPECT_EQ(Contents(path).toStdString(), after.toStdString());
+    EXPECT_EQ(ReadAsBefore(path, "Setting/FormX"), QStringLiteral(" 7980"));
+    EXPECT_EQ(ReadAsBefore(path, "Setting/Hankei"), QStringLiteral(" 800"));
+    EXPECT_EQ(ReadAsBefore(path, "Setting/TopMost"), QStringLiteral("-1"));
+    EXPECT_EQ(ReadAsBefore(path, "Other/FormX"), QStringLiteral("1"));
+}
+
+TEST(IniSettingsStore, ASaveMakesTheGroupOrTheFileWhereThereIsNone) {
+    struct Case {
+        const char* what;
+        QByteArray before;
+        QByteArray after;
+    } const cases[] = {
+        {"no file", {}, "[Setting]\nFormX=\" 7980\"\n"},
+        {"another group only, no last line break", "[Other]\nA=1",
+         "[Other]\nA=1\n\n[Setting]\nFormX=\" 7980\"\n"},
+        {"an empty group", "[Setting]\n[Other]\nA=1\n",
+         "[Setting]\nFormX=\" 7980\"\n[Other]\nA=1\n"},
+        {"the group last, no last line break", "[Setting]\nA=1",
+         "[Setting]\nA=1\nFormX=\" 7980\"\n"},
+    };
+    for (const Case& c : cases) {
+        QTemporaryDir home;
+        const QString path = home.path() + "/Quelo_Clock/Quelo_Clock.ini";
+        if (!c.before.isNull()) {
+            WriteIni(path, c.before);
+        }
+        platform::IniSettingsStore store(home.path());
+        store.writeText("Quelo_Clock", "Setting", "FormX", " 7980");
+        EXPECT_TRUE(store.flush()) << c.what;
+        EXPECT_EQ(Contents(path).toStdString(), c.after.toStdString()) << c.what;
+    }
+}
+
+// What a person changes in the file while the clock runs is still there after the clock saves.
+TEST(IniSettingsStore, ASaveKeepsWhatWasChangedOnDiskMeanwhile) {
+    QTemporaryDir home;
+    const QString path = home.path() + "/Quelo_Clock/Quelo_Clock.ini";
+    WriteIni(path, "[Setting]\nFormX=\" 1\"\n");
+    platform::IniSettingsStore store(home.path());
+    EXPECT_EQ(store.readText("Quelo_Clock", "Setting", "FormX", ""), QStringLiteral(" 1"));
+    WriteIni(path, "; mine\n[Setting]\nFormX=\" 1\"\nM_Loop=\" 20\"\n");
+    store.writeText("Quelo_Clock", "Setting", "FormX", " 2");
+    EXPECT_TRUE(store.flush());
+    EXPECT_EQ(Contents(path), "; mine\n[Setting]\nFormX=\" 2\"\nM_Loop=\" 20\"\n");
+}
+
+// A save never writes into the file it replaces, so that a kill in the middle of it leaves the
+// old file or the new one, never a part of either.
+TEST(IniSettingsStore, ASaveReplacesTheFileWholeAndLeavesNothingBeside) {
+    QTemporaryDir home;
+    const QString folder = home.path() + "/Quelo_Clock";
+    const QString path = folder + "/Quelo_Clock.ini";
+    WriteIni(path, "[Setting]\nFormX=\" 1\"\n");
+    struct stat before {};
+    ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &before), 0);
+    platform::IniSettingsStore store(home.path());
+    store.writeText("Quelo_Clock", "Setting", "FormX", " 2");
+    ASSERT_TRUE(store.flush());
+    struct stat after {};
+    ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &after), 0);
+    EXPECT_NE(before.st_ino, after.st_ino) << "the file was written in place";
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList{"Quelo_Clock.ini"});
 }
 
 TEST(ConfigHome, FromTheEnvironmentOrThePasswordDatabase) {

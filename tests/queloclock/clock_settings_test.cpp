@@ -207,4 +207,57 @@ TEST(ClockSettings, APlaceThatCannotBeSavedIsReportedWithItsFile) {
                                        ": cannot be written"});
 }
 
+// Every key of the schema names its own field: settings with a different value in each field
+// come back whole from what the schema writes.
+TEST(ClockSettings, EveryKeyOfTheSchemaComesBackAsWritten) {
+    ClockSettings s;
+    s.FormX = 7001;
+    s.FormY = 5002;
+    s.Hankei = 703;
+    s.Ball_Size = 24;
+    for (std::size_t i = 1; i <= 4; ++i) {
+        s.M_Color[i] = 0x10 + static_cast<platform::BgrColour>(i);
+        s.M_Color_J[i] = 0x20 + static_cast<platform::BgrColour>(i);
+        s.Moji[i] = i % 2 == 0;
+        s.Cut[i] = i % 2 == 1;
+    }
+    s.M_Color_B = 0x30;
+    s.M_Loop = 31;
+    s.TopMost = true;
+    SettingsFile file("");
+    {
+        platform::IniSettingsStore store(file.home());
+        common::WriteSettings(store, quelo::ClockSettingsSchema(), s);
+    }
+    const ClockSettings back = file.read();
+    EXPECT_EQ(back.FormX, s.FormX);
+    EXPECT_EQ(back.FormY, s.FormY);
+    EXPECT_EQ(back.Hankei, s.Hankei);
+    EXPECT_EQ(back.Ball_Size, s.Ball_Size);
+    EXPECT_EQ(back.M_Color, s.M_Color);
+    EXPECT_EQ(back.M_Color_J, s.M_Color_J);
+    EXPECT_EQ(back.Moji, s.Moji);
+    EXPECT_EQ(back.Cut, s.Cut);
+    EXPECT_EQ(back.M_Color_B, s.M_Color_B);
+    EXPECT_EQ(back.M_Loop, s.M_Loop);
+    EXPECT_EQ(back.TopMost, s.TopMost);
+}
+
+// A file with lines QSettings could not parse used to make quitting report "is not a settings
+// file" although the place was saved.
+TEST(ClockSettings, QuittingOverAHandWrittenFileSaysNothing) {
+    SettingsFile file("; mine\nno equals sign\nweird key=1\n");
+    ClockSettings s = file.read();
+    s.FormX = 7000;
+    tests::LogCapture log("queloclock");
+    {
+        platform::IniSettingsStore store(file.home());
+        quelo::WritePositionAndTopMost(store, s);
+    }
+    EXPECT_TRUE(log.lines().isEmpty()) << log.lines().join('\n').toStdString();
+    EXPECT_TRUE(file.contents().startsWith("[Setting]\n; mine\nno equals sign\nweird key=1\n"
+                                           "FormX=\" 7000\"\n"))
+        << file.contents().constData();
+}
+
 } // namespace

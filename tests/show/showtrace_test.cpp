@@ -103,14 +103,16 @@ TEST(Showtrace, ReplaysWithTheOptionsOfALiveShow) {
 
 TEST(Showtrace, RefusesValuesItCannotUse) {
     for (const QStringList& arguments :
-         {QStringList{"--rnd", "0.5,1"}, QStringList{"--hour", "13"},
+         {QStringList{"--rnd", "0.5,1"}, QStringList{"--rnd", "nan"},
+          QStringList{"--rnd", "0.2,inf"}, QStringList{"--rnd", "-inf"},
+          QStringList{"--rnd", "0.5,-nan"}, QStringList{"--hour", "13"},
           QStringList{"--screen", "800"}, QStringList{"--opening", "twirl"},
           QStringList{"--time", "25:00:00"}, QStringList{"--ball-size", "0"},
           QStringList{"--balls", "1,2"}, QStringList{"--stop-at", "-1"}}) {
         const TraceRun run = Showtrace(arguments);
         EXPECT_EQ(run.exitCode, 2) << arguments.join(' ').toStdString();
         EXPECT_TRUE(run.out.isEmpty());
-        EXPECT_TRUE(run.err.startsWith(QStringLiteral("showtrace: ")));
+        EXPECT_TRUE(run.err.startsWith(QStringLiteral("showtrace: "))) << run.err.toStdString();
     }
 }
 

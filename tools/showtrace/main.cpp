@@ -72,7 +72,8 @@ std::vector<double> randomValues(const QString& text) {
     for (const QString& part : text.split(QLatin1Char(','))) {
         bool ok = false;
         const double value = part.trimmed().toDouble(&ok);
-        if (!ok || value < 0 || value >= 1) {
+        // Written so that NaN, which compares false with everything, is refused too.
+        if (!ok || !(value >= 0 && value < 1)) {
             throw UsageError{QStringLiteral("--rnd values must lie in [0, 1), not '%1'").arg(part)};
         }
         values.push_back(value);

@@ -22,6 +22,7 @@
 #include <algorithm>
 #include <benchmark/benchmark.h>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <ctime>
 #include <map>
@@ -176,6 +177,8 @@ void BM_StageFrame(benchmark::State& state) {
 // What one show cost the client on the screen, frame by frame.
 struct PresentedFigures {
     std::vector<Milliseconds> frames;
+    // Wall-clock time from one frame reaching the window to the next.
+    std::vector<Milliseconds> intervals;
     double serverMsPerFrame = 0;
     int repaints = 0; // frames that went through the window's paint event
 
@@ -187,6 +190,27 @@ struct PresentedFigures {
     }
     Milliseconds worst() const {
         return frames.empty() ? Milliseconds{} : *std::max_element(frames.begin(), frames.end());
+    }
+    Milliseconds p99() const { return Percentile(frames, 0.99); }
+    Milliseconds meanInterval() const {
+        return intervals.empty()
+                   ? Milliseconds{}
+                   : std::accumulate(intervals.begin(), intervals.end(), Milliseconds{}) /
+                         static_cast<double>(intervals.size());
+    }
+    Milliseconds p99Interval() const { return Percentile(intervals, 0.99); }
+
+  private:
+    // The value below which the fraction of the samples lies (nearest rank).
+    static Milliseconds Percentile(std::vector<Milliseconds> samples, double fraction) {
+        if (samples.empty()) {
+            return {};
+        }
+        const auto rank =
+            static_cast<std::size_t>(std::ceil(fraction * static_cast<double>(samples.size()))) - 1;
+        std::nth_element(samples.begin(), samples.begin() + static_cast<std::ptrdiff_t>(rank),
+                         samples.end());
+        return samples[rank];
     }
 };
 
@@ -217,6 +241,7 @@ PresentedFigures PlayPresented(int hour, QSize size, Pacing pacing) {
     PresentedFigures figures;
     bool measuring = false;
     QElapsedTimer frameClock;
+    QElapsedTimer sinceShown;
     Milliseconds frameStart{};
     auto present = [&](const QRegion& changed) {
         presenter.present(*shown, changed);
@@ -225,6 +250,10 @@ PresentedFigures PlayPresented(int hour, QSize size, Pacing pacing) {
             return;
         }
         figures.frames.push_back(ThreadCpuTime() - frameStart);
+        if (sinceShown.isValid()) {
+            figures.intervals.push_back(std::chrono::nanoseconds(sinceShown.nsecsElapsed()));
+        }
+        sinceShown.start();
         const auto spent = std::chrono::nanoseconds(frameClock.nsecsElapsed());
         const auto hold =
             std::chrono::ceil<std::chrono::milliseconds>(quelo::kMinFrameInterval - spent);
@@ -328,7 +357,10 @@ void RegisterShows(Results& results) {
                         }
                         state.counters["frames"] = static_cast<double>(figures.frames.size());
                         state.counters["mean_ms"] = figures.mean().count();
+                        state.counters["p99_ms"] = figures.p99().count();
                         state.counters["worst_ms"] = figures.worst().count();
+                        state.counters["interval_mean_ms"] = figures.meanInterval().count();
+                        state.counters["interval_p99_ms"] = figures.p99Interval().count();
                         state.counters["repaints"] = figures.repaints;
                         if (figures.serverMsPerFrame > 0) {
                             state.counters["server_ms_per_frame"] = figures.serverMsPerFrame;
@@ -380,14 +412,16 @@ void PrintCell(int width, int decimals, std::optional<double> value) {
     }
 }
 
-// One line per show and size: the client CPU of a frame (mean and worst) paced and back to back,
-// 4K against 1080p (paced), and the whole show headless without drawing.
+// One line per show and size: the client CPU of a frame paced (mean, 99th percentile, worst) and
+// back to back, 4K against 1080p (paced means), the wall-clock interval between presented frames
+// (mean and 99th percentile, paced) and the whole show headless without drawing.
 void PrintTable(const Results& results) {
-    std::printf("\nClient CPU per frame in ms; headless: the whole show without drawing, in ms\n");
-    std::printf("%-4s %-9s %6s %9s %9s %9s %9s %9s %9s %9s\n", "show", "size", "frames", "mean",
-                "worst", "4K/1080p", "4K/1080p", "b2b mean", "b2b worst", "headless");
-    std::printf("%-4s %-9s %6s %9s %9s %9s %9s %9s %9s %9s\n", "", "", "", "paced", "paced", "mean",
-                "worst", "", "", "");
+    std::printf("\nClient CPU per frame in ms; interval between presented frames in ms; headless: "
+                "the whole show without drawing, in ms\n");
+    std::printf("%-4s %-9s %6s %8s %8s %8s %8s %8s %8s %8s %8s %8s\n", "show", "size", "frames",
+                "mean", "p99", "worst", "4K/1080p", "b2b", "interval", "interval", "headless", "");
+    std::printf("%-4s %-9s %6s %8s %8s %8s %8s %8s %8s %8s\n", "", "", "", "paced", "paced",
+                "paced", "mean", "mean", "mean", "p99");
     for (int hour = 1; hour <= 12; ++hour) {
         for (const QSize size : {kFullHd, kUltraHd}) {
             const PresentedFigures* paced = Find(results.presented, hour, size);
@@ -402,13 +436,14 @@ void PrintTable(const Results& results) {
             std::printf("%-4d %-9s", hour, SizeName(size).c_str());
             using Value = std::optional<double>;
             PrintCell(6, 0, counted ? Value(static_cast<double>(counted->frames.size())) : Value());
-            PrintCell(9, 3, paced ? Value(paced->mean().count()) : Value());
-            PrintCell(9, 3, paced ? Value(paced->worst().count()) : Value());
-            PrintCell(9, 2, ratio ? Value(paced->mean() / fullHd->mean()) : Value());
-            PrintCell(9, 2, ratio ? Value(paced->worst() / fullHd->worst()) : Value());
-            PrintCell(9, 3, backToBack ? Value(backToBack->mean().count()) : Value());
-            PrintCell(9, 3, backToBack ? Value(backToBack->worst().count()) : Value());
-            PrintCell(9, 2, headless ? Value(headless->count()) : Value());
+            PrintCell(8, 3, paced ? Value(paced->mean().count()) : Value());
+            PrintCell(8, 3, paced ? Value(paced->p99().count()) : Value());
+            PrintCell(8, 3, paced ? Value(paced->worst().count()) : Value());
+            PrintCell(8, 2, ratio ? Value(paced->mean() / fullHd->mean()) : Value());
+            PrintCell(8, 3, backToBack ? Value(backToBack->mean().count()) : Value());
+            PrintCell(8, 3, paced ? Value(paced->meanInterval().count()) : Value());
+            PrintCell(8, 3, paced ? Value(paced->p99Interval().count()) : Value());
+            PrintCell(8, 2, headless ? Value(headless->count()) : Value());
             std::printf("\n");
         }
     }

@@ -95,7 +95,6 @@ void LomarApp::saveAndReload(const PendulumSettings& edited) {
     WritePendulumSettings(services_.settings, kept);
     clock_->hide();
     clock_.reset();
-    services_.events.processPending();
     loadClockWindow();
 }
 

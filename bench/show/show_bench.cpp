@@ -4,7 +4,7 @@
 // played on a window of 1920 x 1080 and of 3840 x 2160, frame by frame; and whole runs of every
 // show headless. With XVFB_PID set, the X server's CPU time per frame is counted as well.
 
-#include "platform/event_pump.h"
+#include "platform/task.h"
 #include "queloclock/face/ball_picture.h"
 #include "queloclock/show/dispatcher.h"
 #include "queloclock/show/headless_stage.h"
@@ -14,6 +14,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
 #include <QPaintEvent>
 #include <QPainter>
@@ -219,12 +220,62 @@ struct PresentedFigures {
 // times the CPU that it costs back to back.
 enum class Pacing { Paced, BackToBack };
 
+// A clock that shows a new second each time it is read: the show's wait for the next whole
+// second ends at once, as in a headless run.
+class NewSecondEachRead final : public platform::TimeSource {
+  public:
+    QTime now() const override {
+        now_ = now_.addSecs(1);
+        return now_;
+    }
+
+  private:
+    mutable QTime now_{3, 0, 0};
+};
+
+// Holds each frame as the stage window does and counts what it cost. A frame costs the client
+// CPU time from the end of the previous hold to the end of its present: waiting for the server to
+// have read the last frame, the show's own logic, its drawing and putting it on the window.
+class MeasuredPace final : public quelo::FramePace {
+  public:
+    MeasuredPace(quelo::StagePresenter& presenter, Pacing pacing, PresentedFigures& figures)
+        : presenter_(presenter), pacing_(pacing), figures_(figures) {}
+
+    void begin() {
+        frameClock_.start();
+        frameStart_ = ThreadCpuTime();
+    }
+    std::chrono::milliseconds holdFrame() override {
+        figures_.frames.push_back(ThreadCpuTime() - frameStart_);
+        if (sinceShown_.isValid()) {
+            figures_.intervals.push_back(std::chrono::nanoseconds(sinceShown_.nsecsElapsed()));
+        }
+        sinceShown_.start();
+        const auto spent = std::chrono::nanoseconds(frameClock_.nsecsElapsed());
+        const auto hold =
+            std::chrono::ceil<std::chrono::milliseconds>(quelo::kMinFrameInterval - spent);
+        return pacing_ == Pacing::Paced ? std::max(hold, std::chrono::milliseconds{0})
+                                        : std::chrono::milliseconds{0};
+    }
+    void frameHeld() override {
+        frameClock_.restart();
+        frameStart_ = ThreadCpuTime();
+        presenter_.beforeDrawing();
+    }
+
+  private:
+    quelo::StagePresenter& presenter_;
+    Pacing pacing_;
+    PresentedFigures& figures_;
+    QElapsedTimer frameClock_;
+    QElapsedTimer sinceShown_;
+    Milliseconds frameStart_{};
+};
+
 // Plays an hour show with the default clock from its redraw on, as the stage does after the iris,
-// into a back buffer shown on a window: each present brings the changed areas onto the window
-// and then holds the frame to the stage's pacing, as the stage window does (or only lets pending
-// events run). A frame costs the client CPU time from the end of the previous hold to the end of
-// its present: waiting for the server to have read the last frame, the show's own logic, its
-// drawing and putting it on the window.
+// into a back buffer shown on a window: each present brings the changed areas onto the window,
+// and the show goes on from the main loop once the frame's hold is over (or once pending events
+// have run), as in the stage window.
 PresentedFigures PlayPresented(int hour, QSize size, Pacing pacing) {
     quelo::ClockSetup setup;
     setup.screenPx = size;
@@ -237,53 +288,33 @@ PresentedFigures PlayPresented(int hour, QSize size, Pacing pacing) {
     ShowAndWaitForExposure(view, size);
     quelo::StagePresenter presenter(view, size);
     const StageBackBuffer* shown = nullptr;
-    platform::QtEventPump events;
     PresentedFigures figures;
-    bool measuring = false;
-    QElapsedTimer frameClock;
-    QElapsedTimer sinceShown;
-    Milliseconds frameStart{};
-    auto present = [&](const QRegion& changed) {
-        presenter.present(*shown, changed);
-        if (!measuring) {
-            presenter.beforeDrawing();
-            return;
-        }
-        figures.frames.push_back(ThreadCpuTime() - frameStart);
-        if (sinceShown.isValid()) {
-            figures.intervals.push_back(std::chrono::nanoseconds(sinceShown.nsecsElapsed()));
-        }
-        sinceShown.start();
-        const auto spent = std::chrono::nanoseconds(frameClock.nsecsElapsed());
-        const auto hold =
-            std::chrono::ceil<std::chrono::milliseconds>(quelo::kMinFrameInterval - spent);
-        if (pacing == Pacing::Paced && hold.count() > 0) {
-            events.processFor(static_cast<int>(hold.count()));
-        } else {
-            events.processPending();
-        }
-        frameClock.restart();
-        frameStart = ThreadCpuTime();
-        presenter.beforeDrawing();
-    };
-    StageBackBuffer buffer(size, s.M_Color_B, s.Ball_Size, BallSprites(ShowSettings()),
-                           platform::Raster(), StageBackBuffer::Updates::ChangedAreas, present,
-                           presenter.backBufferMemory());
+    MeasuredPace pace(presenter, pacing, figures);
+    StageBackBuffer buffer(
+        size, s.M_Color_B, s.Ball_Size, BallSprites(ShowSettings()), platform::Raster(),
+        StageBackBuffer::Updates::ChangedAreas,
+        [&](const QRegion& changed) { presenter.present(*shown, changed); },
+        presenter.backBufferMemory());
     shown = &buffer;
     buffer.hidePhotograph();
     view.buffer = &buffer;
     // The plain stage reaches the window before the show, as the iris leaves it.
     buffer.present();
+    presenter.beforeDrawing();
 
     platform::ScriptedRandom random({0.5});
-    quelo::WaitingClock clock(setup.handsAt);
-    quelo::Stage stage(s, buffer, random, clock, clock);
+    NewSecondEachRead clock;
+    platform::MainLoopResumer mainLoop;
+    quelo::Stage stage(s, buffer, random, clock, mainLoop, &pace);
     const double serverBefore = ServerCpuSeconds();
     const int paintsBefore = view.paints;
-    measuring = true;
-    frameClock.start();
-    frameStart = ThreadCpuTime();
-    quelo::PlayShowFromRedraw(stage, quelo::OpeningEffect::None);
+    pace.begin();
+    platform::Task show = quelo::PlayShowFromRedraw(stage, quelo::OpeningEffect::None);
+    QEventLoop loop;
+    show.start([&loop] { loop.quit(); });
+    if (!show.done()) {
+        loop.exec();
+    }
     figures.repaints = view.paints - paintsBefore;
     QApplication::sync();
     if (const double serverAfter = ServerCpuSeconds(); serverAfter > 0 && !figures.frames.empty()) {
@@ -308,7 +339,7 @@ int PlayHeadless(int hour, QSize size, bool drawing,
     if (!drawing) {
         quelo::TraceCanvas trace;
         quelo::Stage stage(s, trace, random, clock, clock);
-        quelo::PlayShowFromRedraw(stage, quelo::OpeningEffect::None);
+        platform::RunToEnd(quelo::PlayShowFromRedraw(stage, quelo::OpeningEffect::None));
         return trace.frameCount();
     }
     int presents = 0;
@@ -317,7 +348,7 @@ int PlayHeadless(int hour, QSize size, bool drawing,
                            [&](const QRegion&) { ++presents; });
     buffer.hidePhotograph();
     quelo::Stage stage(s, buffer, random, clock, clock);
-    quelo::PlayShowFromRedraw(stage, quelo::OpeningEffect::None);
+    platform::RunToEnd(quelo::PlayShowFromRedraw(stage, quelo::OpeningEffect::None));
     return presents;
 }
 

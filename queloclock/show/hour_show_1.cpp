@@ -22,7 +22,7 @@ void ScatterToWalls(Stage& stage) {
 
 // The ring in SavedX/Y crosses over to its mirror image across a random one of its twelve
 // symmetry axes (10 frames) and comes back (10 frames). RingX/Y keep the mirrored places.
-void SwapAndBack(Stage& stage) {
+Task SwapAndBack(Stage& stage) {
     StageState& s = stage.state();
     for (int i = 1; i <= kNumeralCount; ++i) {
         s.FromX[i] = s.SavedX[i];
@@ -30,8 +30,8 @@ void SwapAndBack(Stage& stage) {
     }
     stage.MirrorAcrossRandomAxis();
     stage.SetUpGlide({s.FromX, s.FromY}, {s.RingX, s.RingY}, 10);
-    stage.GlideNumerals(10, GlideSense::Forward);
-    stage.GlideNumerals(10, GlideSense::Back);
+    co_await stage.GlideNumerals(10, GlideSense::Forward);
+    co_await stage.GlideNumerals(10, GlideSense::Back);
 }
 
 // A new ring of the usual radius round a random centre at least RadiusPx from every edge.
@@ -47,7 +47,7 @@ void BuildNewRing(Stage& stage) {
 
 } // namespace
 
-void HourShow1(Stage& stage) {
+Task HourShow1(Stage& stage) {
     StageState& s = stage.state();
     for (s.CycleNo = 1; s.CycleNo <= s.M_Loop; ++s.CycleNo) {
         for (int i = 1; i <= kNumeralCount; ++i) {
@@ -56,10 +56,10 @@ void HourShow1(Stage& stage) {
         }
         ScatterToWalls(stage);
         stage.SetUpGlide({s.RingX, s.RingY}, {s.TargetX, s.TargetY}, kGlideFrames);
-        stage.GlideNumerals();
+        co_await stage.GlideNumerals();
         if (s.StopShow) {
-            stage.GlideNumeralsHome();
-            return;
+            co_await stage.GlideNumeralsHome();
+            co_return;
         }
         const bool lastCycle = s.CycleNo == s.M_Loop;
         if (lastCycle) {
@@ -68,22 +68,22 @@ void HourShow1(Stage& stage) {
             BuildNewRing(stage);
             stage.SetUpGlide({s.TargetX, s.TargetY}, {s.SavedX, s.SavedY}, kGlideFrames);
         }
-        stage.GlideNumerals();
+        co_await stage.GlideNumerals();
         if (s.StopShow) {
-            stage.GlideNumeralsHome();
-            return;
+            co_await stage.GlideNumeralsHome();
+            co_return;
         }
         if (!lastCycle) {
-            SwapAndBack(stage);
+            co_await SwapAndBack(stage);
         }
     }
     // The cross-over once more, on the real clock.
-    stage.RedrawStage();
+    co_await stage.RedrawStage();
     for (int i = 1; i <= kNumeralCount; ++i) {
         s.SavedX[i] = s.BallX[i];
         s.SavedY[i] = s.BallY[i];
     }
-    SwapAndBack(stage);
+    co_await SwapAndBack(stage);
 }
 
 } // namespace quelo

@@ -23,7 +23,7 @@ void BuildFace(Stage& stage, double radius) {
 
 } // namespace
 
-void HourShow10(Stage& stage) {
+Task HourShow10(Stage& stage) {
     StageState& s = stage.state();
     for (int i = 1; i <= kNumeralCount; ++i) {
         s.FromX[i] = s.BallX[i];
@@ -54,7 +54,7 @@ void HourShow10(Stage& stage) {
             s.RingY[i] = s.SavedY[j];
         }
         stage.SetUpGlide({s.FromX, s.FromY}, {s.RingX, s.RingY}, kGlideFrames);
-        stage.GlideNumerals();
+        co_await stage.GlideNumerals();
         // The next move starts from the unmirrored places of this face.
         for (int i = 1; i <= kNumeralCount; ++i) {
             s.FromX[i] = s.SavedX[i];
@@ -62,7 +62,7 @@ void HourShow10(Stage& stage) {
         }
         mirrorLeftRight = !mirrorLeftRight;
     }
-    stage.RedrawStage();
+    co_await stage.RedrawStage();
 }
 
 } // namespace quelo

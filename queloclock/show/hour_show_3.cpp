@@ -49,16 +49,16 @@ void LayOutLargeRing(Stage& stage) {
 
 } // namespace
 
-void HourShow3(Stage& stage) {
+Task HourShow3(Stage& stage) {
     StageState& s = stage.state();
     std::array<double, 13> PulseR{};
 
     LayOutLargeRing(stage);
     stage.SetUpGlide({s.BallX, s.BallY}, {s.SavedX, s.SavedY}, kGlideFrames);
-    stage.GlideNumerals();
+    co_await stage.GlideNumerals();
     if (s.StopShow) {
-        stage.GlideNumeralsHome();
-        return;
+        co_await stage.GlideNumeralsHome();
+        co_return;
     }
 
     for (int i = 1; i <= kNumeralCount; ++i) {
@@ -87,17 +87,17 @@ void HourShow3(Stage& stage) {
                 s.GlideY[j] = s.RingY[j] = place.y;
                 stage.Draw(j, s.GlideX[j], s.GlideY[j]);
             }
-            stage.DrawHandSprites();
+            co_await stage.DrawHandSprites();
             if (s.StopShow) {
-                stage.GlideNumeralsHome();
-                return;
+                co_await stage.GlideNumeralsHome();
+                co_return;
             }
         }
     }
 
     stage.SetUpGlide({s.RingX, s.RingY}, {s.BallX, s.BallY}, kGlideFrames);
-    stage.GlideNumerals();
-    stage.RedrawStage();
+    co_await stage.GlideNumerals();
+    co_await stage.RedrawStage();
 }
 
 } // namespace quelo

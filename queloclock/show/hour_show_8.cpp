@@ -38,7 +38,7 @@ void PlaceRandomRing(Stage& stage, StageTable<12>& DestX, StageTable<12>& DestY)
 
 } // namespace
 
-void HourShow8(Stage& stage) {
+Task HourShow8(Stage& stage) {
     StageState& s = stage.state();
     const int M = s.M_Loop;
     // Where each cycle's ring puts the numerals; the next cycle starts there.
@@ -53,7 +53,7 @@ void HourShow8(Stage& stage) {
             s.FromY[i] = fromHome ? s.BallY[i] : DestY[i];
         }
         stage.SetUpGlide({s.FromX, s.FromY}, {s.RingX, s.RingY}, kGlideFrames);
-        stage.GlideNumerals();
+        co_await stage.GlideNumerals();
         // A press makes this cycle the last: out of the line straight home.
         if (s.StopShow) {
             s.CycleNo = M;
@@ -67,9 +67,9 @@ void HourShow8(Stage& stage) {
             PlaceRandomRing(stage, DestX, DestY);
         }
         stage.SetUpGlide({s.RingX, s.RingY}, {DestX, DestY}, kGlideFrames);
-        stage.GlideNumerals();
+        co_await stage.GlideNumerals();
     }
-    stage.RedrawStage();
+    co_await stage.RedrawStage();
 }
 
 } // namespace quelo

@@ -22,7 +22,7 @@ DialogFixture::~DialogFixture() {
 }
 
 platform::Services DialogFixture::services() {
-    return {store_, time_, random_, sound_, screen_, clipboard_, events_};
+    return {store_, time_, random_, sound_, screen_, clipboard_, resumer_};
 }
 
 QString DialogFixture::iniPath() const {

@@ -30,18 +30,18 @@ ShowRun::ShowRun(const RunSetup& setup)
 
 ShowRun& ShowRun::playShow() {
     if (const quelo::HourShow show = quelo::HourShowOf(state().ShowHour)) {
-        show(stage());
+        platform::RunToEnd(show(stage()));
     }
     return *this;
 }
 
 ShowRun& ShowRun::playOpening(OpeningEffect effect) {
-    quelo::PlayOpeningEffect(stage(), effect);
+    platform::RunToEnd(quelo::PlayOpeningEffect(stage(), effect));
     return *this;
 }
 
 ShowRun& ShowRun::playFromRedraw(std::optional<OpeningEffect> opening) {
-    quelo::PlayShowFromRedraw(stage(), opening);
+    platform::RunToEnd(quelo::PlayShowFromRedraw(stage(), opening));
     return *this;
 }
 

@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: MIT
 #include "platform/clipboard.h"
-#include "platform/event_pump.h"
 #include "platform/random_source.h"
 #include "platform/screen.h"
 #include "platform/services.h"
 #include "platform/settings_store.h"
 #include "platform/sound_player.h"
+#include "platform/task.h"
 #include "platform/time_source.h"
 #include "queloclock/face/ball_picture.h"
 #include "queloclock/show/headless_stage.h"
@@ -43,9 +43,9 @@ struct Desktop {
     Silence sound;
     platform::QtScreenInfo screen;
     platform::QtClipboard clipboard;
-    platform::QtEventPump events;
+    platform::MainLoopResumer resumer;
     platform::Services services() {
-        return {settings, time, random, sound, screen, clipboard, events};
+        return {settings, time, random, sound, screen, clipboard, resumer};
     }
 };
 

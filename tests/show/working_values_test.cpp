@@ -68,12 +68,12 @@ TEST(WorkingValues, EveryWrittenShowSetsThemBeforeReadingThem) {
 // The garbage reaches what a routine reads: a glide that nobody set up goes astray.
 TEST(WorkingValues, GarbageShowsInAGlideThatWasNotSetUp) {
     ShowRun fresh;
-    fresh.stage().GlideNumerals();
+    platform::RunToEnd(fresh.stage().GlideNumerals());
     ShowRun dirty({.garbage = true});
-    dirty.stage().GlideNumerals();
+    platform::RunToEnd(dirty.stage().GlideNumerals());
     EXPECT_NE(dirty.traceText(), fresh.traceText());
     ShowRun kept({.garbage = true, .keepFresh = {"GlideX", "GlideY", "GlideStepX", "GlideStepY"}});
-    kept.stage().GlideNumerals();
+    platform::RunToEnd(kept.stage().GlideNumerals());
     EXPECT_EQ(kept.traceText(), fresh.traceText());
 }
 

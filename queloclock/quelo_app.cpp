@@ -137,9 +137,8 @@ void QueloApp::openSettings() {
         settingsDialog_->activateWindow();
         return;
     }
-    QApplication::setOverrideCursor(Qt::WaitCursor);
+    // The dialog shows the busy cursor while it builds itself.
     settingsDialog_ = new SettingsDialog(*this, services_);
-    QApplication::restoreOverrideCursor();
     settingsDialog_->openZoomed();
 }
 

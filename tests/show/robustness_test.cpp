@@ -29,7 +29,7 @@ TEST(ShowsAtTheEdges, EveryShowEnds) {
     };
     constexpr int kPressFrame = 3000;
     for (const Case& c : cases) {
-        for (const int hour : WrittenShows()) {
+        for (const int hour : kEveryHour) {
             for (const OpeningEffect effect : {OpeningEffect::Zoom, OpeningEffect::Spiral,
                                                OpeningEffect::Orbit1, OpeningEffect::Orbit2}) {
                 ClockSetup setup;

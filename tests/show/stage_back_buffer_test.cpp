@@ -51,7 +51,7 @@ TEST(StageBackBuffer, UpdatingOnlyWhatChangedShowsWhatAFullRepaintShows) {
 // Every show: zoomed and mirrored sprites, frames drawn without clearing, several clears in a
 // frame.
 TEST(StageBackBuffer, EveryShowUpdatingOnlyWhatChangedShowsWhatAFullRepaintShows) {
-    for (const int hour : WrittenShows()) {
+    for (const int hour : kEveryHour) {
         ClockSetup setup;
         setup.screenPx = QSize(400, 300);
         setup.loop = 2;

@@ -223,6 +223,10 @@ TEST(Dispatcher, PicksTheOpeningEffectOnlyWhenTheNumeralsShowNumbers) {
         EXPECT_EQ(quelo::ChooseOpeningEffect(headless.stage()), c.effect) << c.rnd;
     }
     EXPECT_EQ(quelo::HourShowOf(1), &quelo::HourShow1);
+    for (const int hour : kEveryHour) {
+        EXPECT_NE(quelo::HourShowOf(hour), nullptr) << "hour " << hour;
+    }
+    EXPECT_EQ(quelo::HourShowOf(12), &quelo::HourShow12);
     EXPECT_EQ(quelo::HourShowOf(0), nullptr);
     EXPECT_EQ(quelo::HourShowOf(13), nullptr);
 }

@@ -43,8 +43,7 @@ TEST(WorkingValues, EveryWrittenShowSetsThemBeforeReadingThem) {
         {"stopped early", {.ballSize = 20, .loop = 3}, {0.3, 0.8}, 30},
         {"stopped late", {.screenPx = {800, 600}, .loop = 2}, {0.9, 0.2, 0.6}, 150},
     };
-    ASSERT_FALSE(WrittenShows().empty());
-    for (const int hour : WrittenShows()) {
+    for (const int hour : kEveryHour) {
         for (const Case& c : cases) {
             for (const OpeningEffect opening :
                  {OpeningEffect::None, OpeningEffect::Zoom, OpeningEffect::Spiral,

@@ -24,10 +24,7 @@ void ScatterToWalls(Stage& stage) {
 // symmetry axes (10 frames) and comes back (10 frames). RingX/Y keep the mirrored places.
 Task SwapAndBack(Stage& stage) {
     StageState& s = stage.state();
-    for (int i = 1; i <= kNumeralCount; ++i) {
-        s.FromX[i] = s.SavedX[i];
-        s.FromY[i] = s.SavedY[i];
-    }
+    CopyPlaces({s.SavedX, s.SavedY}, s.FromX, s.FromY);
     stage.MirrorAcrossRandomAxis();
     stage.SetUpGlide({s.FromX, s.FromY}, {s.RingX, s.RingY}, 10);
     co_await stage.GlideNumerals(10, GlideSense::Forward);
@@ -38,11 +35,7 @@ Task SwapAndBack(Stage& stage) {
 void BuildNewRing(Stage& stage) {
     StageState& s = stage.state();
     const Place centre = stage.RandomRingCentre();
-    for (int i = 1; i <= kNumeralCount; ++i) {
-        const Place place = stage.RingPlace(centre, 5 * i, s.RadiusPx);
-        s.SavedX[i] = place.x;
-        s.SavedY[i] = place.y;
-    }
+    stage.LayNumeralsOnRing(centre, s.RadiusPx, s.SavedX, s.SavedY);
 }
 
 } // namespace
@@ -57,8 +50,8 @@ Task HourShow1(Stage& stage) {
         ScatterToWalls(stage);
         stage.SetUpGlide({s.RingX, s.RingY}, {s.TargetX, s.TargetY}, kGlideFrames);
         co_await stage.GlideNumerals();
-        if (s.StopShow) {
-            co_await stage.GlideNumeralsHome();
+        const bool stoppedOut = co_await stage.StoppedGlidingHome();
+        if (stoppedOut) {
             co_return;
         }
         const bool lastCycle = s.CycleNo == s.M_Loop;
@@ -69,8 +62,8 @@ Task HourShow1(Stage& stage) {
             stage.SetUpGlide({s.TargetX, s.TargetY}, {s.SavedX, s.SavedY}, kGlideFrames);
         }
         co_await stage.GlideNumerals();
-        if (s.StopShow) {
-            co_await stage.GlideNumeralsHome();
+        const bool stoppedBack = co_await stage.StoppedGlidingHome();
+        if (stoppedBack) {
             co_return;
         }
         if (!lastCycle) {
@@ -79,10 +72,7 @@ Task HourShow1(Stage& stage) {
     }
     // The cross-over once more, on the real clock.
     co_await stage.RedrawStage();
-    for (int i = 1; i <= kNumeralCount; ++i) {
-        s.SavedX[i] = s.BallX[i];
-        s.SavedY[i] = s.BallY[i];
-    }
+    CopyPlaces({s.BallX, s.BallY}, s.SavedX, s.SavedY);
     co_await SwapAndBack(stage);
 }
 

@@ -186,10 +186,7 @@ class Tumbler {
 Task HourShow11(Stage& stage) {
     StageState& s = stage.state();
     Tumbler tumbler(stage);
-    for (int i = 1; i <= kNumeralCount; ++i) {
-        s.RingX[i] = s.BallX[i];
-        s.RingY[i] = s.BallY[i];
-    }
+    CopyPlaces({s.BallX, s.BallY}, s.RingX, s.RingY);
     stage.Randomize();
     int mode = stage.RandomBelow(4);
     // One run, then more until CycleNo, counting runs by two, reaches M_Loop; an int holds any

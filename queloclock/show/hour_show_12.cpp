@@ -48,10 +48,7 @@ class Snake {
         SinceBounce_ = 0;
         x_ = LeaderPixel(s_.BallX[1]);
         y_ = LeaderPixel(s_.BallY[1]);
-        for (int i = 1; i <= kNumeralCount; ++i) {
-            s_.RingX[i] = s_.BallX[i];
-            s_.RingY[i] = s_.BallY[i];
-        }
+        CopyPlaces({s_.BallX, s_.BallY}, s_.RingX, s_.RingY);
         stage_.Randomize();
         const auto& motion = kStartMotions[static_cast<std::size_t>(stage_.RandomBelow(4))];
         dx_ = motion[0];

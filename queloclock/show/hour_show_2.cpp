@@ -57,8 +57,8 @@ Task HourShow2(Stage& stage) {
     LayOutColumn(s);
     stage.SetUpGlide({s.BallX, s.BallY}, {s.RingX, s.RingY}, kGlideFrames);
     co_await stage.GlideNumerals();
-    if (s.StopShow) {
-        co_await stage.GlideNumeralsHome();
+    const bool stoppedGathering = co_await stage.StoppedGlidingHome();
+    if (stoppedGathering) {
         co_return;
     }
 
@@ -99,8 +99,8 @@ Task HourShow2(Stage& stage) {
                 stage.Draw(j, s.GlideX[j], s.GlideY[j]);
             }
             co_await stage.DrawHandSprites();
-            if (s.StopShow) {
-                co_await stage.GlideNumeralsHome();
+            const bool stoppedSpinning = co_await stage.StoppedGlidingHome();
+            if (stoppedSpinning) {
                 co_return;
             }
             s.Phase += 2;

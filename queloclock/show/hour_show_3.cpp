@@ -40,11 +40,7 @@ double PulseChangeA(double LoopI) {
 // Twelve clock places on a ring of a quarter of the screen height round the screen centre.
 void LayOutLargeRing(Stage& stage) {
     StageState& s = stage.state();
-    for (int i = 1; i <= kNumeralCount; ++i) {
-        const Place place = stage.RingPlace({s.ScreenCX, s.ScreenCY}, 5 * i, s.StageH / 4);
-        s.SavedX[i] = place.x;
-        s.SavedY[i] = place.y;
-    }
+    stage.LayNumeralsOnRing({s.ScreenCX, s.ScreenCY}, s.StageH / 4, s.SavedX, s.SavedY);
 }
 
 } // namespace
@@ -56,8 +52,8 @@ Task HourShow3(Stage& stage) {
     LayOutLargeRing(stage);
     stage.SetUpGlide({s.BallX, s.BallY}, {s.SavedX, s.SavedY}, kGlideFrames);
     co_await stage.GlideNumerals();
-    if (s.StopShow) {
-        co_await stage.GlideNumeralsHome();
+    const bool stoppedGathering = co_await stage.StoppedGlidingHome();
+    if (stoppedGathering) {
         co_return;
     }
 
@@ -88,8 +84,8 @@ Task HourShow3(Stage& stage) {
                 stage.Draw(j, s.GlideX[j], s.GlideY[j]);
             }
             co_await stage.DrawHandSprites();
-            if (s.StopShow) {
-                co_await stage.GlideNumeralsHome();
+            const bool stoppedTurning = co_await stage.StoppedGlidingHome();
+            if (stoppedTurning) {
                 co_return;
             }
         }

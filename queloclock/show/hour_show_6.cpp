@@ -86,12 +86,8 @@ Task DriftingClock::CrossOverFrame() {
 
 Task DriftingClock::Play() {
     s_.CycleNo = 0;
-    for (int i = 1; i <= kNumeralCount; ++i) {
-        s_.SavedX[i] = s_.BallX[i];
-        s_.SavedY[i] = s_.BallY[i];
-        s_.FromX[i] = s_.SavedX[i];
-        s_.FromY[i] = s_.SavedY[i];
-    }
+    CopyPlaces({s_.BallX, s_.BallY}, s_.SavedX, s_.SavedY);
+    CopyPlaces({s_.SavedX, s_.SavedY}, s_.FromX, s_.FromY);
     // The count is compared once per cycle: one that jumps past M_Loop at a corner runs on until
     // a press, which is taken within the cycle.
     do {

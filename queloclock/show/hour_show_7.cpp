@@ -183,11 +183,7 @@ Task FoldingFace::Play() {
         co_await Fold();
         co_await Unfold();
     }
-    for (int i = 1; i <= kNumeralCount; ++i) {
-        const Place start = stage_.RingPlace(Centre(), 5 * i, CircleR);
-        s_.RingX[i] = start.x;
-        s_.RingY[i] = start.y;
-    }
+    stage_.LayNumeralsOnRing(Centre(), CircleR, s_.RingX, s_.RingY);
     stage_.SetUpGlide({s_.RingX, s_.RingY}, {s_.BallX, s_.BallY}, kGlideFrames);
     co_await stage_.GlideNumerals();
     co_await stage_.RedrawStage();

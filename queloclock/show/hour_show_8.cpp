@@ -29,11 +29,7 @@ void PlaceLine(StageState& s, bool column) {
 void PlaceRandomRing(Stage& stage, StageTable<12>& DestX, StageTable<12>& DestY) {
     StageState& s = stage.state();
     const Place centre = stage.RandomRingCentre();
-    for (int i = 1; i <= kNumeralCount; ++i) {
-        const Place place = stage.RingPlace(centre, 5 * i, s.RadiusPx);
-        DestX[i] = place.x;
-        DestY[i] = place.y;
-    }
+    stage.LayNumeralsOnRing(centre, s.RadiusPx, DestX, DestY);
 }
 
 } // namespace
@@ -59,10 +55,7 @@ Task HourShow8(Stage& stage) {
             s.CycleNo = M;
         }
         if (s.CycleNo == M) {
-            for (int i = 1; i <= kNumeralCount; ++i) {
-                DestX[i] = s.BallX[i];
-                DestY[i] = s.BallY[i];
-            }
+            CopyPlaces({s.BallX, s.BallY}, DestX, DestY);
         } else {
             PlaceRandomRing(stage, DestX, DestY);
         }

@@ -25,6 +25,14 @@ int ToPixel(double value) {
 
 } // namespace
 
+void CopyPlaces(PlaceTables from, StageTable<12>& toX, StageTable<12>& toY) {
+    for (int i = 1; i <= kNumeralCount; ++i) {
+        const auto at = static_cast<std::size_t>(i);
+        toX[at] = from.x[at];
+        toY[at] = from.y[at];
+    }
+}
+
 int ToInt16(double value) {
     if (std::isnan(value)) {
         return 0;
@@ -168,14 +176,18 @@ Task Stage::GlideNumeralsHome() {
     co_await RedrawStage();
 }
 
+BasicTask<bool> Stage::StoppedGlidingHome() {
+    if (!state_.StopShow) {
+        co_return false;
+    }
+    co_await GlideNumeralsHome();
+    co_return true;
+}
+
 Task Stage::MirrorNumeralRing() {
     StageState& s = state_;
-    for (int i = 1; i <= kNumeralCount; ++i) {
-        s.FromX[i] = s.RingX[i];
-        s.FromY[i] = s.RingY[i];
-        s.SavedX[i] = s.BallX[i];
-        s.SavedY[i] = s.BallY[i];
-    }
+    CopyPlaces({s.RingX, s.RingY}, s.FromX, s.FromY);
+    CopyPlaces({s.BallX, s.BallY}, s.SavedX, s.SavedY);
     Randomize();
     const NumeralMirror& mirror =
         RandomBelow(2) == 0 ? kMirrorAcrossTwelveSix : kMirrorAcrossThreeNine;
@@ -223,6 +235,14 @@ Place Stage::RingPlace(Place centre, double dialPos, double radius) {
     return {s.OffsetX + centre.x - s.Ball_Size / 2.0, s.OffsetY + centre.y - s.Ball_Size / 2.0};
 }
 
+void Stage::LayNumeralsOnRing(Place centre, double radius, StageTable<12>& x, StageTable<12>& y) {
+    for (int i = 1; i <= kNumeralCount; ++i) {
+        const Place place = RingPlace(centre, 5 * i, radius);
+        x[i] = place.x;
+        y[i] = place.y;
+    }
+}
+
 Place Stage::RandomRingCentre() {
     StageState& s = state_;
     Randomize();
@@ -240,10 +260,7 @@ void Stage::ShiftTrailBehindLeader() {
         s.FromX[k + 1] = s.RingX[k];
         s.FromY[k + 1] = s.RingY[k];
     }
-    for (int k = 1; k <= kNumeralCount; ++k) {
-        s.RingX[k] = s.FromX[k];
-        s.RingY[k] = s.FromY[k];
-    }
+    CopyPlaces({s.FromX, s.FromY}, s.RingX, s.RingY);
 }
 
 namespace {

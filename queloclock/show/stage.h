@@ -45,6 +45,9 @@ struct PlaceTables {
     std::span<const double> y;
 };
 
+// The numerals' places in table `to` become those in table `from`: to(i) = from(i), i = 1 to 12.
+void CopyPlaces(PlaceTables from, StageTable<12>& toX, StageTable<12>& toY);
+
 // Sprites first to last, in drawing order.
 struct SpriteRange {
     int first = 1;
@@ -125,6 +128,8 @@ class Stage {
     // The stop path of a show: the numerals glide home from where they were last drawn
     // (GlideX/Y) in 20 frames, then RedrawStage.
     Task GlideNumeralsHome();
+    // A show's checkpoint: when StopShow is set, the stop path; true then, and the show ends.
+    BasicTask<bool> StoppedGlidingHome();
     // The numerals glide from RingX/Y onto the home places of the ring mirrored across the 12-6
     // or the 3-9 axis (chosen at random); RingX/Y then hold the new places.
     Task MirrorNumeralRing();
@@ -140,6 +145,9 @@ class Stage {
     // the dial position: Angle, OffsetX = Int(cos(Angle) x r) and OffsetY = Int(sin(Angle) x r)
     // are left on the stage; the place is Offset + centre - Ball_Size / 2.
     Place RingPlace(Place centre, double dialPos, double radius);
+    // Numeral i's place on a clock face of the radius round the centre, i = 1 to 12, into the
+    // tables: RingPlace at dial position 5 i.
+    void LayNumeralsOnRing(Place centre, double radius, StageTable<12>& x, StageTable<12>& y);
     // A random centre for a ring of the usual radius R, at least R from the left and top edges:
     // a reseed and CircleCX = Int(R + Rnd x (StageW - 2R + 1)), then a reseed and CircleCY =
     // Int(R + Rnd x (StageH - 2R + 1)). Returns (CircleCX, CircleCY).

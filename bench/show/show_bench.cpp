@@ -449,8 +449,8 @@ void PrintCell(int width, int decimals, std::optional<double> value) {
 void PrintTable(const Results& results) {
     std::printf("\nClient CPU per frame in ms; interval between presented frames in ms; headless: "
                 "the whole show without drawing, in ms\n");
-    std::printf("%-4s %-9s %6s %8s %8s %8s %8s %8s %8s %8s %8s %8s\n", "show", "size", "frames",
-                "mean", "p99", "worst", "4K/1080p", "b2b", "interval", "interval", "headless", "");
+    std::printf("%-4s %-9s %6s %8s %8s %8s %8s %8s %8s %8s %8s\n", "show", "size", "frames", "mean",
+                "p99", "worst", "4K/1080p", "b2b", "interval", "interval", "headless");
     std::printf("%-4s %-9s %6s %8s %8s %8s %8s %8s %8s %8s\n", "", "", "", "paced", "paced",
                 "paced", "mean", "mean", "mean", "p99");
     for (int hour = 1; hour <= 12; ++hour) {

@@ -6,8 +6,12 @@
 namespace common {
 
 void WindowDrag::press(QWidget& window, QPoint globalPos) {
-    grabOffset_ = globalPos - window.pos();
-    moveWindow_ = [&window](QPoint topLeft) { window.move(topLeft); };
+    press(window.pos(), globalPos, [&window](QPoint topLeft) { window.move(topLeft); });
+}
+
+void WindowDrag::press(QPoint topLeft, QPoint globalPos, std::function<void(QPoint)> moveWindow) {
+    grabOffset_ = globalPos - topLeft;
+    moveWindow_ = std::move(moveWindow);
 }
 
 bool WindowDrag::move(QPoint globalPos) {

@@ -17,6 +17,8 @@ class WindowDrag {
   public:
     // Starts following the pointer; the pressed point stays under it.
     void press(QWidget& window, QPoint globalPos);
+    // The same for a window that is not a widget: its top-left corner now and how to move it.
+    void press(QPoint topLeft, QPoint globalPos, std::function<void(QPoint)> moveWindow);
     // Moves the window after the pointer; false when no drag is running.
     bool move(QPoint globalPos);
     // Ends the drag at the given pointer place; false when no drag was running.

@@ -1,17 +1,20 @@
 // SPDX-License-Identifier: MIT
 #include "common/zoom_open_effect.h"
 
-#include <QCoreApplication>
+#include "platform/task.h"
+
+#include <QElapsedTimer>
 #include <QEvent>
 #include <QGuiApplication>
 #include <QPainter>
 #include <QPixmap>
 #include <QPointer>
 #include <QScreen>
-#include <QThread>
 #include <QTimer>
 #include <QWidget>
+#include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace common {
 
@@ -20,6 +23,8 @@ namespace {
 // After the window has appeared the last rectangle goes; if the window never appears, it goes
 // after this long.
 constexpr std::chrono::milliseconds kLingerAfterShow{50};
+// The animation goes on from the main loop this often, showing the rectangle its time has come to.
+constexpr std::chrono::milliseconds kZoomTick{1};
 constexpr std::chrono::milliseconds kLingerAtMost{1000};
 
 int RoundHalfEven(double value) {
@@ -45,14 +50,38 @@ class ZoomOverlay final : public QWidget {
         target.installEventFilter(this);
     }
 
+    // Shows itself and plays the rectangles, then has the target shown.
+    void play(std::function<void()> showTarget) {
+        show();
+        playing_ = grow(std::move(showTarget));
+        playing_->start();
+    }
+
+  private:
+    platform::Task grow(std::function<void()> showTarget) {
+        QElapsedTimer clock;
+        clock.start();
+        for (int step = 1; step < kZoomSteps;) {
+            present(ZoomRectangle(place_, step));
+            co_await platform::Pause(mainLoop_, kZoomTick);
+            // Each rectangle covers the smaller ones before it: a late turn skips those whose
+            // time has passed.
+            const auto due = std::chrono::nanoseconds(clock.nsecsElapsed()) / kZoomFrameInterval;
+            step = std::clamp(static_cast<int>(due) + 1, step + 1, kZoomSteps);
+        }
+        present(ZoomRectangle(place_, kZoomSteps));
+        if (target_) {
+            showTarget();
+        }
+        // Closes soon after the target has been shown, or after a while in any case.
+        QTimer::singleShot(kLingerAtMost, this, &QWidget::close);
+    }
+
     // Shows the rectangle (screen coordinates) at once.
     void present(const QRect& rectangle) {
         rectangle_ = rectangle.translated(-place_.topLeft());
         repaint(rectangle_);
     }
-
-    // Closes the overlay soon after the target has been shown, or after a while in any case.
-    void lingerUntilTargetShows() { QTimer::singleShot(kLingerAtMost, this, &QWidget::close); }
 
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
@@ -78,6 +107,8 @@ class ZoomOverlay final : public QWidget {
     QPixmap screen_;
     QColor fill_;
     QRect rectangle_;
+    platform::MainLoopResumer mainLoop_;
+    std::optional<platform::Task> playing_;
 };
 
 } // namespace
@@ -91,10 +122,11 @@ QRect ZoomRectangle(const QRect& window, int step) {
     return {x, y, width, height};
 }
 
-void ZoomOpenEffect(QWidget& window) {
+void ZoomOpenEffect(QWidget& window, std::function<void()> showWindow) {
     const QRect place = window.frameGeometry();
     QScreen* screen = QGuiApplication::screenAt(place.center());
     if (place.isEmpty() || !screen) {
+        showWindow();
         return;
     }
     const QRect onScreen = place.translated(-screen->geometry().topLeft());
@@ -102,14 +134,7 @@ void ZoomOpenEffect(QWidget& window) {
         window, place,
         screen->grabWindow(0, onScreen.x(), onScreen.y(), onScreen.width(), onScreen.height()),
         window.palette().color(QPalette::Window));
-    overlay->show();
-    for (int step = 1; step <= kZoomSteps; ++step) {
-        overlay->present(ZoomRectangle(place, step));
-        // Hands the picture to the display server; input waits for the dialog.
-        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-        QThread::usleep(static_cast<unsigned long>(kZoomFrameInterval.count()));
-    }
-    overlay->lingerUntilTargetShows();
+    overlay->play(std::move(showWindow));
 }
 
 } // namespace common

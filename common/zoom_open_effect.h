@@ -3,6 +3,7 @@
 
 #include <QRect>
 #include <chrono>
+#include <functional>
 
 class QWidget;
 
@@ -21,7 +22,8 @@ inline constexpr std::chrono::microseconds kZoomFrameInterval{500};
 QRect ZoomRectangle(const QRect& window, int step);
 
 // Plays the animation over the place the window will take (its frame geometry; the window is not
-// yet shown). The last rectangle stays until the window has been shown.
-void ZoomOpenEffect(QWidget& window);
+// yet shown) from the main loop and returns at once; at its end `showWindow` runs, unless the
+// window has gone meanwhile. The last rectangle stays until the window has been shown.
+void ZoomOpenEffect(QWidget& window, std::function<void()> showWindow);
 
 } // namespace common

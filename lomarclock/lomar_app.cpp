@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "lomarclock/lomar_app.h"
 
+#include "common/busy_cursor.h"
+
 #include "lomarclock/lomar_log.h"
 #include "lomarclock/sound_folder.h"
 
@@ -72,7 +74,7 @@ void LomarApp::openSettingsDialog() {
         dialog_->activateWindow();
         return;
     }
-    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const common::BusyCursor busy;
     dialog_ = new SettingsDialog(*this, services_);
     dialog_->open();
 }
@@ -108,7 +110,6 @@ void LomarApp::saveAndReload(const PendulumSettings& edited) {
     WritePendulumSettings(services_.settings, kept);
     clock_->hide();
     clock_.reset();
-    services_.events.processPending();
     loadClockWindow();
 }
 

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "lomarclock/settings_dialog.h"
 
+#include "common/busy_cursor.h"
+
 #include "common/colour_chooser.h"
 #include "common/topmost.h"
 #include "common/twips_layout.h"
@@ -224,12 +226,12 @@ void SettingsDialog::open() {
              .centredWindow(size(),
                             QSize(services_.screen.widthTwips(), services_.screen.heightTwips()))
              .topLeft());
-    common::ZoomOpenEffect(*this);
     load();
-    show();
-    common::ApplyTopMost(*this, true);
-    activateWindow();
-    QApplication::restoreOverrideCursor();
+    common::ZoomOpenEffect(*this, [this] {
+        show();
+        common::ApplyTopMost(*this, true);
+        activateWindow();
+    });
 }
 
 void SettingsDialog::load() {
@@ -304,10 +306,9 @@ PendulumSettings SettingsDialog::choices() const {
 }
 
 void SettingsDialog::accept() {
-    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const common::BusyCursor busy;
     app_.saveAndReload(choices());
     close();
-    QApplication::restoreOverrideCursor();
 }
 
 } // namespace lomar

@@ -2,11 +2,11 @@
 #pragma once
 
 #include "platform/clipboard.h"
-#include "platform/event_pump.h"
 #include "platform/random_source.h"
 #include "platform/screen.h"
 #include "platform/settings_store.h"
 #include "platform/sound_player.h"
+#include "platform/task.h"
 #include "platform/time_source.h"
 
 #include <memory>
@@ -22,7 +22,7 @@ struct Services {
     SoundPlayer& sound;
     ScreenInfo& screen;
     Clipboard& clipboard;
-    EventPump& events;
+    Resumer& resumer;
 };
 
 // The real facilities, for a running program (needs a QApplication). The settings live in the
@@ -38,7 +38,7 @@ class DesktopServices {
           sound_(std::move(onSoundFailure)) {}
 
     Services services() {
-        return {*settings_, time_, random_, sound_, screen_, clipboard_, events_};
+        return {*settings_, time_, random_, sound_, screen_, clipboard_, resumer_};
     }
     const std::optional<QString>& configHome() const { return configHome_; }
 
@@ -50,7 +50,7 @@ class DesktopServices {
     QtSoundPlayer sound_;
     QtScreenInfo screen_;
     QtClipboard clipboard_;
-    QtEventPump events_;
+    MainLoopResumer resumer_;
 };
 
 } // namespace platform

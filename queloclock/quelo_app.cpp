@@ -8,23 +8,20 @@
 #include "queloclock/settings/settings_dialog.h"
 
 #include <QApplication>
-
 #include <QCoreApplication>
-#include <QTimer>
-#include <cstdlib>
+#include <chrono>
+#include <utility>
 
 namespace quelo {
 
 namespace {
 // How long the balls under a closed menu may take to show themselves again.
-constexpr int kRepaintAfterMenuMs = 500;
+constexpr std::chrono::milliseconds kRepaintAfterMenu{500};
 } // namespace
 
 QueloApp::QueloApp(platform::Services services, const std::optional<QString>& configHome)
     : services_(services),
       chimes_(configHome ? ChimeStore::defaultFilePath(*configHome) : QString()) {
-    cleanup_.setSingleShot(true);
-    QObject::connect(&cleanup_, &QTimer::timeout, [this] { releaseClosedWindows(); });
     QObject::connect(&screenChanges_, &common::ScreenChangeWatch::screensChanged,
                      [this] { onScreensChanged(); });
 }
@@ -47,12 +44,12 @@ void QueloApp::start() {
 }
 
 void QueloApp::rebuildFace() {
-    if (face_) {
-        face_->retire();
-        retiredFaces_.push_back(std::move(face_));
-        cleanup_.start(0);
-    }
-    face_ = std::make_unique<ClockFace>(settings_, services_, *this);
+    // A wait for the old face's balls ends with them.
+    versionWindowOpening_.reset();
+    std::unique_ptr<ClockFace> old =
+        std::exchange(face_, std::make_unique<ClockFace>(settings_, services_, *this));
+    // Its balls go before the new ones show.
+    old.reset();
     face_->build();
 }
 
@@ -63,17 +60,6 @@ void QueloApp::onScreensChanged() {
     }
     if (face_ && BringOntoMonitors(settings_, services_.screen)) {
         rebuildFace();
-    }
-}
-
-void QueloApp::releaseClosedWindows() {
-    std::erase_if(retiredFaces_, [](const auto& face) { return !face->busy(); });
-    if (versionWindowFinished_) {
-        versionWindow_.reset();
-        versionWindowFinished_ = false;
-    }
-    if (!retiredFaces_.empty()) {
-        cleanup_.start(50);
     }
 }
 
@@ -131,11 +117,17 @@ QRect QueloApp::clockMonitor() const {
 void QueloApp::openMenu(QPoint globalPos) {
     if (!menu_) {
         menu_ = std::make_unique<ClockMenu>();
+        QObject::connect(menu_.get(), &ClockMenu::chosen,
+                         [this](ClockMenu::Command command) { runMenuCommand(command); });
     }
     if (menu_->isVisible()) {
         return;
     }
-    switch (menu_->choose(globalPos, settings_.TopMost)) {
+    menu_->popUp(globalPos, settings_.TopMost);
+}
+
+void QueloApp::runMenuCommand(ClockMenu::Command command) {
+    switch (command) {
     case ClockMenu::Command::Settings:
         openSettings();
         break;
@@ -143,16 +135,20 @@ void QueloApp::openMenu(QPoint globalPos) {
         toggleTopMost();
         break;
     case ClockMenu::Command::About:
-        // The version window photographs the screen: the balls the menu stood over first show
-        // themselves again.
-        face_->repaintUnder(menu_->geometry(), kRepaintAfterMenuMs);
-        openVersionWindow();
+        versionWindowOpening_ = openVersionWindowOverRepaintedBalls(menu_->geometry());
+        versionWindowOpening_->start();
         break;
     case ClockMenu::Command::Quit:
         quit();
+        break;
     case ClockMenu::Command::None:
         break;
     }
+}
+
+platform::Task QueloApp::openVersionWindowOverRepaintedBalls(QRect menuArea) {
+    co_await face_->repaintUnder(menuArea, kRepaintAfterMenu);
+    openVersionWindow();
 }
 
 void QueloApp::openSettings() {
@@ -161,9 +157,8 @@ void QueloApp::openSettings() {
         settingsDialog_->activateWindow();
         return;
     }
-    QApplication::setOverrideCursor(Qt::WaitCursor);
+    // The dialog shows the busy cursor while it builds itself.
     settingsDialog_ = new SettingsDialog(*this, services_);
-    QApplication::restoreOverrideCursor();
     settingsDialog_->openZoomed();
 }
 
@@ -180,8 +175,7 @@ void QueloApp::openVersionWindow() {
     versionWindow_ = std::make_unique<VersionWindow>(services_, clockMonitor());
     QObject::connect(versionWindow_.get(), &VersionWindow::finished, [this] {
         // Deleted once the signal's sender has returned.
-        versionWindowFinished_ = true;
-        cleanup_.start(0);
+        versionWindow_.release()->deleteLater();
     });
     versionWindow_->open();
 }
@@ -192,7 +186,7 @@ void QueloApp::keepPlace() {
 
 void QueloApp::quit() {
     keepPlace();
-    std::_Exit(0);
+    QCoreApplication::quit();
 }
 
 } // namespace quelo

@@ -12,11 +12,9 @@
 #include "queloclock/show/stage_window.h"
 
 #include <QPointer>
-#include <QTimer>
-
 #include <QString>
 #include <memory>
-#include <vector>
+#include <optional>
 
 namespace quelo {
 
@@ -61,15 +59,17 @@ class QueloApp final : public ClockFaceHost, public SettingsHost {
     void openVersionWindow();
     // Keeps the clock's place and the always-on-top choice, as the quit command does.
     void keepPlace();
-    // Keeps the clock's place and the always-on-top choice, then ends the program at once.
-    [[noreturn]] void quit();
+    // Keeps the clock's place and the always-on-top choice, then ends the event loop.
+    void quit();
 
   private:
+    void runMenuCommand(ClockMenu::Command command);
+    // The version window photographs the screen: the balls the menu stood over show themselves
+    // again first.
+    platform::Task openVersionWindowOverRepaintedBalls(QRect menuArea);
     // After the monitors changed: a show ends early, and a clock left on no monitor comes back
     // to the middle of the primary one.
     void onScreensChanged();
-    // Frees the faces and the version window that have finished with the stack.
-    void releaseClosedWindows();
     // The monitor that holds the clock's centre, in pixels: the stage and the version window
     // cover it.
     QRect clockMonitor() const;
@@ -86,11 +86,8 @@ class QueloApp final : public ClockFaceHost, public SettingsHost {
     // The hourly show's stage; it closes itself after each show and opens afresh.
     std::unique_ptr<StageWindow> stage_;
     QString showTraceFile_;
-    // Faces taken down while a tick of theirs was still running; freed once it has returned.
-    std::vector<std::unique_ptr<ClockFace>> retiredFaces_;
-    bool versionWindowFinished_ = false;
-    // Deletions wait for it, so that nothing is freed while its own code is on the stack.
-    QTimer cleanup_;
+    // The wait for the balls under the menu before the version window opens.
+    std::optional<platform::Task> versionWindowOpening_;
     common::ScreenChangeWatch screenChanges_;
 };
 

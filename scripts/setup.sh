@@ -11,7 +11,7 @@ packages=(
   qt6-base-dev qt6-multimedia-dev libgl-dev qt6-qpa-plugins libqt6multimedia6 libxcb1-dev
   libsndfile1-dev qt6-translations-l10n
   gstreamer1.0-plugins-base gstreamer1.0-plugins-good
-  fonts-ipafont-gothic fonts-liberation2 libxcb1-dev libxcb-render0-dev libxcb-shape0-dev
+  fonts-ipafont-gothic fonts-liberation2 libxcb-render0-dev libxcb-shape0-dev
   libxcb-shm0-dev
   librsvg2-bin
   xvfb xauth x11-apps imagemagick

@@ -2,8 +2,11 @@
 # SPDX-License-Identifier: MIT
 # Runs the show benchmark on a private Xvfb of 3840 x 2160, counting the X server's CPU as well.
 # The hour shows play at the stage's frame pacing: a whole run takes about six minutes;
-# --benchmark_filter=hour:5/ plays one show.
-#   bench/show/run.sh [benchmark options]     (needs build/bin/show_bench, or BUILD=<folder>)
+# --benchmark_filter=hour:5/ plays one show; --paced plays only the shows at the stage's pacing
+# (about as long). The closing table gives per show and screen size the client CPU of a frame
+# (mean, 99th percentile, worst) and the wall-clock interval between presented frames (mean and
+# 99th percentile), which the stage's pacing holds at about 17 ms.
+#   bench/show/run.sh [--paced] [benchmark options]   (needs build/bin/show_bench, or BUILD=<folder>)
 set -euo pipefail
 top=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
 build=${BUILD:-$top/build}
@@ -15,4 +18,12 @@ export XVFB_PID=${server_pids[-1]}
 # Qt talks to X without shared-memory images in the program (queloclock/desktop_setup.cpp), and
 # so in the benchmark; the stage's frames go from a shared-memory image of their own in both.
 export QT_XCB_NO_MITSHM=1
-QT_QPA_PLATFORM=xcb "$build/bin/show_bench" "$@"
+args=()
+for arg in "$@"; do
+  if [[ $arg == --paced ]]; then
+    args+=(--benchmark_filter='BM_HourShowPresented.*/paced')
+  else
+    args+=("$arg")
+  fi
+done
+QT_QPA_PLATFORM=xcb "$build/bin/show_bench" "${args[@]}"

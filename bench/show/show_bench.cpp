@@ -4,7 +4,7 @@
 // played on a window of 1920 x 1080 and of 3840 x 2160, frame by frame; and whole runs of every
 // show headless. With XVFB_PID set, the X server's CPU time per frame is counted as well.
 
-#include "platform/event_pump.h"
+#include "platform/task.h"
 #include "queloclock/face/ball_picture.h"
 #include "queloclock/show/dispatcher.h"
 #include "queloclock/show/headless_stage.h"
@@ -14,6 +14,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
 #include <QPaintEvent>
 #include <QPainter>
@@ -22,6 +23,7 @@
 #include <algorithm>
 #include <benchmark/benchmark.h>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <ctime>
 #include <map>
@@ -176,6 +178,8 @@ void BM_StageFrame(benchmark::State& state) {
 // What one show cost the client on the screen, frame by frame.
 struct PresentedFigures {
     std::vector<Milliseconds> frames;
+    // Wall-clock time from one frame reaching the window to the next.
+    std::vector<Milliseconds> intervals;
     double serverMsPerFrame = 0;
     int repaints = 0; // frames that went through the window's paint event
 
@@ -188,6 +192,27 @@ struct PresentedFigures {
     Milliseconds worst() const {
         return frames.empty() ? Milliseconds{} : *std::max_element(frames.begin(), frames.end());
     }
+    Milliseconds p99() const { return Percentile(frames, 0.99); }
+    Milliseconds meanInterval() const {
+        return intervals.empty()
+                   ? Milliseconds{}
+                   : std::accumulate(intervals.begin(), intervals.end(), Milliseconds{}) /
+                         static_cast<double>(intervals.size());
+    }
+    Milliseconds p99Interval() const { return Percentile(intervals, 0.99); }
+
+  private:
+    // The value below which the fraction of the samples lies (nearest rank).
+    static Milliseconds Percentile(std::vector<Milliseconds> samples, double fraction) {
+        if (samples.empty()) {
+            return {};
+        }
+        const auto rank =
+            static_cast<std::size_t>(std::ceil(fraction * static_cast<double>(samples.size()))) - 1;
+        std::nth_element(samples.begin(), samples.begin() + static_cast<std::ptrdiff_t>(rank),
+                         samples.end());
+        return samples[rank];
+    }
 };
 
 // Whether frames are held to the stage's pacing, as in the program, or follow each other at once.
@@ -195,12 +220,62 @@ struct PresentedFigures {
 // times the CPU that it costs back to back.
 enum class Pacing { Paced, BackToBack };
 
+// A clock that shows a new second each time it is read: the show's wait for the next whole
+// second ends at once, as in a headless run.
+class NewSecondEachRead final : public platform::TimeSource {
+  public:
+    QTime now() const override {
+        now_ = now_.addSecs(1);
+        return now_;
+    }
+
+  private:
+    mutable QTime now_{3, 0, 0};
+};
+
+// Holds each frame as the stage window does and counts what it cost. A frame costs the client
+// CPU time from the end of the previous hold to the end of its present: waiting for the server to
+// have read the last frame, the show's own logic, its drawing and putting it on the window.
+class MeasuredPace final : public quelo::FramePace {
+  public:
+    MeasuredPace(quelo::StagePresenter& presenter, Pacing pacing, PresentedFigures& figures)
+        : presenter_(presenter), pacing_(pacing), figures_(figures) {}
+
+    void begin() {
+        frameClock_.start();
+        frameStart_ = ThreadCpuTime();
+    }
+    std::chrono::milliseconds holdFrame() override {
+        figures_.frames.push_back(ThreadCpuTime() - frameStart_);
+        if (sinceShown_.isValid()) {
+            figures_.intervals.push_back(std::chrono::nanoseconds(sinceShown_.nsecsElapsed()));
+        }
+        sinceShown_.start();
+        const auto spent = std::chrono::nanoseconds(frameClock_.nsecsElapsed());
+        const auto hold =
+            std::chrono::ceil<std::chrono::milliseconds>(quelo::kMinFrameInterval - spent);
+        return pacing_ == Pacing::Paced ? std::max(hold, std::chrono::milliseconds{0})
+                                        : std::chrono::milliseconds{0};
+    }
+    void frameHeld() override {
+        frameClock_.restart();
+        frameStart_ = ThreadCpuTime();
+        presenter_.beforeDrawing();
+    }
+
+  private:
+    quelo::StagePresenter& presenter_;
+    Pacing pacing_;
+    PresentedFigures& figures_;
+    QElapsedTimer frameClock_;
+    QElapsedTimer sinceShown_;
+    Milliseconds frameStart_{};
+};
+
 // Plays an hour show with the default clock from its redraw on, as the stage does after the iris,
-// into a back buffer shown on a window: each present brings the changed areas onto the window
-// and then holds the frame to the stage's pacing, as the stage window does (or only lets pending
-// events run). A frame costs the client CPU time from the end of the previous hold to the end of
-// its present: waiting for the server to have read the last frame, the show's own logic, its
-// drawing and putting it on the window.
+// into a back buffer shown on a window: each present brings the changed areas onto the window,
+// and the show goes on from the main loop once the frame's hold is over (or once pending events
+// have run), as in the stage window.
 PresentedFigures PlayPresented(int hour, QSize size, Pacing pacing) {
     quelo::ClockSetup setup;
     setup.screenPx = size;
@@ -213,48 +288,33 @@ PresentedFigures PlayPresented(int hour, QSize size, Pacing pacing) {
     ShowAndWaitForExposure(view, size);
     quelo::StagePresenter presenter(view, size);
     const StageBackBuffer* shown = nullptr;
-    platform::QtEventPump events;
     PresentedFigures figures;
-    bool measuring = false;
-    QElapsedTimer frameClock;
-    Milliseconds frameStart{};
-    auto present = [&](const QRegion& changed) {
-        presenter.present(*shown, changed);
-        if (!measuring) {
-            presenter.beforeDrawing();
-            return;
-        }
-        figures.frames.push_back(ThreadCpuTime() - frameStart);
-        const auto spent = std::chrono::nanoseconds(frameClock.nsecsElapsed());
-        const auto hold =
-            std::chrono::ceil<std::chrono::milliseconds>(quelo::kMinFrameInterval - spent);
-        if (pacing == Pacing::Paced && hold.count() > 0) {
-            events.processFor(static_cast<int>(hold.count()));
-        } else {
-            events.processPending();
-        }
-        frameClock.restart();
-        frameStart = ThreadCpuTime();
-        presenter.beforeDrawing();
-    };
-    StageBackBuffer buffer(size, s.M_Color_B, s.Ball_Size, BallSprites(ShowSettings()),
-                           platform::Raster(), StageBackBuffer::Updates::ChangedAreas, present,
-                           presenter.backBufferMemory());
+    MeasuredPace pace(presenter, pacing, figures);
+    StageBackBuffer buffer(
+        size, s.M_Color_B, s.Ball_Size, BallSprites(ShowSettings()), platform::Raster(),
+        StageBackBuffer::Updates::ChangedAreas,
+        [&](const QRegion& changed) { presenter.present(*shown, changed); },
+        presenter.backBufferMemory());
     shown = &buffer;
     buffer.hidePhotograph();
     view.buffer = &buffer;
     // The plain stage reaches the window before the show, as the iris leaves it.
     buffer.present();
+    presenter.beforeDrawing();
 
     platform::ScriptedRandom random({0.5});
-    quelo::WaitingClock clock(setup.handsAt);
-    quelo::Stage stage(s, buffer, random, clock, clock);
+    NewSecondEachRead clock;
+    platform::MainLoopResumer mainLoop;
+    quelo::Stage stage(s, buffer, random, clock, mainLoop, &pace);
     const double serverBefore = ServerCpuSeconds();
     const int paintsBefore = view.paints;
-    measuring = true;
-    frameClock.start();
-    frameStart = ThreadCpuTime();
-    quelo::PlayShowFromRedraw(stage, quelo::OpeningEffect::None);
+    pace.begin();
+    platform::Task show = quelo::PlayShowFromRedraw(stage, quelo::OpeningEffect::None);
+    QEventLoop loop;
+    show.start([&loop] { loop.quit(); });
+    if (!show.done()) {
+        loop.exec();
+    }
     figures.repaints = view.paints - paintsBefore;
     QApplication::sync();
     if (const double serverAfter = ServerCpuSeconds(); serverAfter > 0 && !figures.frames.empty()) {
@@ -279,7 +339,7 @@ int PlayHeadless(int hour, QSize size, bool drawing,
     if (!drawing) {
         quelo::TraceCanvas trace;
         quelo::Stage stage(s, trace, random, clock, clock);
-        quelo::PlayShowFromRedraw(stage, quelo::OpeningEffect::None);
+        platform::RunToEnd(quelo::PlayShowFromRedraw(stage, quelo::OpeningEffect::None));
         return trace.frameCount();
     }
     int presents = 0;
@@ -288,7 +348,7 @@ int PlayHeadless(int hour, QSize size, bool drawing,
                            [&](const QRegion&) { ++presents; });
     buffer.hidePhotograph();
     quelo::Stage stage(s, buffer, random, clock, clock);
-    quelo::PlayShowFromRedraw(stage, quelo::OpeningEffect::None);
+    platform::RunToEnd(quelo::PlayShowFromRedraw(stage, quelo::OpeningEffect::None));
     return presents;
 }
 
@@ -328,7 +388,10 @@ void RegisterShows(Results& results) {
                         }
                         state.counters["frames"] = static_cast<double>(figures.frames.size());
                         state.counters["mean_ms"] = figures.mean().count();
+                        state.counters["p99_ms"] = figures.p99().count();
                         state.counters["worst_ms"] = figures.worst().count();
+                        state.counters["interval_mean_ms"] = figures.meanInterval().count();
+                        state.counters["interval_p99_ms"] = figures.p99Interval().count();
                         state.counters["repaints"] = figures.repaints;
                         if (figures.serverMsPerFrame > 0) {
                             state.counters["server_ms_per_frame"] = figures.serverMsPerFrame;
@@ -380,14 +443,16 @@ void PrintCell(int width, int decimals, std::optional<double> value) {
     }
 }
 
-// One line per show and size: the client CPU of a frame (mean and worst) paced and back to back,
-// 4K against 1080p (paced), and the whole show headless without drawing.
+// One line per show and size: the client CPU of a frame paced (mean, 99th percentile, worst) and
+// back to back, 4K against 1080p (paced means), the wall-clock interval between presented frames
+// (mean and 99th percentile, paced) and the whole show headless without drawing.
 void PrintTable(const Results& results) {
-    std::printf("\nClient CPU per frame in ms; headless: the whole show without drawing, in ms\n");
-    std::printf("%-4s %-9s %6s %9s %9s %9s %9s %9s %9s %9s\n", "show", "size", "frames", "mean",
-                "worst", "4K/1080p", "4K/1080p", "b2b mean", "b2b worst", "headless");
-    std::printf("%-4s %-9s %6s %9s %9s %9s %9s %9s %9s %9s\n", "", "", "", "paced", "paced", "mean",
-                "worst", "", "", "");
+    std::printf("\nClient CPU per frame in ms; interval between presented frames in ms; headless: "
+                "the whole show without drawing, in ms\n");
+    std::printf("%-4s %-9s %6s %8s %8s %8s %8s %8s %8s %8s %8s\n", "show", "size", "frames", "mean",
+                "p99", "worst", "4K/1080p", "b2b", "interval", "interval", "headless");
+    std::printf("%-4s %-9s %6s %8s %8s %8s %8s %8s %8s %8s\n", "", "", "", "paced", "paced",
+                "paced", "mean", "mean", "mean", "p99");
     for (int hour = 1; hour <= 12; ++hour) {
         for (const QSize size : {kFullHd, kUltraHd}) {
             const PresentedFigures* paced = Find(results.presented, hour, size);
@@ -402,13 +467,14 @@ void PrintTable(const Results& results) {
             std::printf("%-4d %-9s", hour, SizeName(size).c_str());
             using Value = std::optional<double>;
             PrintCell(6, 0, counted ? Value(static_cast<double>(counted->frames.size())) : Value());
-            PrintCell(9, 3, paced ? Value(paced->mean().count()) : Value());
-            PrintCell(9, 3, paced ? Value(paced->worst().count()) : Value());
-            PrintCell(9, 2, ratio ? Value(paced->mean() / fullHd->mean()) : Value());
-            PrintCell(9, 2, ratio ? Value(paced->worst() / fullHd->worst()) : Value());
-            PrintCell(9, 3, backToBack ? Value(backToBack->mean().count()) : Value());
-            PrintCell(9, 3, backToBack ? Value(backToBack->worst().count()) : Value());
-            PrintCell(9, 2, headless ? Value(headless->count()) : Value());
+            PrintCell(8, 3, paced ? Value(paced->mean().count()) : Value());
+            PrintCell(8, 3, paced ? Value(paced->p99().count()) : Value());
+            PrintCell(8, 3, paced ? Value(paced->worst().count()) : Value());
+            PrintCell(8, 2, ratio ? Value(paced->mean() / fullHd->mean()) : Value());
+            PrintCell(8, 3, backToBack ? Value(backToBack->mean().count()) : Value());
+            PrintCell(8, 3, paced ? Value(paced->meanInterval().count()) : Value());
+            PrintCell(8, 3, paced ? Value(paced->p99Interval().count()) : Value());
+            PrintCell(8, 2, headless ? Value(headless->count()) : Value());
             std::printf("\n");
         }
     }

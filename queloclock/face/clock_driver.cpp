@@ -8,8 +8,9 @@
 namespace quelo {
 
 ClockDriver::ClockDriver(const ClockSettings& settings, HandRadii radii,
-                         platform::RandomSource& random, ClockDriverHost& host)
-    : settings_(settings), radii_(radii), random_(random), host_(host) {}
+                         platform::RandomSource& random, platform::Resumer& resumer,
+                         ClockDriverHost& host)
+    : settings_(settings), radii_(radii), random_(random), resumer_(resumer), host_(host) {}
 
 QPoint ClockDriver::handOffset(double angle, float radius) const {
     return PolarOffset(angle, static_cast<double>(radius));
@@ -34,61 +35,71 @@ void ClockDriver::tick(QTime now) {
     const int s = LastSecond;
     const HandAngles angles = HandAnglesAt(h, m, s);
     const int twelveHour = h > 12 ? h - 12 : h;
-    const int hourDialPos = twelveHour * 5;
 
-    if (spinningKind_ != kHourBall) {
+    if (spinKind_ != kHourBall) {
         host_.placeHand(kHourBall, handOffset(angles.hour, radii_.hour), QString::number(h));
     }
-    if (spinningKind_ != kMinuteBall) {
+    if (spinKind_ != kMinuteBall) {
         host_.placeHand(kMinuteBall, handOffset(angles.minute, radii_.minute), QString::number(m));
     }
     if (!settings_.Cut[4]) {
         host_.placeHand(kSecondBall, handOffset(angles.second, radii_.second),
                         s == 0 ? QString() : QString::number(s));
     }
-    if (spinningKind_ != 0) {
-        return; // a spin is running further up the stack; it owns the events of its second
+    if (minuteWork_ && !minuteWork_->done()) {
+        return; // one spin at a time
     }
+    const bool spinMinute = !settings_.Cut[2] && minuteChanged && s == 0;
+    const bool fullHour = hourChanged && m == 0 && s == 0;
+    if (spinMinute || fullHour) {
+        minuteWork_ = newMinute(spinMinute, fullHour, m, twelveHour);
+        minuteWork_->start();
+    }
+}
 
-    if (!settings_.Cut[2] && minuteChanged && s == 0) {
-        spin(kMinuteBall, m, radii_.minute);
+Task ClockDriver::newMinute(bool spinMinute, bool fullHour, int m, int twelveHour) {
+    if (spinMinute) {
+        co_await spin(kMinuteBall, m, radii_.minute);
     }
-    if (!(hourChanged && m == 0 && s == 0)) {
-        return;
+    if (!fullHour) {
+        co_return;
     }
     ShowHour = twelveHour == 0 ? 12 : twelveHour;
     host_.playChime(ShowHour);
     if (!settings_.Cut[3]) {
-        spin(kHourBall, hourDialPos, radii_.hour);
+        co_await spin(kHourBall, twelveHour * 5, radii_.hour);
     }
     if (!settings_.Cut[1]) {
         host_.openShow(ShowHour);
     }
 }
 
-void ClockDriver::spin(int kind, int startPos, float radius) {
+Task ClockDriver::spin(int kind, int startPos, float radius) {
     random_.randomize();
     const bool clockwise = static_cast<int>(std::floor(2 * random_.rnd())) != 0;
-    spinningKind_ = kind;
-    const auto step = [&](int pos) { host_.spinStep(kind, handOffset(DialAngle(pos), radius)); };
+    spinKind_ = kind;
+    const auto step = [&](int pos) -> Task {
+        host_.spinStep(kind, handOffset(DialAngle(pos), radius));
+        co_await platform::Pause(resumer_, kSpinStep);
+    };
     for (int round = 0; round < 2; ++round) {
         if (clockwise) {
             for (int pos = startPos; pos <= 60; ++pos) {
-                step(pos);
+                co_await step(pos);
             }
             for (int pos = 1; pos <= startPos; ++pos) {
-                step(pos);
+                co_await step(pos);
             }
         } else {
             for (int pos = startPos; pos >= 0; --pos) {
-                step(pos);
+                co_await step(pos);
             }
             for (int pos = 59; pos >= startPos; --pos) {
-                step(pos);
+                co_await step(pos);
             }
         }
     }
-    spinningKind_ = 0;
+    spinKind_ = 0;
 }
 
 } // namespace quelo

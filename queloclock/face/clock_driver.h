@@ -1,17 +1,25 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "platform/task.h"
 #include "queloclock/clock_settings.h"
 #include "queloclock/face/ring_geometry.h"
 
 #include <QString>
 #include <QTime>
+#include <chrono>
+#include <optional>
 
 namespace platform {
 class RandomSource;
 }
 
 namespace quelo {
+
+using platform::Task;
+
+// How long each of a spin's 122 steps is held, so that a spin takes about one and a half seconds.
+inline constexpr std::chrono::milliseconds kSpinStep{12};
 
 // What the clock driver asks of the face and the program.
 class ClockDriverHost {
@@ -20,7 +28,7 @@ class ClockDriverHost {
     // Clears the hand ball of the kind, prints the text on it (when its Moji flag is set) and
     // moves its centre to the given offset from the clock centre, in twips.
     virtual void placeHand(int kind, QPoint offsetTwips, const QString& text) = 0;
-    // One spin step: moves the hand ball only, then lets pending events run.
+    // One spin step: moves the hand ball only.
     virtual void spinStep(int kind, QPoint offsetTwips) = 0;
     virtual void playChime(int showHour) = 0;
     virtual void openShow(int showHour) = 0;
@@ -28,28 +36,33 @@ class ClockDriverHost {
 
 // The clock's only timed source: once per change of the second it places the hands, spins the
 // minute ball at a new minute and, at the full hour, sets ShowHour, plays the chime, spins the
-// hour ball and opens the show, each unless its cut flag says otherwise.
+// hour ball and opens the show, each unless its cut flag says otherwise. A spin is a task the
+// main loop resumes after each step, through the resumer; what follows it waits for its end.
 class ClockDriver {
   public:
     ClockDriver(const ClockSettings& settings, HandRadii radii, platform::RandomSource& random,
-                ClockDriverHost& host);
+                platform::Resumer& resumer, ClockDriverHost& host);
 
     // The face has been built: the next tick sees every value as changed.
     void start() { FirstTick = true; }
 
-    // Looks at the time; does the work of a new second. A tick that comes while a spin lets events
-    // run does its work too, but leaves the spinning ball to the spin.
+    // Looks at the time; does the work of a new second. A tick that comes while a spin runs places
+    // the hands too, but leaves the spinning ball to the spin and starts no other.
     void tick(QTime now);
 
     int showHour() const { return ShowHour; }
 
   private:
-    void spin(int kind, int startPos, float radius);
+    // The work of a full minute or hour after the hands are placed: the minute ball's spin, then
+    // at the full hour the chime, the hour ball's spin and the show.
+    Task newMinute(bool spinMinute, bool fullHour, int m, int twelveHour);
+    Task spin(int kind, int startPos, float radius);
     QPoint handOffset(double angle, float radius) const;
 
     const ClockSettings& settings_;
     HandRadii radii_;
     platform::RandomSource& random_;
+    platform::Resumer& resumer_;
     ClockDriverHost& host_;
 
     bool FirstTick = false;
@@ -57,7 +70,9 @@ class ClockDriver {
     int LastMinute = 99;
     int LastSecond = 99;
     int ShowHour = 12;
-    int spinningKind_ = 0;
+    // The minute's work while it runs, and the hand ball its spin moves (0: none).
+    std::optional<Task> minuteWork_;
+    int spinKind_ = 0;
 };
 
 } // namespace quelo

@@ -2,7 +2,6 @@
 #include "queloclock/face/clock_face.h"
 
 #include "common/monitors.h"
-#include "common/window_drag.h"
 #include "platform/services.h"
 #include "queloclock/face/ball_picture.h"
 #include "queloclock/face/hour_pointer.h"
@@ -21,7 +20,7 @@ constexpr int kAfterSecondMs = 3;
 // hands at once and sees a full hour or a new minute that the start falls on.
 constexpr int kFirstTickMs = 100;
 // How often a wait for repaints looks again.
-constexpr int kRepaintPollMs = 5;
+constexpr std::chrono::milliseconds kRepaintPoll{5};
 } // namespace
 
 ClockFace::ClockFace(ClockSettings& settings, platform::Services& services, ClockFaceHost& host)
@@ -29,7 +28,7 @@ ClockFace::ClockFace(ClockSettings& settings, platform::Services& services, Cloc
       driver_(
           settings,
           HandRadiiOf(settings, services.screen.twipsPerPixelX(), services.screen.twipsPerPixelY()),
-          services.random, *this),
+          services.random, services.resumer, *this),
       font_(QApplication::font()), windows_(platform::OpenBallWindowSystem()) {
     clock_.setSingleShot(true);
     clock_.setTimerType(Qt::PreciseTimer);
@@ -64,14 +63,15 @@ void ClockFace::build() {
 }
 
 void ClockFace::onPressed(int number, Qt::MouseButton button, QPoint globalPos) {
-    if (number > kNumeralCount || draggedNumeral_ != 0 || retired_) {
+    if (number > kNumeralCount || draggedNumeral_ != 0) {
         return; // the hand balls answer no press; a drag takes no second button
     }
     if (button == Qt::LeftButton) {
         draggedNumeral_ = number;
         DragStartTopLeft = ball(number).topLeftTwips();
         dragStartPx_ = ball(number).position();
-        grabOffset_ = globalPos - dragStartPx_;
+        drag_.press(dragStartPx_, globalPos,
+                    [&window = ball(number)](QPoint topLeft) { window.moveTo(topLeft); });
         return;
     }
     host_.playChime(number);
@@ -80,17 +80,17 @@ void ClockFace::onPressed(int number, Qt::MouseButton button, QPoint globalPos) 
 
 void ClockFace::onMoved(int number, QPoint globalPos) {
     if (number == draggedNumeral_) {
-        ball(number).moveTo(globalPos - grabOffset_);
+        drag_.move(globalPos);
     }
 }
 
 void ClockFace::onReleased(int number, Qt::MouseButton button, QPoint globalPos) {
-    if (number == kHourBallNumber && button == Qt::RightButton && !retired_) {
+    if (number == kHourBallNumber && button == Qt::RightButton) {
         host_.openMenu(globalPos);
         return;
     }
     if (button == Qt::LeftButton && number != 0 && number == draggedNumeral_) {
-        ball(number).moveTo(globalPos - grabOffset_);
+        drag_.release(globalPos);
         draggedNumeral_ = 0;
         finishDrag(number);
         ball(kSecondBallNumber).show();
@@ -133,7 +133,8 @@ void ClockFace::finishDrag(int k) {
     for (int step = 1; step < kNumeralCount; ++step) {
         BallWindow& other = ball((k + step - 1) % kNumeralCount + 1);
         other.moveToTwips(other.topLeftTwips() + offset);
-        services_.events.processPending();
+        // One after the other on the screen, as they are moved.
+        windows_->send();
     }
     if (k % 3 != 0) {
         centreFrom(ball(12), {0, ring});
@@ -167,7 +168,7 @@ void ClockFace::applyTopMost() {
     }
 }
 
-void ClockFace::repaintUnder(const QRect& area, int limitMs) {
+platform::Task ClockFace::repaintUnder(QRect area, std::chrono::milliseconds limit) {
     std::vector<std::pair<const BallWindow*, int>> waiting;
     for (int number = 1; number <= 15; ++number) {
         BallWindow& window = ball(number);
@@ -182,9 +183,9 @@ void ClockFace::repaintUnder(const QRect& area, int limitMs) {
     };
     QElapsedTimer waited;
     waited.start();
-    services_.events.processPending();
-    while (!repainted() && waited.elapsed() < limitMs) {
-        services_.events.processFor(kRepaintPollMs);
+    co_await platform::Pause(services_.resumer, std::chrono::milliseconds{0});
+    while (!repainted() && waited.elapsed() < limit.count()) {
+        co_await platform::Pause(services_.resumer, kRepaintPoll);
     }
 }
 
@@ -194,24 +195,10 @@ void ClockFace::armClock() {
 }
 
 void ClockFace::tickNow() {
-    if (retired_) {
-        return;
-    }
-    // Armed first: a spin or a show inside this tick lets the next ticks run.
     armClock();
-    ++tickDepth_;
     driver_.tick(services_.time.now());
-    --tickDepth_;
     // What the tick moved and printed goes out in one flush.
     windows_->send();
-}
-
-void ClockFace::retire() {
-    retired_ = true;
-    clock_.stop();
-    for (int number = 1; number <= kBallCount; ++number) {
-        ball(number).hide();
-    }
 }
 
 void ClockFace::placeHand(int kind, QPoint offsetTwips, const QString& text) {
@@ -226,7 +213,6 @@ void ClockFace::spinStep(int kind, QPoint offsetTwips) {
     BallWindow& window = ball(HandBallNumber(kind));
     const QSize size = window.sizeTwips();
     window.moveToTwips(BallTopLeftTwips(settings_, offsetTwips, size.width(), size.height()));
-    services_.events.processFor(kSpinStepMs);
 }
 
 } // namespace quelo

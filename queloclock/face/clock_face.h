@@ -3,6 +3,7 @@
 
 #include "common/window_drag.h"
 #include "platform/ball_window_system.h"
+#include "platform/task.h"
 #include "queloclock/ball_numbers.h"
 #include "queloclock/clock_settings.h"
 #include "queloclock/face/ball_window.h"
@@ -12,6 +13,7 @@
 #include <QObject>
 #include <QTimer>
 #include <array>
+#include <chrono>
 #include <memory>
 
 namespace platform {
@@ -49,17 +51,12 @@ class ClockFace final : public QObject, private ClockDriverHost {
     }
     void applyTopMost();
 
-    // Repaints the balls that show in the area (screen pixels), where a window has just gone,
-    // and lets events run until they have, for at most the given time.
-    void repaintUnder(const QRect& area, int limitMs);
+    // Repaints the balls that show in the area (screen pixels), where a window has just gone;
+    // ends when they have, or after at most the given time.
+    platform::Task repaintUnder(QRect area, std::chrono::milliseconds limit);
 
     // A tick now, as the clock timer does.
     void tickNow();
-
-    // Stops the clock and hides the balls; a spin still running finishes unseen.
-    void retire();
-    // True while a tick (and a spin or show inside it) is running on the stack.
-    bool busy() const { return tickDepth_ > 0; }
 
   private:
     void onPressed(int number, Qt::MouseButton button, QPoint globalPos);
@@ -89,16 +86,11 @@ class ClockFace final : public QObject, private ClockDriverHost {
     std::unique_ptr<platform::BallWindowSystem> windows_;
     std::array<std::unique_ptr<BallWindow>, kBallCount + 1> balls_;
     QTimer clock_;
-    // The numeral being dragged (0: none) and where the pointer holds it.
+    // The numeral being dragged (0: none), the drag and where the numeral started.
     int draggedNumeral_ = 0;
-    QPoint grabOffset_;
+    common::WindowDrag drag_;
     QPoint DragStartTopLeft;
     QPoint dragStartPx_;
-    int tickDepth_ = 0;
-    bool retired_ = false;
 };
-
-// How long each of a spin's 122 steps is held, so that a spin takes about one and a half seconds.
-inline constexpr int kSpinStepMs = 12;
 
 } // namespace quelo

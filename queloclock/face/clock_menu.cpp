@@ -18,21 +18,26 @@ ClockMenu::ClockMenu() {
     topMost_->setCheckable(true);
     about_->setObjectName(QStringLiteral("mnuAbout"));
     quit_->setObjectName(QStringLiteral("mnuQuit"));
+    connect(this, &QMenu::triggered, this,
+            [this](const QAction* action) { emit chosen(commandOf(action)); });
 }
 
-ClockMenu::Command ClockMenu::choose(QPoint globalPos, bool topMost) {
+void ClockMenu::popUp(QPoint globalPos, bool topMost) {
     topMost_->setChecked(topMost);
-    const QAction* chosen = exec(globalPos);
-    if (chosen == settings_) {
+    popup(globalPos);
+}
+
+ClockMenu::Command ClockMenu::commandOf(const QAction* action) const {
+    if (action == settings_) {
         return Command::Settings;
     }
-    if (chosen == topMost_) {
+    if (action == topMost_) {
         return Command::TopMost;
     }
-    if (chosen == about_) {
+    if (action == about_) {
         return Command::About;
     }
-    if (chosen == quit_) {
+    if (action == quit_) {
         return Command::Quit;
     }
     return Command::None;

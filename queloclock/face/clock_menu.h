@@ -14,11 +14,16 @@ class ClockMenu final : public QMenu {
 
     ClockMenu();
 
-    // Pops up at the pointer with the check mark of "always on top" as given, and answers the
-    // chosen command once the menu has closed.
-    Command choose(QPoint globalPos, bool topMost);
+    // Pops up at the pointer with the check mark of "always on top" as given and returns; the
+    // command chosen comes as chosen().
+    void popUp(QPoint globalPos, bool topMost);
+
+  signals:
+    void chosen(Command command);
 
   private:
+    Command commandOf(const QAction* action) const;
+
     QAction* settings_ = nullptr;
     QAction* topMost_ = nullptr;
     QAction* about_ = nullptr;

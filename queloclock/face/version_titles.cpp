@@ -61,8 +61,8 @@ TitleLines PrintTitles(platform::Raster& master, const QFont& font, platform::Bg
 
 TitleAnimation::TitleAnimation(platform::Raster& display, const platform::Raster& master,
                                const platform::Raster& clean, const TitleLines& lines,
-                               const bool& stop, std::function<void()> refresh,
-                               std::function<void()> waitForNextSecond)
+                               const bool& stop, std::function<platform::Task()> refresh,
+                               std::function<platform::Task()> waitForNextSecond)
     : display_(display), master_(master), clean_(clean), lines_(lines), stop_(stop),
       refresh_(std::move(refresh)), waitForNextSecond_(std::move(waitForNextSecond)) {}
 
@@ -71,81 +71,90 @@ void TitleAnimation::copyBlock(const platform::Raster& from, double x, double y,
     display_.copyFrom(from, at, QSize(size, size), at);
 }
 
-bool TitleAnimation::closeInLine1() {
+platform::BasicTask<bool> TitleAnimation::closeInLine1() {
     const auto& l = lines_;
     double right = l.TitleX[1] + l.TitleW[1];
     for (double x = l.TitleX[1]; x <= l.TitleX[1] + l.TitleW[1] / 2; x += 4) {
         for (double y = l.TitleY[1]; y <= l.TitleY[1] + l.TitleH[1]; y += 4) {
             if (stop_) {
-                return false;
+                co_return false;
             }
             copyBlock(master_, x, y, 4);
             copyBlock(master_, right, y, 4);
         }
-        refresh_();
+        co_await refresh_();
         right -= 4;
     }
-    return true;
+    co_return true;
 }
 
-bool TitleAnimation::fillInLine2() {
+platform::BasicTask<bool> TitleAnimation::fillInLine2() {
     const auto& l = lines_;
     for (double y = l.TitleY[2]; y <= l.TitleY[2] + l.TitleH[2]; y += 2) {
         for (double x = l.TitleX[2]; x <= l.TitleX[2] + l.TitleW[2]; x += 2) {
             if (stop_) {
-                return false;
+                co_return false;
             }
             copyBlock(master_, x, y, 2);
         }
-        refresh_();
+        co_await refresh_();
     }
-    return true;
+    co_return true;
 }
 
-bool TitleAnimation::openLine3() {
+platform::BasicTask<bool> TitleAnimation::openLine3() {
     const auto& l = lines_;
     const double middle = l.TitleX[3] + l.TitleW[3] / 2;
     double left = middle;
     for (double x = middle; x <= l.TitleX[3] + l.TitleW[3]; x += 4) {
         for (double y = l.TitleY[3]; y <= l.TitleY[3] + l.TitleH[3]; y += 4) {
             if (stop_) {
-                return false;
+                co_return false;
             }
             copyBlock(master_, x, y, 4);
             copyBlock(master_, left, y, 4);
         }
-        refresh_();
+        co_await refresh_();
         left -= 4;
     }
-    return true;
+    co_return true;
 }
 
-bool TitleAnimation::wipeOut() {
+platform::BasicTask<bool> TitleAnimation::wipeOut() {
     const auto& l = lines_;
     const double middle = l.TitleX[3] + l.TitleW[3] / 2;
     double left = middle;
     for (double x = middle; x <= l.TitleX[3] + l.TitleW[3]; x += 4) {
         for (double y = l.TitleY[1]; y <= l.TitleY[3] + l.TitleH[3]; y += 4) {
             if (stop_) {
-                return false;
+                co_return false;
             }
             copyBlock(clean_, x, y, 4);
             copyBlock(clean_, left, y, 4);
         }
-        refresh_();
+        co_await refresh_();
         left -= 4;
     }
-    return true;
+    co_return true;
 }
 
-bool TitleAnimation::run() {
-    if (!closeInLine1() || !fillInLine2() || !openLine3()) {
-        return false;
+platform::BasicTask<bool> TitleAnimation::run() {
+    const bool line1 = co_await closeInLine1();
+    if (!line1) {
+        co_return false;
+    }
+    const bool line2 = co_await fillInLine2();
+    if (!line2) {
+        co_return false;
+    }
+    const bool line3 = co_await openLine3();
+    if (!line3) {
+        co_return false;
     }
     for (int pause = 0; pause < 3 && !stop_; ++pause) {
-        waitForNextSecond_();
+        co_await waitForNextSecond_();
     }
-    return wipeOut();
+    co_return co_await wipeOut();
 }
 
 } // namespace quelo

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "platform/raster.h"
+#include "platform/task.h"
 
 #include <QFont>
 #include <array>
@@ -30,22 +31,23 @@ TitleLines PrintTitles(platform::Raster& master, const QFont& font, platform::Bg
 
 // The title animation of the version window: the lines are copied in block by block from the
 // printed picture, stay a while, and are wiped away from the clean one. `refresh` shows the
-// display and lets events run; `waitForNextSecond` lets events run until the second changes.
-// Every pass of an inner loop looks at `stop` first and leaves at once when it is set.
+// display and holds it a step; `waitForNextSecond` waits until the second changes. Every pass of
+// an inner loop looks at `stop` first and leaves at once when it is set.
 class TitleAnimation {
   public:
     TitleAnimation(platform::Raster& display, const platform::Raster& master,
                    const platform::Raster& clean, const TitleLines& lines, const bool& stop,
-                   std::function<void()> refresh, std::function<void()> waitForNextSecond);
+                   std::function<platform::Task()> refresh,
+                   std::function<platform::Task()> waitForNextSecond);
 
     // True when it ran to its end, false when it was stopped.
-    bool run();
+    platform::BasicTask<bool> run();
 
   private:
-    bool closeInLine1();
-    bool fillInLine2();
-    bool openLine3();
-    bool wipeOut();
+    platform::BasicTask<bool> closeInLine1();
+    platform::BasicTask<bool> fillInLine2();
+    platform::BasicTask<bool> openLine3();
+    platform::BasicTask<bool> wipeOut();
     void copyBlock(const platform::Raster& from, double x, double y, int size);
 
     platform::Raster& display_;
@@ -53,8 +55,8 @@ class TitleAnimation {
     const platform::Raster& clean_;
     const TitleLines& lines_;
     const bool& stop_;
-    std::function<void()> refresh_;
-    std::function<void()> waitForNextSecond_;
+    std::function<platform::Task()> refresh_;
+    std::function<platform::Task()> waitForNextSecond_;
 };
 
 } // namespace quelo

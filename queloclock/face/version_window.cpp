@@ -43,33 +43,33 @@ void VersionWindow::open() {
 }
 
 void VersionWindow::animate() {
-    animating_ = true;
-    TitleAnimation animation(
-        display_, master_, clean_, lines_, StopTitle,
-        [this] {
-            repaint();
-            services_.events.processFor(kTitleStepMs);
-        },
-        [this] {
-            const QString mark = services_.time.timeText();
-            while (!StopTitle && services_.time.timeText() == mark) {
-                services_.events.processFor(20);
-            }
-        });
-    animation.run();
-    animating_ = false;
-    unload();
+    animation_.emplace(
+        display_, master_, clean_, lines_, StopTitle, [this] { return refreshed(); },
+        [this] { return nextSecond(); });
+    animating_ = animation_->run();
+    animating_->start([this] { unload(); });
+}
+
+platform::Task VersionWindow::refreshed() {
+    repaint();
+    co_await platform::Pause(services_.resumer, kTitleStep);
+}
+
+platform::Task VersionWindow::nextSecond() {
+    const QString mark = services_.time.timeText();
+    while (!StopTitle && services_.time.timeText() == mark) {
+        co_await platform::Pause(services_.resumer, kTitleSecondPoll);
+    }
 }
 
 void VersionWindow::unload() {
-    if (!unloaded_) {
-        unloaded_ = true;
-        hide();
-        services_.clipboard.clear();
+    if (unloaded_) {
+        return;
     }
-    if (!animating_) {
-        emit finished();
-    }
+    unloaded_ = true;
+    hide();
+    services_.clipboard.clear();
+    emit finished();
 }
 
 void VersionWindow::mousePressEvent(QMouseEvent*) {

@@ -2,10 +2,13 @@
 #pragma once
 
 #include "platform/raster.h"
+#include "platform/task.h"
 #include "queloclock/face/version_titles.h"
 
 #include <QTimer>
 #include <QWidget>
+#include <chrono>
+#include <optional>
 
 namespace platform {
 struct Services;
@@ -27,7 +30,7 @@ class VersionWindow final : public QWidget {
     void open();
 
   signals:
-    // The window has closed and its animation has returned: it may be deleted.
+    // The window has closed: it may be deleted, its animation with it.
     void finished();
 
   protected:
@@ -36,6 +39,8 @@ class VersionWindow final : public QWidget {
 
   private:
     void animate();
+    platform::Task refreshed();
+    platform::Task nextSecond();
     void unload();
 
     platform::Services& services_;
@@ -43,13 +48,16 @@ class VersionWindow final : public QWidget {
     platform::Raster master_;
     platform::Raster clean_;
     TitleLines lines_;
+    std::optional<TitleAnimation> animation_;
+    std::optional<platform::BasicTask<bool>> animating_;
     QTimer timer1_;
     bool StopTitle = false;
-    bool animating_ = false;
     bool unloaded_ = false;
 };
 
 // How long each step of the title animation is held on screen.
-inline constexpr int kTitleStepMs = 12;
+inline constexpr std::chrono::milliseconds kTitleStep{12};
+// How often the pause between the title and its wipe looks at the clock.
+inline constexpr std::chrono::milliseconds kTitleSecondPoll{20};
 
 } // namespace quelo

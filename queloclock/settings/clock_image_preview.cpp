@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: MIT
 #include "queloclock/settings/clock_image_preview.h"
 
+#include "common/busy_cursor.h"
 #include "common/topmost.h"
 #include "common/twips_layout.h"
 #include "common/zoom_open_effect.h"
-#include "queloclock/settings/busy_cursor.h"
 #include "queloclock/settings/preview_picture.h"
 
 #include <QApplication>
@@ -48,7 +48,7 @@ class PreviewDisplay final : public QFrame {
 ClockImagePreview::ClockImagePreview(const ClockSettings& choices, platform::Services services,
                                      QWidget* settingsDialog)
     : QDialog(settingsDialog) {
-    const BusyCursor busy;
+    const common::BusyCursor busy;
     setObjectName(QStringLiteral("Quelo_Im"));
     setWindowTitle(QStringLiteral("時計のｲﾒｰｼﾞ"));
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
@@ -95,10 +95,11 @@ ClockImagePreview::ClockImagePreview(const ClockSettings& choices, platform::Ser
 }
 
 void ClockImagePreview::openZoomed() {
-    common::ZoomOpenEffect(*this);
-    show();
-    raise();
-    activateWindow();
+    common::ZoomOpenEffect(*this, [this] {
+        show();
+        raise();
+        activateWindow();
+    });
 }
 
 } // namespace quelo

@@ -1,12 +1,11 @@
 // SPDX-License-Identifier: MIT
 #include "queloclock/settings/settings_dialog.h"
 
+#include "common/busy_cursor.h"
 #include "common/file_exists.h"
 #include "common/topmost.h"
 #include "common/zoom_open_effect.h"
-#include "queloclock/quelo_app.h"
 #include "queloclock/quelo_log.h"
-#include "queloclock/settings/busy_cursor.h"
 #include "queloclock/settings/clock_image_preview.h"
 #include "queloclock/settings/colour_swatch.h"
 #include "queloclock/settings/edited_settings.h"
@@ -127,7 +126,7 @@ SettingsDialog::SettingsDialog(SettingsHost& app, platform::Services services,
     : app_(app), services_(services),
       layout_(services.screen.twipsPerPixelX(), services.screen.twipsPerPixelY()),
       colours_(std::move(colours)), files_(std::move(files)), chimes_(app.chimes().table()) {
-    const BusyCursor busy;
+    const common::BusyCursor busy;
     setObjectName(QStringLiteral("Quelo_Se"));
     setWindowTitle(QStringLiteral("Quelo時計の設定"));
     // A utility window: framed and captioned, but with no entry in the taskbar.
@@ -303,10 +302,11 @@ void SettingsDialog::load() {
 }
 
 void SettingsDialog::openZoomed() {
-    common::ZoomOpenEffect(*this);
-    show();
-    raise();
-    activateWindow();
+    common::ZoomOpenEffect(*this, [this] {
+        show();
+        raise();
+        activateWindow();
+    });
 }
 
 ClockSettings SettingsDialog::choices() const {
@@ -416,6 +416,10 @@ void SettingsDialog::showChimes() {
 }
 
 void SettingsDialog::openPreview() {
+    // One preview at a time, also while the first one's opening animation plays.
+    if (findChild<ClockImagePreview*>()) {
+        return;
+    }
     auto* preview = new ClockImagePreview(choices(), services_, this);
     preview->openZoomed();
 }

@@ -1,15 +1,18 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "platform/task.h"
+
 #include <optional>
 
 namespace quelo {
 
 class Stage;
+using platform::Task;
 
 enum class OpeningEffect { None, Zoom, Spiral, Orbit1, Orbit2 };
 
-using HourShow = void (*)(Stage&);
+using HourShow = Task (*)(Stage&);
 
 // The show of the hour 1 to 12; none for any other value or an hour whose show is not there.
 HourShow HourShowOf(int hour);
@@ -19,14 +22,14 @@ HourShow HourShowOf(int hour);
 OpeningEffect ChooseOpeningEffect(Stage& stage);
 
 // Plays the effect with the numeral of StageHour; nothing when that is not an hour 1 to 12.
-void PlayOpeningEffect(Stage& stage, OpeningEffect effect);
+Task PlayOpeningEffect(Stage& stage, OpeningEffect effect);
 
 // The dispatcher from its redraw on: the clock on the plain stage, the wait for the next whole
 // second, the opening effect (the given one, or the dispatcher's own choice) and the show of
 // ShowHour.
-void PlayShowFromRedraw(Stage& stage, std::optional<OpeningEffect> opening = std::nullopt);
+Task PlayShowFromRedraw(Stage& stage, std::optional<OpeningEffect> opening = std::nullopt);
 
 // The whole dispatcher: the iris onto the clock, the photograph hidden, then the above.
-void RunDispatcher(Stage& stage);
+Task RunDispatcher(Stage& stage);
 
 } // namespace quelo

@@ -62,8 +62,10 @@ StageInput ClockSetupInput(const ClockSetup& setup) {
             setup.screenPx.height() * setup.twipsPerPixel};
     }
     platform::ScriptedRandom noSpin({0.5});
+    platform::ImmediateResumer atOnce;
     HandPlaces places(s, setup.twipsPerPixel, input.ballTopLeftTwips);
-    ClockDriver driver(s, HandRadiiOf(s, setup.twipsPerPixel, setup.twipsPerPixel), noSpin, places);
+    ClockDriver driver(s, HandRadiiOf(s, setup.twipsPerPixel, setup.twipsPerPixel), noSpin, atOnce,
+                       places);
     driver.start();
     driver.tick(setup.handsAt);
     if (setup.ballsTwips) {

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-#include "platform/event_pump.h"
 #include "platform/random_source.h"
+#include "platform/task.h"
 #include "platform/time_source.h"
 #include "queloclock/show/dispatcher.h"
 #include "queloclock/show/stage.h"
@@ -42,14 +42,17 @@ struct ClockSetup {
 // sprites are left empty: a trace looks at places only.
 StageInput ClockSetupInput(const ClockSetup& setup);
 
-// A time of day that moves on only while someone waits for it, so that a wait for the next
-// whole second ends at once without a real clock.
-class WaitingClock final : public platform::TimeSource, public platform::EventPump {
+// A time of day that moves on only while a task waits for it, and a task that waits goes on at
+// once: a wait for the next whole second ends without a real clock and without a main loop.
+class WaitingClock final : public platform::TimeSource, public platform::Resumer {
   public:
     explicit WaitingClock(QTime start) : now_(start) {}
     QTime now() const override { return now_; }
-    void processPending() override {}
-    void processFor(int milliseconds) override { now_ = now_.addMSecs(milliseconds); }
+    std::unique_ptr<QObject> resumeAfter(std::chrono::milliseconds delay,
+                                         std::coroutine_handle<>) override {
+        now_ = now_.addMSecs(static_cast<int>(delay.count()));
+        return nullptr;
+    }
 
   private:
     QTime now_;

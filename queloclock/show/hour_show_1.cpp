@@ -22,32 +22,25 @@ void ScatterToWalls(Stage& stage) {
 
 // The ring in SavedX/Y crosses over to its mirror image across a random one of its twelve
 // symmetry axes (10 frames) and comes back (10 frames). RingX/Y keep the mirrored places.
-void SwapAndBack(Stage& stage) {
+Task SwapAndBack(Stage& stage) {
     StageState& s = stage.state();
-    for (int i = 1; i <= kNumeralCount; ++i) {
-        s.FromX[i] = s.SavedX[i];
-        s.FromY[i] = s.SavedY[i];
-    }
+    CopyPlaces({s.SavedX, s.SavedY}, s.FromX, s.FromY);
     stage.MirrorAcrossRandomAxis();
     stage.SetUpGlide({s.FromX, s.FromY}, {s.RingX, s.RingY}, 10);
-    stage.GlideNumerals(10, GlideSense::Forward);
-    stage.GlideNumerals(10, GlideSense::Back);
+    co_await stage.GlideNumerals(10, GlideSense::Forward);
+    co_await stage.GlideNumerals(10, GlideSense::Back);
 }
 
 // A new ring of the usual radius round a random centre at least RadiusPx from every edge.
 void BuildNewRing(Stage& stage) {
     StageState& s = stage.state();
     const Place centre = stage.RandomRingCentre();
-    for (int i = 1; i <= kNumeralCount; ++i) {
-        const Place place = stage.RingPlace(centre, 5 * i, s.RadiusPx);
-        s.SavedX[i] = place.x;
-        s.SavedY[i] = place.y;
-    }
+    stage.LayNumeralsOnRing(centre, s.RadiusPx, s.SavedX, s.SavedY);
 }
 
 } // namespace
 
-void HourShow1(Stage& stage) {
+Task HourShow1(Stage& stage) {
     StageState& s = stage.state();
     for (s.CycleNo = 1; s.CycleNo <= s.M_Loop; ++s.CycleNo) {
         for (int i = 1; i <= kNumeralCount; ++i) {
@@ -56,10 +49,10 @@ void HourShow1(Stage& stage) {
         }
         ScatterToWalls(stage);
         stage.SetUpGlide({s.RingX, s.RingY}, {s.TargetX, s.TargetY}, kGlideFrames);
-        stage.GlideNumerals();
-        if (s.StopShow) {
-            stage.GlideNumeralsHome();
-            return;
+        co_await stage.GlideNumerals();
+        const bool stoppedOut = co_await stage.StoppedGlidingHome();
+        if (stoppedOut) {
+            co_return;
         }
         const bool lastCycle = s.CycleNo == s.M_Loop;
         if (lastCycle) {
@@ -68,22 +61,19 @@ void HourShow1(Stage& stage) {
             BuildNewRing(stage);
             stage.SetUpGlide({s.TargetX, s.TargetY}, {s.SavedX, s.SavedY}, kGlideFrames);
         }
-        stage.GlideNumerals();
-        if (s.StopShow) {
-            stage.GlideNumeralsHome();
-            return;
+        co_await stage.GlideNumerals();
+        const bool stoppedBack = co_await stage.StoppedGlidingHome();
+        if (stoppedBack) {
+            co_return;
         }
         if (!lastCycle) {
-            SwapAndBack(stage);
+            co_await SwapAndBack(stage);
         }
     }
     // The cross-over once more, on the real clock.
-    stage.RedrawStage();
-    for (int i = 1; i <= kNumeralCount; ++i) {
-        s.SavedX[i] = s.BallX[i];
-        s.SavedY[i] = s.BallY[i];
-    }
-    SwapAndBack(stage);
+    co_await stage.RedrawStage();
+    CopyPlaces({s.BallX, s.BallY}, s.SavedX, s.SavedY);
+    co_await SwapAndBack(stage);
 }
 
 } // namespace quelo

@@ -14,21 +14,14 @@ constexpr double kLargeFaceScale = 1.8;
 void BuildFace(Stage& stage, double radius) {
     StageState& s = stage.state();
     const Place centre = stage.RandomRingCentre();
-    for (int j = 1; j <= kNumeralCount; ++j) {
-        const Place place = stage.RingPlace(centre, 5 * j, radius);
-        s.SavedX[j] = place.x;
-        s.SavedY[j] = place.y;
-    }
+    stage.LayNumeralsOnRing(centre, radius, s.SavedX, s.SavedY);
 }
 
 } // namespace
 
-void HourShow10(Stage& stage) {
+Task HourShow10(Stage& stage) {
     StageState& s = stage.state();
-    for (int i = 1; i <= kNumeralCount; ++i) {
-        s.FromX[i] = s.BallX[i];
-        s.FromY[i] = s.BallY[i];
-    }
+    CopyPlaces({s.BallX, s.BallY}, s.FromX, s.FromY);
     bool mirrorLeftRight = true;
     // Twice M_Loop moves, counted wide enough that no M_Loop can wrap the count.
     const int moves = 2 * s.M_Loop;
@@ -38,10 +31,7 @@ void HourShow10(Stage& stage) {
             s.CycleNo = moves;
         }
         if (s.CycleNo == moves) {
-            for (int j = 1; j <= kNumeralCount; ++j) {
-                s.SavedX[j] = s.BallX[j];
-                s.SavedY[j] = s.BallY[j];
-            }
+            CopyPlaces({s.BallX, s.BallY}, s.SavedX, s.SavedY);
         } else {
             BuildFace(stage, mirrorLeftRight ? kLargeFaceScale * s.RadiusPx : s.RadiusPx);
         }
@@ -54,15 +44,12 @@ void HourShow10(Stage& stage) {
             s.RingY[i] = s.SavedY[j];
         }
         stage.SetUpGlide({s.FromX, s.FromY}, {s.RingX, s.RingY}, kGlideFrames);
-        stage.GlideNumerals();
+        co_await stage.GlideNumerals();
         // The next move starts from the unmirrored places of this face.
-        for (int i = 1; i <= kNumeralCount; ++i) {
-            s.FromX[i] = s.SavedX[i];
-            s.FromY[i] = s.SavedY[i];
-        }
+        CopyPlaces({s.SavedX, s.SavedY}, s.FromX, s.FromY);
         mirrorLeftRight = !mirrorLeftRight;
     }
-    stage.RedrawStage();
+    co_await stage.RedrawStage();
 }
 
 } // namespace quelo

@@ -86,7 +86,7 @@ class Tumbler {
 
     // The numerals draw together into the line (10 frames), stand on it (1 frame) and open out on
     // its far side as the mirror image of the face (10 frames).
-    void TumbleFace(int pivot) {
+    Task TumbleFace(int pivot) {
         const TumbleKind& kind = KindOf(pivot);
         for (int v = 1; v <= kNumeralCount; ++v) {
             const int n = kind.order[static_cast<std::size_t>(v)];
@@ -97,9 +97,9 @@ class Tumbler {
                 s_.GlideX[v] -= s_.GlideStepX[v];
                 s_.GlideY[v] -= s_.GlideStepY[v];
             }
-            DrawFrame(kind.order, s_.GlideX, s_.GlideY);
+            co_await DrawFrame(kind.order, s_.GlideX, s_.GlideY);
         }
-        DrawFrame(kind.order, LineX_, LineY_);
+        co_await DrawFrame(kind.order, LineX_, LineY_);
         // Across the line the axis along it turns back; the other goes on.
         const double backX = kind.column ? -1 : 1;
         const double backY = kind.column ? 1 : -1;
@@ -108,34 +108,42 @@ class Tumbler {
                 s_.GlideX[v] += backX * s_.GlideStepX[v];
                 s_.GlideY[v] += backY * s_.GlideStepY[v];
             }
-            DrawFrame(kind.order, s_.GlideX, s_.GlideY);
+            co_await DrawFrame(kind.order, s_.GlideX, s_.GlideY);
         }
     }
 
     // Tumble P: the line, then the tumble over it. False when a press has been noticed after it.
-    bool TumbleOn(int pivot) {
+    BasicTask<bool> TumbleOn(int pivot) {
         TumbleLine(pivot);
-        TumbleFace(pivot);
-        return !s_.StopShow;
+        co_await TumbleFace(pivot);
+        co_return !s_.StopShow;
     }
 
     // The run's two tumbles in turn until one of them takes the face over the edge, then the way
     // back, which leaves the face reading normally. False when a press ended it.
-    bool PlayRun(const Run& run) {
+    BasicTask<bool> PlayRun(const Run& run) {
         const int first = run.tumbles[0];
         const int second = run.tumbles[1];
         for (;;) {
-            if (!TumbleOn(first)) {
-                return false;
+            const bool firstGoesOn = co_await TumbleOn(first);
+            if (!firstGoesOn) {
+                co_return false;
             }
             if (RunOver(run, first)) {
-                return TumbleOn(first);
+                const bool back = co_await TumbleOn(first);
+                co_return back;
             }
-            if (!TumbleOn(second)) {
-                return false;
+            const bool secondGoesOn = co_await TumbleOn(second);
+            if (!secondGoesOn) {
+                co_return false;
             }
             if (RunOver(run, second)) {
-                return TumbleOn(second) && TumbleOn(first);
+                const bool backOverSecond = co_await TumbleOn(second);
+                if (!backOverSecond) {
+                    co_return false;
+                }
+                const bool backOverFirst = co_await TumbleOn(first);
+                co_return backOverFirst;
             }
         }
     }
@@ -154,12 +162,12 @@ class Tumbler {
 
   private:
     template <typename Places>
-    void DrawFrame(const OrderList& order, const Places& x, const Places& y) {
+    Task DrawFrame(const OrderList& order, const Places& x, const Places& y) {
         stage_.Clear();
         for (int v = 1; v <= kNumeralCount; ++v) {
             stage_.Draw(order[static_cast<std::size_t>(v)], x[v], y[v]);
         }
-        stage_.DrawHandSprites();
+        co_await stage_.DrawHandSprites();
         for (int v = 1; v <= kNumeralCount; ++v) {
             const int n = order[static_cast<std::size_t>(v)];
             s_.RingX[n] = x[v];
@@ -175,13 +183,10 @@ class Tumbler {
 
 } // namespace
 
-void HourShow11(Stage& stage) {
+Task HourShow11(Stage& stage) {
     StageState& s = stage.state();
     Tumbler tumbler(stage);
-    for (int i = 1; i <= kNumeralCount; ++i) {
-        s.RingX[i] = s.BallX[i];
-        s.RingY[i] = s.BallY[i];
-    }
+    CopyPlaces({s.BallX, s.BallY}, s.RingX, s.RingY);
     stage.Randomize();
     int mode = stage.RandomBelow(4);
     // One run, then more until CycleNo, counting runs by two, reaches M_Loop; an int holds any
@@ -190,14 +195,15 @@ void HourShow11(Stage& stage) {
     do {
         s.CycleNo += 2;
         const Run& run = kRuns[static_cast<std::size_t>(mode)];
-        if (!tumbler.PlayRun(run)) {
+        const bool runEnded = co_await tumbler.PlayRun(run);
+        if (!runEnded) {
             break;
         }
         stage.Randomize();
         mode = run.next[static_cast<std::size_t>(stage.RandomBelow(2))];
     } while (s.CycleNo < s.M_Loop);
-    stage.MirrorNumeralRing();
-    stage.RedrawStage();
+    co_await stage.MirrorNumeralRing();
+    co_await stage.RedrawStage();
 }
 
 } // namespace quelo

@@ -44,14 +44,11 @@ class Snake {
   public:
     explicit Snake(Stage& stage) : stage_(stage), s_(stage.state()) {}
 
-    void Play() {
+    Task Play() {
         SinceBounce_ = 0;
         x_ = LeaderPixel(s_.BallX[1]);
         y_ = LeaderPixel(s_.BallY[1]);
-        for (int i = 1; i <= kNumeralCount; ++i) {
-            s_.RingX[i] = s_.BallX[i];
-            s_.RingY[i] = s_.BallY[i];
-        }
+        CopyPlaces({s_.BallX, s_.BallY}, s_.RingX, s_.RingY);
         stage_.Randomize();
         const auto& motion = kStartMotions[static_cast<std::size_t>(stage_.RandomBelow(4))];
         dx_ = motion[0];
@@ -67,9 +64,9 @@ class Snake {
                 SinceBounce_ = 0;
                 LoopArmed_ = true;
             }
-            SnakeStep();
+            co_await SnakeStep();
             if (LoopArmed_) {
-                TryLoopTheLoop();
+                co_await TryLoopTheLoop();
             }
             if (s_.CycleNo >= bounces) {
                 break;
@@ -77,8 +74,8 @@ class Snake {
         }
         // Home from where each numeral was last drawn.
         stage_.SetUpGlide({s_.RingX, s_.RingY}, {s_.BallX, s_.BallY}, kGlideFrames);
-        stage_.GlideNumerals();
-        stage_.RedrawStage();
+        co_await stage_.GlideNumerals();
+        co_await stage_.RedrawStage();
     }
 
   private:
@@ -110,7 +107,7 @@ class Snake {
     }
 
     // One frame: the leader at its place, each follower where the one before it was last frame.
-    void SnakeStep() {
+    Task SnakeStep() {
         stage_.Clear();
         s_.SpriteX = x_;
         s_.SpriteY = y_;
@@ -118,7 +115,7 @@ class Snake {
         for (int k = 1; k < kNumeralCount; ++k) {
             stage_.Draw(k + 1, s_.RingX[k], s_.RingY[k]);
         }
-        stage_.DrawHandSprites();
+        co_await stage_.DrawHandSprites();
         stage_.ShiftTrailBehindLeader();
     }
 
@@ -131,18 +128,18 @@ class Snake {
 
     // Exactly Int(StageH / 60) frames after a bounce, a leader that is climbing flies one loop
     // of random size about a centre up and to the side of it, and goes on from where it began.
-    void TryLoopTheLoop() {
+    Task TryLoopTheLoop() {
         SinceBounce_ += 1;
         const double due = std::floor(s_.StageH / 60);
         if (dx_ > 0 && dy_ < 0 && SinceBounce_ == due) {
-            Fly(kLoopClimbingRight);
+            co_await Fly(kLoopClimbingRight);
         }
         if (dx_ < 0 && dy_ < 0 && SinceBounce_ == due) {
-            Fly(kLoopClimbingLeft);
+            co_await Fly(kLoopClimbingLeft);
         }
     }
 
-    void Fly(const LoopTheLoop& loop) {
+    Task Fly(const LoopTheLoop& loop) {
         LoopArmed_ = false;
         s_.CircleCX = x_;
         s_.CircleCY = y_;
@@ -153,7 +150,7 @@ class Snake {
         double m = loop.firstDial;
         for (int frame = 1; frame <= kLoopFrames; ++frame, m += loop.dialStep) {
             PlaceOnLoop(m);
-            SnakeStep();
+            co_await SnakeStep();
         }
         x_ = LeaderPixel(s_.CircleCX);
         y_ = LeaderPixel(s_.CircleCY);
@@ -174,8 +171,9 @@ class Snake {
 
 } // namespace
 
-void HourShow12(Stage& stage) {
-    Snake(stage).Play();
+Task HourShow12(Stage& stage) {
+    Snake snake(stage);
+    co_await snake.Play();
 }
 
 } // namespace quelo

@@ -50,16 +50,16 @@ void LayOutColumn(StageState& s) {
 
 } // namespace
 
-void HourShow2(Stage& stage) {
+Task HourShow2(Stage& stage) {
     StageState& s = stage.state();
     std::array<int, 13> SpinDir{};
 
     LayOutColumn(s);
     stage.SetUpGlide({s.BallX, s.BallY}, {s.RingX, s.RingY}, kGlideFrames);
-    stage.GlideNumerals();
-    if (s.StopShow) {
-        stage.GlideNumeralsHome();
-        return;
+    co_await stage.GlideNumerals();
+    const bool stoppedGathering = co_await stage.StoppedGlidingHome();
+    if (stoppedGathering) {
+        co_return;
     }
 
     for (int i = 1; i <= kNumeralCount; ++i) {
@@ -98,10 +98,10 @@ void HourShow2(Stage& stage) {
                 s.GlideY[j] = place.y;
                 stage.Draw(j, s.GlideX[j], s.GlideY[j]);
             }
-            stage.DrawHandSprites();
-            if (s.StopShow) {
-                stage.GlideNumeralsHome();
-                return;
+            co_await stage.DrawHandSprites();
+            const bool stoppedSpinning = co_await stage.StoppedGlidingHome();
+            if (stoppedSpinning) {
+                co_return;
             }
             s.Phase += 2;
         }
@@ -109,8 +109,8 @@ void HourShow2(Stage& stage) {
 
     // From the column, not from the last turned frame.
     stage.SetUpGlide({s.RingX, s.RingY}, {s.BallX, s.BallY}, kGlideFrames);
-    stage.GlideNumerals();
-    stage.RedrawStage();
+    co_await stage.GlideNumerals();
+    co_await stage.RedrawStage();
 }
 
 } // namespace quelo

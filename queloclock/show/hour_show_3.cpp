@@ -40,25 +40,21 @@ double PulseChangeA(double LoopI) {
 // Twelve clock places on a ring of a quarter of the screen height round the screen centre.
 void LayOutLargeRing(Stage& stage) {
     StageState& s = stage.state();
-    for (int i = 1; i <= kNumeralCount; ++i) {
-        const Place place = stage.RingPlace({s.ScreenCX, s.ScreenCY}, 5 * i, s.StageH / 4);
-        s.SavedX[i] = place.x;
-        s.SavedY[i] = place.y;
-    }
+    stage.LayNumeralsOnRing({s.ScreenCX, s.ScreenCY}, s.StageH / 4, s.SavedX, s.SavedY);
 }
 
 } // namespace
 
-void HourShow3(Stage& stage) {
+Task HourShow3(Stage& stage) {
     StageState& s = stage.state();
     std::array<double, 13> PulseR{};
 
     LayOutLargeRing(stage);
     stage.SetUpGlide({s.BallX, s.BallY}, {s.SavedX, s.SavedY}, kGlideFrames);
-    stage.GlideNumerals();
-    if (s.StopShow) {
-        stage.GlideNumeralsHome();
-        return;
+    co_await stage.GlideNumerals();
+    const bool stoppedGathering = co_await stage.StoppedGlidingHome();
+    if (stoppedGathering) {
+        co_return;
     }
 
     for (int i = 1; i <= kNumeralCount; ++i) {
@@ -87,17 +83,17 @@ void HourShow3(Stage& stage) {
                 s.GlideY[j] = s.RingY[j] = place.y;
                 stage.Draw(j, s.GlideX[j], s.GlideY[j]);
             }
-            stage.DrawHandSprites();
-            if (s.StopShow) {
-                stage.GlideNumeralsHome();
-                return;
+            co_await stage.DrawHandSprites();
+            const bool stoppedTurning = co_await stage.StoppedGlidingHome();
+            if (stoppedTurning) {
+                co_return;
             }
         }
     }
 
     stage.SetUpGlide({s.RingX, s.RingY}, {s.BallX, s.BallY}, kGlideFrames);
-    stage.GlideNumerals();
-    stage.RedrawStage();
+    co_await stage.GlideNumerals();
+    co_await stage.RedrawStage();
 }
 
 } // namespace quelo

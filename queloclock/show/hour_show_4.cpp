@@ -68,7 +68,7 @@ bool MoveAlong(double& vel, int faceC, double radius, double stageSize, int& nex
 
 } // namespace
 
-void HourShow4(Stage& stage) {
+Task HourShow4(Stage& stage) {
     StageState& s = stage.state();
 
     s.Phase = kClockwise;
@@ -115,7 +115,7 @@ void HourShow4(Stage& stage) {
             s.RingY[j] = PlaceY;
             stage.Draw(j, PlaceX, PlaceY);
         }
-        stage.DrawHandSprites();
+        co_await stage.DrawHandSprites();
         // The count grows by at most one a frame, so for a positive length this is the frame of
         // that bounce exactly.
         if (s.CycleNo >= bouncesToEnd) {
@@ -123,8 +123,8 @@ void HourShow4(Stage& stage) {
         }
     }
 
-    stage.MirrorNumeralRing();
-    stage.RedrawStage();
+    co_await stage.MirrorNumeralRing();
+    co_await stage.RedrawStage();
 }
 
 } // namespace quelo

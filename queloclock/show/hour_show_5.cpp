@@ -19,14 +19,14 @@ class BouncingWheel {
   public:
     explicit BouncingWheel(Stage& stage) : stage_(stage), s_(stage.state()) {}
 
-    void Play();
+    Task Play();
 
   private:
     // One radius sequence of the wheel: R, R + 5, ... up to 3R, or 3R, 3R - 5, ... down to R.
     // The radius is accumulated by repeated addition, as the frames see it.
-    template <typename Frame> void Swell(Frame frame);
-    template <typename Frame> void Shrink(Frame frame);
-    int ShrinkFrames();
+    template <typename Frame> Task Swell(Frame frame);
+    template <typename Frame> Task Shrink(Frame frame);
+    int ShrinkFrames() const;
 
     // The zoom of the numerals on a wheel of radius r: 0.8 on the ring radius. A ring of no
     // radius has only that one radius, so it keeps the ring's zoom.
@@ -47,21 +47,23 @@ class BouncingWheel {
     int dy = 0;
 };
 
-template <typename Frame> void BouncingWheel::Swell(Frame frame) {
+template <typename Frame> Task BouncingWheel::Swell(Frame frame) {
     for (s_.OrbitR = s_.RadiusPx; s_.OrbitR <= 3 * s_.RadiusPx; s_.OrbitR += 5) {
-        frame(s_.OrbitR);
+        co_await frame(s_.OrbitR);
     }
 }
 
-template <typename Frame> void BouncingWheel::Shrink(Frame frame) {
+template <typename Frame> Task BouncingWheel::Shrink(Frame frame) {
     for (s_.OrbitR = 3 * s_.RadiusPx; s_.OrbitR >= s_.RadiusPx; s_.OrbitR -= 5) {
-        frame(s_.OrbitR);
+        co_await frame(s_.OrbitR);
     }
 }
 
-int BouncingWheel::ShrinkFrames() {
+int BouncingWheel::ShrinkFrames() const {
     int frames = 0;
-    Shrink([&](double) { ++frames; });
+    for (double r = 3 * s_.RadiusPx; r >= s_.RadiusPx; r -= 5) {
+        ++frames;
+    }
     return frames;
 }
 
@@ -95,7 +97,7 @@ void BouncingWheel::PlaceWheel(double x0, double y0, double r, double z) {
     }
 }
 
-void BouncingWheel::Play() {
+Task BouncingWheel::Play() {
     // The stage stretches sprites by whole pixel rows and columns, never blending.
     cx = ToInt16(s_.ClockCX);
     cy = ToInt16(s_.ClockCY);
@@ -103,15 +105,15 @@ void BouncingWheel::Play() {
     const int v = static_cast<int>(std::floor(7 * stage_.Rnd() + 4));
     dx = v;
     dy = v;
-    const auto bouncingFrame = [&](double r) {
+    const auto bouncingFrame = [&](double r) -> Task {
         stage_.Clear();
         BounceStep();
         PlaceWheel(cx, cy, r, ZoomOf(r));
-        stage_.DrawHandSprites();
+        co_await stage_.DrawHandSprites();
     };
     for (s_.CycleNo = 1; s_.CycleNo <= s_.M_Loop; ++s_.CycleNo) {
-        Swell([&](double r) {
-            bouncingFrame(r);
+        co_await Swell([&](double r) -> Task {
+            co_await bouncingFrame(r);
             // A press makes this cycle the last; the swell runs on to its end.
             if (s_.StopShow) {
                 s_.CycleNo = s_.M_Loop;
@@ -126,29 +128,30 @@ void BouncingWheel::Play() {
             const double uy = (cy - s_.ClockCY) / N;
             s_.CircleCX = cx;
             s_.CircleCY = cy;
-            Shrink([&](double r) {
+            co_await Shrink([&](double r) -> Task {
                 stage_.Clear();
                 s_.CircleCX -= ux;
                 s_.CircleCY -= uy;
                 PlaceWheel(s_.CircleCX, s_.CircleCY, r, ZoomOf(r));
-                stage_.DrawHandSprites();
+                co_await stage_.DrawHandSprites();
             });
             break;
         }
-        Shrink(bouncingFrame);
+        co_await Shrink(bouncingFrame);
         if (s_.StopShow) {
             // The numerals, at full size again, glide home from their last zoomed corners.
-            stage_.GlideNumeralsHome();
-            return;
+            co_await stage_.GlideNumeralsHome();
+            co_return;
         }
     }
-    stage_.RedrawStage();
+    co_await stage_.RedrawStage();
 }
 
 } // namespace
 
-void HourShow5(Stage& stage) {
-    BouncingWheel(stage).Play();
+Task HourShow5(Stage& stage) {
+    BouncingWheel wheel(stage);
+    co_await wheel.Play();
 }
 
 } // namespace quelo

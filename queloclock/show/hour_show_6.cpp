@@ -21,14 +21,14 @@ class DriftingClock {
   public:
     explicit DriftingClock(Stage& stage) : stage_(stage), s_(stage.state()) {}
 
-    void Play();
+    Task Play();
 
   private:
     // Moves the clock one frame on and turns it at an edge; the tests look at the home places
     // of numerals 3, 6, 9 and 12 plus the displacement, so a turn shows from the next frame.
     void Drift();
     void CountBounce();
-    void CrossOverFrame();
+    Task CrossOverFrame();
 
     Stage& stage_;
     StageState& s_;
@@ -66,7 +66,7 @@ void DriftingClock::CountBounce() {
     }
 }
 
-void DriftingClock::CrossOverFrame() {
+Task DriftingClock::CrossOverFrame() {
     Drift();
     CountBounce();
     stage_.Clear();
@@ -77,21 +77,17 @@ void DriftingClock::CrossOverFrame() {
         s_.RingY[j] = s_.GlideY[j] + ShiftY;
         stage_.Draw(j, s_.RingX[j], s_.RingY[j]);
     }
-    stage_.DrawHandSprites();
+    co_await stage_.DrawHandSprites();
     // A press makes this cycle the last, whatever bounces its other frames count.
     if (s_.StopShow) {
         s_.CycleNo = s_.M_Loop;
     }
 }
 
-void DriftingClock::Play() {
+Task DriftingClock::Play() {
     s_.CycleNo = 0;
-    for (int i = 1; i <= kNumeralCount; ++i) {
-        s_.SavedX[i] = s_.BallX[i];
-        s_.SavedY[i] = s_.BallY[i];
-        s_.FromX[i] = s_.SavedX[i];
-        s_.FromY[i] = s_.SavedY[i];
-    }
+    CopyPlaces({s_.BallX, s_.BallY}, s_.SavedX, s_.SavedY);
+    CopyPlaces({s_.SavedX, s_.SavedY}, s_.FromX, s_.FromY);
     // The count is compared once per cycle: one that jumps past M_Loop at a corner runs on until
     // a press, which is taken within the cycle.
     do {
@@ -99,17 +95,18 @@ void DriftingClock::Play() {
         // Every cycle starts again from the normal arrangement.
         stage_.SetUpGlide({s_.FromX, s_.FromY}, {s_.RingX, s_.RingY}, kCrossOverFrames);
         for (s_.LoopI = 1; s_.LoopI <= kCrossOverFrames; s_.LoopI += 1) {
-            CrossOverFrame();
+            co_await CrossOverFrame();
         }
     } while (s_.CycleNo != s_.M_Loop);
-    stage_.MirrorNumeralRing();
-    stage_.RedrawStage();
+    co_await stage_.MirrorNumeralRing();
+    co_await stage_.RedrawStage();
 }
 
 } // namespace
 
-void HourShow6(Stage& stage) {
-    DriftingClock(stage).Play();
+Task HourShow6(Stage& stage) {
+    DriftingClock clock(stage);
+    co_await clock.Play();
 }
 
 } // namespace quelo

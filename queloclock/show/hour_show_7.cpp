@@ -70,14 +70,14 @@ class FoldingFace {
   public:
     explicit FoldingFace(Stage& stage) : stage_(stage), s_(stage.state()) {}
 
-    void Play();
+    Task Play();
 
   private:
     void PickFoldDirection();
     void SetFoldSpeeds(const MoveList& list);
-    void FoldFace(const MoveList& list, double start);
-    void Fold();
-    void Unfold();
+    Task FoldFace(const MoveList& list, double start);
+    Task Fold();
+    Task Unfold();
     Place Centre() const { return {static_cast<double>(fx), static_cast<double>(fy)}; }
 
     Stage& stage_;
@@ -110,7 +110,7 @@ void FoldingFace::SetFoldSpeeds(const MoveList& list) {
     DialSpeed[static_cast<std::size_t>(list.pivot)] = 2 * CircleR / kFoldFrames;
 }
 
-void FoldingFace::FoldFace(const MoveList& list, double start) {
+Task FoldingFace::FoldFace(const MoveList& list, double start) {
     const bool folding = FoldPhase == Phase::Folding;
     for (int i = 1; i <= kNumeralCount; ++i) {
         s_.DialPos[i] = folding ? 5 * i : start;
@@ -137,11 +137,11 @@ void FoldingFace::FoldFace(const MoveList& list, double start) {
             const Place rim = stage_.RingPlace(Centre(), s_.DialPos[i], CircleR);
             stage_.Draw(i, rim.x, rim.y);
         }
-        stage_.DrawHandSprites();
+        co_await stage_.DrawHandSprites();
     }
 }
 
-void FoldingFace::Fold() {
+Task FoldingFace::Fold() {
     FoldPhase = Phase::Folding;
     PickFoldDirection();
     // The pivot starts on the rim on the side the face moves away from.
@@ -151,10 +151,10 @@ void FoldingFace::Fold() {
     PivotY = fy - heading.y * CircleR - half;
     const MoveList& list = kFoldLists[static_cast<std::size_t>(s_.Direction)];
     SetFoldSpeeds(list);
-    FoldFace(list, 0);
+    co_await FoldFace(list, 0);
 }
 
-void FoldingFace::Unfold() {
+Task FoldingFace::Unfold() {
     // Chosen from the same centre as the fold's: the same way or at a right angle, never back.
     PickFoldDirection();
     FoldPhase = Phase::Unfolding;
@@ -168,10 +168,10 @@ void FoldingFace::Unfold() {
     const double half = s_.Ball_Size / 2.0;
     fx = ToInt16(PivotX + heading.x * CircleR + half);
     fy = ToInt16(PivotY + heading.y * CircleR + half);
-    FoldFace(move.list, move.start);
+    co_await FoldFace(move.list, move.start);
 }
 
-void FoldingFace::Play() {
+Task FoldingFace::Play() {
     CircleR = s_.RadiusPx;
     fx = ToInt16(s_.ClockCX);
     fy = ToInt16(s_.ClockCY);
@@ -180,23 +180,20 @@ void FoldingFace::Play() {
         if (s_.StopShow) {
             break;
         }
-        Fold();
-        Unfold();
+        co_await Fold();
+        co_await Unfold();
     }
-    for (int i = 1; i <= kNumeralCount; ++i) {
-        const Place start = stage_.RingPlace(Centre(), 5 * i, CircleR);
-        s_.RingX[i] = start.x;
-        s_.RingY[i] = start.y;
-    }
+    stage_.LayNumeralsOnRing(Centre(), CircleR, s_.RingX, s_.RingY);
     stage_.SetUpGlide({s_.RingX, s_.RingY}, {s_.BallX, s_.BallY}, kGlideFrames);
-    stage_.GlideNumerals();
-    stage_.RedrawStage();
+    co_await stage_.GlideNumerals();
+    co_await stage_.RedrawStage();
 }
 
 } // namespace
 
-void HourShow7(Stage& stage) {
-    FoldingFace(stage).Play();
+Task HourShow7(Stage& stage) {
+    FoldingFace face(stage);
+    co_await face.Play();
 }
 
 } // namespace quelo

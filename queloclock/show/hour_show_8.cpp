@@ -29,16 +29,12 @@ void PlaceLine(StageState& s, bool column) {
 void PlaceRandomRing(Stage& stage, StageTable<12>& DestX, StageTable<12>& DestY) {
     StageState& s = stage.state();
     const Place centre = stage.RandomRingCentre();
-    for (int i = 1; i <= kNumeralCount; ++i) {
-        const Place place = stage.RingPlace(centre, 5 * i, s.RadiusPx);
-        DestX[i] = place.x;
-        DestY[i] = place.y;
-    }
+    stage.LayNumeralsOnRing(centre, s.RadiusPx, DestX, DestY);
 }
 
 } // namespace
 
-void HourShow8(Stage& stage) {
+Task HourShow8(Stage& stage) {
     StageState& s = stage.state();
     const int M = s.M_Loop;
     // Where each cycle's ring puts the numerals; the next cycle starts there.
@@ -53,23 +49,20 @@ void HourShow8(Stage& stage) {
             s.FromY[i] = fromHome ? s.BallY[i] : DestY[i];
         }
         stage.SetUpGlide({s.FromX, s.FromY}, {s.RingX, s.RingY}, kGlideFrames);
-        stage.GlideNumerals();
+        co_await stage.GlideNumerals();
         // A press makes this cycle the last: out of the line straight home.
         if (s.StopShow) {
             s.CycleNo = M;
         }
         if (s.CycleNo == M) {
-            for (int i = 1; i <= kNumeralCount; ++i) {
-                DestX[i] = s.BallX[i];
-                DestY[i] = s.BallY[i];
-            }
+            CopyPlaces({s.BallX, s.BallY}, DestX, DestY);
         } else {
             PlaceRandomRing(stage, DestX, DestY);
         }
         stage.SetUpGlide({s.RingX, s.RingY}, {DestX, DestY}, kGlideFrames);
-        stage.GlideNumerals();
+        co_await stage.GlideNumerals();
     }
-    stage.RedrawStage();
+    co_await stage.RedrawStage();
 }
 
 } // namespace quelo

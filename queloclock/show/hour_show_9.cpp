@@ -91,7 +91,7 @@ class TrailOfWavesAndRoses {
   public:
     explicit TrailOfWavesAndRoses(Stage& stage) : stage_(stage), s_(stage.state()) {}
 
-    void Play() {
+    Task Play() {
         const double R = s_.RadiusPx;
         s_.OrbitCX = s_.ClockCX;
         s_.OrbitCY = s_.ClockCY;
@@ -101,42 +101,50 @@ class TrailOfWavesAndRoses {
         }
         // With a ring radius of 0 or below no wave carries the trail anywhere: the waves would
         // never end, so they are left out.
-        if (R <= 0 || Waves()) {
-            Roses();
+        bool wavesEnded = R <= 0;
+        if (!wavesEnded) {
+            wavesEnded = co_await Waves();
         }
-        GlideHome();
+        if (wavesEnded) {
+            co_await Roses();
+        }
+        co_await GlideHome();
     }
 
   private:
     // Out to the left and back onto the ring, round to twelve o'clock, out through the top and
     // back onto the ring, round to nine o'clock: every numeral on its own home place. False
     // when a press stopped it.
-    bool Waves() {
-        if (!LeaveAndComeBack(kLeftward)) {
-            return false;
+    BasicTask<bool> Waves() {
+        const bool backFromTheLeft = co_await LeaveAndComeBack(kLeftward);
+        if (!backFromTheLeft) {
+            co_return false;
         }
         s_.OrbitCX = s_.ClockCX;
         s_.OrbitCY = s_.ClockCY;
-        if (Run(kRingToTwelve, nullptr) == RunEnd::Stopped) {
-            return false;
+        const RunEnd toTwelve = co_await Run(kRingToTwelve, nullptr);
+        if (toTwelve == RunEnd::Stopped) {
+            co_return false;
         }
-        if (!LeaveAndComeBack(kUpward)) {
-            return false;
+        const bool backFromTheTop = co_await LeaveAndComeBack(kUpward);
+        if (!backFromTheTop) {
+            co_return false;
         }
         // The circle's centre is back on the clock centre by the waves' own sums.
-        return Run(kRingToNine, nullptr) != RunEnd::Stopped;
+        const RunEnd toNine = co_await Run(kRingToNine, nullptr);
+        co_return toNine != RunEnd::Stopped;
     }
 
     // Waves until the last drawn trail place has passed the stage's near edge, stopped then even
     // in the middle of a half circle; then from a fresh circle beyond the far edge, whole waves
     // until the circle is back on the clock centre.
-    bool LeaveAndComeBack(const WaveAxis& axis) {
+    BasicTask<bool> LeaveAndComeBack(const WaveAxis& axis) {
         RunEnd end = RunEnd::Finished;
         while (end == RunEnd::Finished) {
-            end = Wave(axis, &axis);
+            end = co_await Wave(axis, &axis);
         }
         if (end == RunEnd::Stopped) {
-            return false;
+            co_return false;
         }
         double& centre = s_.*axis.centre;
         const double clockCentre = s_.*axis.clockCentre;
@@ -147,61 +155,62 @@ class TrailOfWavesAndRoses {
             }
         }
         do {
-            if (Wave(axis, nullptr) == RunEnd::Stopped) {
-                return false;
+            const RunEnd wave = co_await Wave(axis, nullptr);
+            if (wave == RunEnd::Stopped) {
+                co_return false;
             }
         } while (!(std::floor(centre) <= std::floor(clockCentre)));
-        return true;
+        co_return true;
     }
 
-    RunEnd Wave(const WaveAxis& axis, const WaveAxis* leaving) {
+    BasicTask<RunEnd> Wave(const WaveAxis& axis, const WaveAxis* leaving) {
         for (const DialRun& half : axis.halves) {
             s_.*axis.centre -= 2 * s_.RadiusPx;
-            const RunEnd end = Run(half, leaving);
+            const RunEnd end = co_await Run(half, leaving);
             if (end != RunEnd::Finished) {
-                return end;
+                co_return end;
             }
         }
-        return RunEnd::Finished;
+        co_return RunEnd::Finished;
     }
 
     // One circle step per dial step; after each, a press stops the run, and so does the last
     // drawn trail place passing the near edge when `leaving` names the axis to watch.
-    RunEnd Run(const DialRun& run, const WaveAxis* leaving) {
+    BasicTask<RunEnd> Run(const DialRun& run, const WaveAxis* leaving) {
         for (int n = 0; n < run.steps; ++n) {
             WaveStep = static_cast<std::int16_t>(run.at(n));
-            TrailAlongCircle();
+            co_await TrailAlongCircle();
             if (s_.StopShow) {
-                return RunEnd::Stopped;
+                co_return RunEnd::Stopped;
             }
             if (leaving && std::floor((s_.*leaving->trail)[kDrawnPlaces]) < 0) {
-                return RunEnd::LeftTheStage;
+                co_return RunEnd::LeftTheStage;
             }
         }
-        return RunEnd::Finished;
+        co_return RunEnd::Finished;
     }
 
     // The trail gathers on the rose's start point and traces the six curves, Int(M / 3) times;
     // in even cycles the stage is not cleared, so the trail paints the curves, each of them
     // after a gathering that clears the stage again. A press ends them at once.
-    void Roses() {
+    Task Roses() {
         const double W = s_.StageW;
         const double H = s_.StageH;
         const double S = s_.Ball_Size;
         s_.CircleCX = W / 2 + H / 2 - S / 2;
         s_.CircleCY = H / 2 - S / 2;
-        GatherTrail();
+        co_await GatherTrail();
         const double cycles = std::floor(s_.M_Loop / 3.0);
         for (s_.CycleNo = 1; s_.CycleNo <= cycles; ++s_.CycleNo) {
             for (const RoseCurve& curve : kRoseCurves) {
                 if (s_.CycleNo % 2 == 0) {
-                    GatherTrail();
+                    co_await GatherTrail();
                 }
                 RoseK = curve.k;
                 for (RoseT = 0; RoseT <= curve.end; RoseT += curve.step) {
-                    TrailAlongRose();
+                    co_await TrailAlongRose();
                     if (s_.StopShow) {
-                        return;
+                        co_return;
                     }
                 }
             }
@@ -210,20 +219,20 @@ class TrailOfWavesAndRoses {
 
     // The leader one dial step on its circle. Only every fifth step (one numeral spacing) is
     // presented with the trail; the others draw the leader into the back buffer alone.
-    void TrailAlongCircle() {
+    Task TrailAlongCircle() {
         stage_.Clear();
         const Place place = stage_.RingPlace({s_.OrbitCX, s_.OrbitCY}, WaveStep, s_.RadiusPx);
         s_.SpriteX = place.x;
         s_.SpriteY = place.y;
         stage_.Draw(kLeader, s_.SpriteX, s_.SpriteY);
         if (WaveStep % 5 != 0) {
-            return;
+            co_return;
         }
-        DrawTrailPresentAndShift();
+        co_await DrawTrailPresentAndShift();
     }
 
     // The leader one step on the rose; every step is presented.
-    void TrailAlongRose() {
+    Task TrailAlongRose() {
         const double W = s_.StageW;
         const double H = s_.StageH;
         const double S = s_.Ball_Size;
@@ -234,27 +243,27 @@ class TrailOfWavesAndRoses {
             stage_.Clear();
         }
         stage_.Draw(kLeader, s_.SpriteX, s_.SpriteY);
-        DrawTrailPresentAndShift();
+        co_await DrawTrailPresentAndShift();
     }
 
     // Every place takes the one ahead of it; place 1 takes the leader's.
-    void DrawTrailPresentAndShift() {
+    Task DrawTrailPresentAndShift() {
         for (int k = 1; k <= kDrawnPlaces; ++k) {
             stage_.Draw(kTrailNumeral[k], s_.RingX[k], s_.RingY[k]);
         }
-        stage_.DrawHandSprites();
+        co_await stage_.DrawHandSprites();
         stage_.ShiftTrailBehindLeader();
     }
 
     // Ten frames in which numeral j glides from trail place j onto (CircleCX, CircleCY), where
     // the whole trail then stands.
-    void GatherTrail() {
+    Task GatherTrail() {
         s_.SpriteX = s_.CircleCX;
         s_.SpriteY = s_.CircleCY;
         for (int i = 1; i <= kNumeralCount; ++i) {
             stage_.SetUpGlide(i, {s_.RingX[i], s_.RingY[i]}, {s_.SpriteX, s_.SpriteY}, 10);
         }
-        stage_.GlideNumerals(10);
+        co_await stage_.GlideNumerals(10);
         for (int i = 1; i <= kNumeralCount; ++i) {
             s_.RingX[i] = s_.SpriteX;
             s_.RingY[i] = s_.SpriteY;
@@ -262,10 +271,10 @@ class TrailOfWavesAndRoses {
     }
 
     // Numeral i glides home from trail place i; then the clock is redrawn.
-    void GlideHome() {
+    Task GlideHome() {
         stage_.SetUpGlide({s_.RingX, s_.RingY}, {s_.BallX, s_.BallY}, kGlideFrames);
-        stage_.GlideNumerals();
-        stage_.RedrawStage();
+        co_await stage_.GlideNumerals();
+        co_await stage_.RedrawStage();
     }
 
     Stage& stage_;
@@ -280,8 +289,9 @@ class TrailOfWavesAndRoses {
 
 } // namespace
 
-void HourShow9(Stage& stage) {
-    TrailOfWavesAndRoses(stage).Play();
+Task HourShow9(Stage& stage) {
+    TrailOfWavesAndRoses trail(stage);
+    co_await trail.Play();
 }
 
 } // namespace quelo

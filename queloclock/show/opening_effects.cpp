@@ -30,32 +30,32 @@ void TakeWallPoint(Stage& stage, int h, Wall wall) {
     s.TargetY[h] = point.y;
 }
 
-void ZoomedSoloFrame(Stage& stage, int h, double x, double y, double size) {
+Task ZoomedSoloFrame(Stage& stage, int h, double x, double y, double size) {
     stage.Clear();
     stage.DrawAtHome(kAllSprites, h);
     stage.DrawZoomed(h, x, y, size);
-    stage.Present();
+    co_await stage.Present();
 }
 
 // The numeral grows at the centre of the screen to ten times its size, holds until the next
 // whole second, shrinks back and lands at the centre place.
-void ZoomAct(Stage& stage, int h) {
+Task ZoomAct(Stage& stage, int h) {
     StageState& s = stage.state();
-    const auto frame = [&](double zoomSize) {
+    const auto frame = [&](double zoomSize) -> Task {
         s.SpriteX = s.ScreenCX - zoomSize / 2;
         s.SpriteY = s.ScreenCY - zoomSize / 2;
-        ZoomedSoloFrame(stage, h, s.SpriteX, s.SpriteY, zoomSize);
+        co_await ZoomedSoloFrame(stage, h, s.SpriteX, s.SpriteY, zoomSize);
     };
     for (double zoomSize = s.Ball_Size; zoomSize <= 10.0 * s.Ball_Size; zoomSize += 20) {
-        frame(zoomSize);
+        co_await frame(zoomSize);
     }
-    stage.WaitForNextSecond();
+    co_await stage.WaitForNextSecond();
     for (double zoomSize = 10.0 * s.Ball_Size; zoomSize >= s.Ball_Size; zoomSize -= 20) {
-        frame(zoomSize);
+        co_await frame(zoomSize);
     }
     const Place centre = CentrePlace(s);
     stage.Draw(h, centre.x, centre.y);
-    stage.Present();
+    co_await stage.Present();
 }
 
 // One of the two walls on the far side of the screen from the home place; a place on a middle
@@ -76,12 +76,12 @@ Wall FarWall(const StageState& s, int h, int coin) {
 }
 
 // Places numeral h on a circle of radius r round (cx, cy) at its dial position; one solo frame.
-void SpiralFrame(Stage& stage, int h, double r, double cx, double cy) {
+Task SpiralFrame(Stage& stage, int h, double r, double cx, double cy) {
     const Place mover = stage.RingPlace({cx, cy}, stage.state().DialPos[h], r);
     stage.Clear();
     stage.DrawAtHome(kAllSprites, h);
     stage.Draw(h, mover.x, mover.y);
-    stage.Present();
+    co_await stage.Present();
 }
 
 constexpr double kHalfTurn = 3.14159265358979;
@@ -105,7 +105,7 @@ double ScaleChange(int mode, double a) {
 
 } // namespace
 
-void HourBallZoom(Stage& stage) {
+Task HourBallZoom(Stage& stage) {
     StageState& s = stage.state();
     const int h = s.StageHour;
     stage.Randomize();
@@ -113,20 +113,20 @@ void HourBallZoom(Stage& stage) {
     stage.Randomize();
     TakeWallPoint(stage, h, static_cast<Wall>(s.Direction));
     stage.SetUpGlide(h, HomeOf(s, h), TargetOf(s, h), 10);
-    stage.GlideSolo(h, 10, GlideSense::Forward);
+    co_await stage.GlideSolo(h, 10, GlideSense::Forward);
     stage.SetUpGlide(h, TargetOf(s, h), CentrePlace(s), 10);
-    stage.GlideSolo(h, 10, GlideSense::Forward, CentrePlace(s));
-    ZoomAct(stage, h);
+    co_await stage.GlideSolo(h, 10, GlideSense::Forward, CentrePlace(s));
+    co_await ZoomAct(stage, h);
     stage.Randomize();
     TakeWallPoint(stage, h, static_cast<Wall>(stage.RandomBelow(4)));
     stage.SetUpGlide(h, CentrePlace(s), TargetOf(s, h), 10);
-    stage.GlideSolo(h, 10, GlideSense::Forward);
+    co_await stage.GlideSolo(h, 10, GlideSense::Forward);
     stage.SetUpGlide(h, TargetOf(s, h), HomeOf(s, h), 10);
-    stage.GlideSolo(h, 10, GlideSense::Forward, HomeOf(s, h));
-    stage.RedrawStage();
+    co_await stage.GlideSolo(h, 10, GlideSense::Forward, HomeOf(s, h));
+    co_await stage.RedrawStage();
 }
 
-void HourBallSpiral(Stage& stage) {
+Task HourBallSpiral(Stage& stage) {
     StageState& s = stage.state();
     const int h = s.StageHour;
     // The circle's centre moves a sixtieth of the way from the clock to the screen centre a frame.
@@ -142,34 +142,34 @@ void HourBallSpiral(Stage& stage) {
         s.DialPos[h] += turn;
         s.GlideX[h] -= s.GlideStepX[h];
         s.GlideY[h] -= s.GlideStepY[h];
-        SpiralFrame(stage, h, s.RadiusPx, s.GlideX[h], s.GlideY[h]);
+        co_await SpiralFrame(stage, h, s.RadiusPx, s.GlideX[h], s.GlideY[h]);
     }
     s.NumeralR[h] = s.RadiusPx;
     const double radiusStep = 3 * s.RadiusPx / 90;
     for (s.LoopI = 0; s.LoopI <= 90; s.LoopI += 3) {
         s.DialPos[h] += turn;
         s.NumeralR[h] -= radiusStep;
-        SpiralFrame(stage, h, s.NumeralR[h], s.ScreenCX, s.ScreenCY);
+        co_await SpiralFrame(stage, h, s.NumeralR[h], s.ScreenCX, s.ScreenCY);
     }
     const Place centre = CentrePlace(s);
     stage.Draw(h, centre.x, centre.y);
-    stage.Present();
-    ZoomAct(stage, h);
+    co_await stage.Present();
+    co_await ZoomAct(stage, h);
     for (s.LoopI = 90; s.LoopI >= 0; s.LoopI -= 3) {
         s.DialPos[h] -= turn;
         s.NumeralR[h] += radiusStep;
-        SpiralFrame(stage, h, s.NumeralR[h], s.ScreenCX, s.ScreenCY);
+        co_await SpiralFrame(stage, h, s.NumeralR[h], s.ScreenCX, s.ScreenCY);
     }
     for (s.LoopI = 180; s.LoopI >= 0; s.LoopI -= 3) {
         s.DialPos[h] -= turn;
         s.GlideX[h] += s.GlideStepX[h];
         s.GlideY[h] += s.GlideStepY[h];
-        SpiralFrame(stage, h, s.RadiusPx, s.GlideX[h], s.GlideY[h]);
+        co_await SpiralFrame(stage, h, s.RadiusPx, s.GlideX[h], s.GlideY[h]);
     }
-    stage.RedrawStage();
+    co_await stage.RedrawStage();
 }
 
-void HourBallOrbit(Stage& stage, int mode) {
+Task HourBallOrbit(Stage& stage, int mode) {
     StageState& s = stage.state();
     const int h = s.StageHour;
     const double axisX = 0.8 * s.StageW / 2;
@@ -178,7 +178,7 @@ void HourBallOrbit(Stage& stage, int mode) {
     s.CircleCX = s.ScreenCX + axisX - s.Ball_Size / 2.0;
     s.CircleCY = s.ScreenCY - s.Ball_Size / 2.0;
     stage.SetUpGlide(h, HomeOf(s, h), {s.CircleCX, s.CircleCY}, 10);
-    stage.GlideSolo(h, 10, GlideSense::Forward);
+    co_await stage.GlideSolo(h, 10, GlideSense::Forward);
 
     for (s.CycleNo = 1; s.CycleNo <= 2; ++s.CycleNo) {
         double scale = 1;
@@ -189,16 +189,16 @@ void HourBallOrbit(Stage& stage, int mode) {
             s.CircleCX = std::cos(a) * axisX + s.ScreenCX - scale * s.Ball_Size / 2;
             s.CircleCY = std::sin(a) * axisY + s.ScreenCY - scale * s.Ball_Size / 2;
             stage.DrawZoomed(h, s.CircleCX, s.CircleCY, scale * s.Ball_Size);
-            stage.Present();
+            co_await stage.Present();
             if (s.StopShow) {
-                stage.RedrawStage();
-                return;
+                co_await stage.RedrawStage();
+                co_return;
             }
         }
     }
     // Home from where the path started (the laps leave the glide place alone).
-    stage.GlideSolo(h, 10, GlideSense::Back, HomeOf(s, h));
-    stage.RedrawStage();
+    co_await stage.GlideSolo(h, 10, GlideSense::Back, HomeOf(s, h));
+    co_await stage.RedrawStage();
 }
 
 } // namespace quelo

@@ -2,7 +2,6 @@
 #include "queloclock/show/stage.h"
 
 #include "common/dial.h"
-#include "platform/event_pump.h"
 #include "platform/random_source.h"
 #include "platform/time_source.h"
 
@@ -26,6 +25,14 @@ int ToPixel(double value) {
 
 } // namespace
 
+void CopyPlaces(PlaceTables from, StageTable<12>& toX, StageTable<12>& toY) {
+    for (int i = 1; i <= kNumeralCount; ++i) {
+        const auto at = static_cast<std::size_t>(i);
+        toX[at] = from.x[at];
+        toY[at] = from.y[at];
+    }
+}
+
 int ToInt16(double value) {
     if (std::isnan(value)) {
         return 0;
@@ -34,8 +41,9 @@ int ToInt16(double value) {
 }
 
 Stage::Stage(StageState& state, StageCanvas& canvas, platform::RandomSource& random,
-             const platform::TimeSource& time, platform::EventPump& events)
-    : state_(state), canvas_(canvas), random_(random), time_(time), events_(events) {}
+             const platform::TimeSource& time, platform::Resumer& resumer, FramePace* pace)
+    : state_(state), canvas_(canvas), random_(random), time_(time), resumer_(resumer), pace_(pace) {
+}
 
 void Stage::Clear() {
     canvas_.clear();
@@ -52,8 +60,14 @@ void Stage::DrawZoomed(int sprite, double x, double y, double size) {
     }
 }
 
-void Stage::Present() {
+Task Stage::Present() {
     canvas_.present();
+    const std::chrono::milliseconds hold =
+        pace_ ? pace_->holdFrame() : std::chrono::milliseconds{0};
+    co_await platform::Pause(resumer_, hold);
+    if (pace_) {
+        pace_->frameHeld();
+    }
 }
 
 double Stage::Rnd() {
@@ -81,19 +95,19 @@ void Stage::DrawAtHome(SpriteRange sprites, int except) {
     }
 }
 
-void Stage::RedrawStage() {
+Task Stage::RedrawStage() {
     StageState& s = state_;
     canvas_.beginRedraw();
     Clear();
     for (s.LoopI = 1; s.LoopI <= kBallCount; s.LoopI += 1) {
         DrawAtHome(static_cast<int>(s.LoopI));
     }
-    Present();
+    co_await Present();
 }
 
-void Stage::DrawHandSprites() {
+Task Stage::DrawHandSprites() {
     DrawAtHome(kHandSprites);
-    Present();
+    co_await Present();
 }
 
 void Stage::SetUpGlide(PlaceTables from, PlaceTables to, int frames, SpriteRange sprites) {
@@ -123,7 +137,7 @@ void Step(StageState& s, int sprite, GlideSense sense) {
 }
 } // namespace
 
-void Stage::GlideNumerals(int frames, GlideSense sense, std::optional<PlaceTables> landing) {
+Task Stage::GlideNumerals(int frames, GlideSense sense, std::optional<PlaceTables> landing) {
     StageState& s = state_;
     for (s.LoopI = 1; s.LoopI <= frames; s.LoopI += 1) {
         const bool landed = landing && s.LoopI == frames;
@@ -138,11 +152,11 @@ void Stage::GlideNumerals(int frames, GlideSense sense, std::optional<PlaceTable
                 Draw(j, s.GlideX[j], s.GlideY[j]);
             }
         }
-        DrawHandSprites();
+        co_await DrawHandSprites();
     }
 }
 
-void Stage::GlideSolo(int sprite, int frames, GlideSense sense, std::optional<Place> landing) {
+Task Stage::GlideSolo(int sprite, int frames, GlideSense sense, std::optional<Place> landing) {
     StageState& s = state_;
     for (int frame = 1; frame <= frames; ++frame) {
         Step(s, sprite, sense);
@@ -151,25 +165,29 @@ void Stage::GlideSolo(int sprite, int frames, GlideSense sense, std::optional<Pl
         Clear();
         DrawAtHome(kAllSprites, sprite);
         Draw(sprite, at.x, at.y);
-        Present();
+        co_await Present();
     }
 }
 
-void Stage::GlideNumeralsHome() {
+Task Stage::GlideNumeralsHome() {
     StageState& s = state_;
     SetUpGlide({s.GlideX, s.GlideY}, {s.BallX, s.BallY}, kGlideFrames);
-    GlideNumerals();
-    RedrawStage();
+    co_await GlideNumerals();
+    co_await RedrawStage();
 }
 
-void Stage::MirrorNumeralRing() {
-    StageState& s = state_;
-    for (int i = 1; i <= kNumeralCount; ++i) {
-        s.FromX[i] = s.RingX[i];
-        s.FromY[i] = s.RingY[i];
-        s.SavedX[i] = s.BallX[i];
-        s.SavedY[i] = s.BallY[i];
+BasicTask<bool> Stage::StoppedGlidingHome() {
+    if (!state_.StopShow) {
+        co_return false;
     }
+    co_await GlideNumeralsHome();
+    co_return true;
+}
+
+Task Stage::MirrorNumeralRing() {
+    StageState& s = state_;
+    CopyPlaces({s.RingX, s.RingY}, s.FromX, s.FromY);
+    CopyPlaces({s.BallX, s.BallY}, s.SavedX, s.SavedY);
     Randomize();
     const NumeralMirror& mirror =
         RandomBelow(2) == 0 ? kMirrorAcrossTwelveSix : kMirrorAcrossThreeNine;
@@ -179,7 +197,7 @@ void Stage::MirrorNumeralRing() {
         s.RingY[i] = s.SavedY[j];
     }
     SetUpGlide({s.FromX, s.FromY}, {s.RingX, s.RingY}, kGlideFrames);
-    GlideNumerals();
+    co_await GlideNumerals();
 }
 
 void Stage::MirrorAcrossRandomAxis() {
@@ -217,6 +235,14 @@ Place Stage::RingPlace(Place centre, double dialPos, double radius) {
     return {s.OffsetX + centre.x - s.Ball_Size / 2.0, s.OffsetY + centre.y - s.Ball_Size / 2.0};
 }
 
+void Stage::LayNumeralsOnRing(Place centre, double radius, StageTable<12>& x, StageTable<12>& y) {
+    for (int i = 1; i <= kNumeralCount; ++i) {
+        const Place place = RingPlace(centre, 5 * i, radius);
+        x[i] = place.x;
+        y[i] = place.y;
+    }
+}
+
 Place Stage::RandomRingCentre() {
     StageState& s = state_;
     Randomize();
@@ -234,10 +260,7 @@ void Stage::ShiftTrailBehindLeader() {
         s.FromX[k + 1] = s.RingX[k];
         s.FromY[k + 1] = s.RingY[k];
     }
-    for (int k = 1; k <= kNumeralCount; ++k) {
-        s.RingX[k] = s.FromX[k];
-        s.RingY[k] = s.FromY[k];
-    }
+    CopyPlaces({s.FromX, s.FromY}, s.RingX, s.RingY);
 }
 
 namespace {
@@ -252,7 +275,7 @@ void ApplyIris(const StageState& s, StageCanvas& canvas) {
 }
 } // namespace
 
-void Stage::IrisToClock() {
+Task Stage::IrisToClock() {
     StageState& s = state_;
     // The largest circle of the screen, centred across its width.
     s.SavedX[0] = (s.StageW - s.StageH) / 2;
@@ -270,7 +293,7 @@ void Stage::IrisToClock() {
         s.SavedY[1] -= shrink;
         ApplyIris(s, canvas_);
         Clear();
-        Present();
+        co_await Present();
     }
     // Then the disc of the photograph shrinks inside the ring of balls until it is 20 pixels wide.
     for (int frame = 1; frame <= 50; ++frame) {
@@ -284,7 +307,7 @@ void Stage::IrisToClock() {
         ApplyIris(s, canvas_);
         Clear();
         DrawAtHome(kAllSprites);
-        Present();
+        co_await Present();
     }
 }
 
@@ -292,10 +315,10 @@ void Stage::HidePhotograph() {
     canvas_.hidePhotograph();
 }
 
-void Stage::WaitForNextSecond() {
+Task Stage::WaitForNextSecond() {
     const QString timeMark = time_.timeText();
     while (time_.timeText() == timeMark) {
-        events_.processFor(static_cast<int>(kSecondPollInterval.count()));
+        co_await platform::Pause(resumer_, kSecondPollInterval);
     }
 }
 

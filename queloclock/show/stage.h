@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "platform/task.h"
 #include "queloclock/show/stage_canvas.h"
 #include "queloclock/show/stage_state.h"
 
@@ -10,12 +11,14 @@
 #include <span>
 
 namespace platform {
-class EventPump;
 class RandomSource;
 class TimeSource;
 } // namespace platform
 
 namespace quelo {
+
+using platform::BasicTask;
+using platform::Task;
 
 // How often the waits for the next whole second look at the clock; they sleep in between.
 inline constexpr std::chrono::milliseconds kSecondPollInterval{5};
@@ -42,6 +45,9 @@ struct PlaceTables {
     std::span<const double> y;
 };
 
+// The numerals' places in table `to` become those in table `from`: to(i) = from(i), i = 1 to 12.
+void CopyPlaces(PlaceTables from, StageTable<12>& toX, StageTable<12>& toY);
+
 // Sprites first to last, in drawing order.
 struct SpriteRange {
     int first = 1;
@@ -63,12 +69,23 @@ enum class Wall : int { Top = 0, Right = 1, Bottom = 2, Left = 3 };
 // Forward subtracts the glide steps in each frame, Back adds them (retracing a forward glide).
 enum class GlideSense { Forward, Back };
 
+// How long each presented frame stays on the screen before the show draws the next one.
+class FramePace {
+  public:
+    virtual ~FramePace() = default;
+    // Asked as a frame has reached the screen.
+    virtual std::chrono::milliseconds holdFrame() = 0;
+    // Told when the hold is over, before the next frame is drawn.
+    virtual void frameHeld() = 0;
+};
+
 // The stage as the shows see it: the shared state, the drawing vocabulary with the rounding of
 // places to whole pixels, the random source, and the shared drawing routines.
 class Stage {
   public:
+    // Without a pace a frame is not held: the show goes on once the resumer lets it.
     Stage(StageState& state, StageCanvas& canvas, platform::RandomSource& random,
-          const platform::TimeSource& time, platform::EventPump& events);
+          const platform::TimeSource& time, platform::Resumer& resumer, FramePace* pace = nullptr);
 
     StageState& state() { return state_; }
 
@@ -77,7 +94,8 @@ class Stage {
     void Draw(int sprite, double x, double y);
     // A size that rounds to 0 draws nothing.
     void DrawZoomed(int sprite, double x, double y, double size);
-    void Present();
+    // Ends the frame and holds it to the pace.
+    Task Present();
 
     double Rnd();
     void Randomize();
@@ -89,9 +107,9 @@ class Stage {
     // The sprites of the range at home in increasing order, leaving out `except`.
     void DrawAtHome(SpriteRange sprites, int except = 0);
     // Clear, the fifteen sprites at home (the loop runs on LoopI), present.
-    void RedrawStage();
+    Task RedrawStage();
     // Sprites 13, 14, 15 at home, then present; no clear.
-    void DrawHandSprites();
+    Task DrawHandSprites();
 
     // Sets up an n-frame glide of the sprites from places A to places B:
     // GlideStepX/Y(i) = (A(i) - B(i)) / n, GlideX/Y(i) = A(i).
@@ -101,18 +119,20 @@ class Stage {
     // n frames of the numerals moving by their glide steps (LoopI counts the frames, LoopJ the
     // numerals), the hands drawn at home by DrawHandSprites. With a landing, the last frame
     // draws numeral i exactly on landing place i instead of its glide place.
-    void GlideNumerals(int frames = kGlideFrames, GlideSense sense = GlideSense::Forward,
+    Task GlideNumerals(int frames = kGlideFrames, GlideSense sense = GlideSense::Forward,
                        std::optional<PlaceTables> landing = std::nullopt);
     // n solo frames of one sprite moving by its glide step, the fourteen others at home; with a
     // landing, the last frame draws it exactly there.
-    void GlideSolo(int sprite, int frames, GlideSense sense,
+    Task GlideSolo(int sprite, int frames, GlideSense sense,
                    std::optional<Place> landing = std::nullopt);
     // The stop path of a show: the numerals glide home from where they were last drawn
     // (GlideX/Y) in 20 frames, then RedrawStage.
-    void GlideNumeralsHome();
+    Task GlideNumeralsHome();
+    // A show's checkpoint: when StopShow is set, the stop path; true then, and the show ends.
+    BasicTask<bool> StoppedGlidingHome();
     // The numerals glide from RingX/Y onto the home places of the ring mirrored across the 12-6
     // or the 3-9 axis (chosen at random); RingX/Y then hold the new places.
-    void MirrorNumeralRing();
+    Task MirrorNumeralRing();
     // Reseeds and mirrors the ring in SavedX/Y across one of its twelve symmetry axes, chosen at
     // random: with j0 = Int(12 x Rnd + 1) drawn, numeral i takes place j0 + 1 - i (counted round
     // the ring), in RingX/Y. LoopJ runs over the places.
@@ -125,6 +145,9 @@ class Stage {
     // the dial position: Angle, OffsetX = Int(cos(Angle) x r) and OffsetY = Int(sin(Angle) x r)
     // are left on the stage; the place is Offset + centre - Ball_Size / 2.
     Place RingPlace(Place centre, double dialPos, double radius);
+    // Numeral i's place on a clock face of the radius round the centre, i = 1 to 12, into the
+    // tables: RingPlace at dial position 5 i.
+    void LayNumeralsOnRing(Place centre, double radius, StageTable<12>& x, StageTable<12>& y);
     // A random centre for a ring of the usual radius R, at least R from the left and top edges:
     // a reseed and CircleCX = Int(R + Rnd x (StageW - 2R + 1)), then a reseed and CircleCY =
     // Int(R + Rnd x (StageH - 2R + 1)). Returns (CircleCX, CircleCY).
@@ -135,18 +158,19 @@ class Stage {
     void ShiftTrailBehindLeader();
 
     // The photograph closes in an ellipse onto the clock, then shrinks inside the ring of balls.
-    void IrisToClock();
+    Task IrisToClock();
     // The photograph is hidden for good: from now on the stage shows only what is drawn.
     void HidePhotograph();
-    // Lets events run, sleeping, until the time of day shows another second.
-    void WaitForNextSecond();
+    // Waits, looking at the clock now and then, until the time of day shows another second.
+    Task WaitForNextSecond();
 
   private:
     StageState& state_;
     StageCanvas& canvas_;
     platform::RandomSource& random_;
     const platform::TimeSource& time_;
-    platform::EventPump& events_;
+    platform::Resumer& resumer_;
+    FramePace* pace_;
 };
 
 } // namespace quelo

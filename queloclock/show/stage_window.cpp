@@ -13,6 +13,22 @@
 
 namespace quelo {
 
+// The show that plays: the stage it draws on (through a recorder when it is traced) and its task.
+struct StageWindow::Show {
+    Show(StageState& state, StageCanvas& screen, const platform::Services& services,
+         FramePace& pace, bool traced)
+        : recorder(screen), random(services.random),
+          stage(state, traced ? static_cast<StageCanvas&>(recorder) : screen,
+                traced ? static_cast<platform::RandomSource&>(random) : services.random,
+                services.time, services.resumer, &pace),
+          task(RunDispatcher(stage)) {}
+
+    RecordingCanvas recorder;
+    RecordingRandom random;
+    Stage stage;
+    Task task;
+};
+
 StageWindow::StageWindow(platform::Services services) : services_(services) {
     platform::makeDesktopGadget(*this);
     setAttribute(Qt::WA_OpaquePaintEvent);
@@ -30,7 +46,9 @@ void StageWindow::open(const StageInput& input) {
         raise();
         return;
     }
+    show_.reset();
     LoadStage(state_, input);
+    stopFrame_.reset();
     if (!traceFile_.isEmpty()) {
         input_ = input;
         openedAt_ = services_.time.now();
@@ -64,20 +82,17 @@ QImage StageWindow::currentPicture() const {
 }
 
 void StageWindow::runDispatcher() {
+    FramePace& pace = *this;
+    show_ = std::make_unique<Show>(state_, *buffer_, services_, pace, !traceFile_.isEmpty());
     frameClock_.start();
-    if (traceFile_.isEmpty()) {
-        Stage stage(state_, *buffer_, services_.random, services_.time, services_.events);
-        RunDispatcher(stage);
-    } else {
-        RecordingCanvas recorder(*buffer_);
-        RecordingRandom random(services_.random);
-        Stage stage(state_, recorder, random, services_.time, services_.events);
-        recorder_ = &recorder;
-        stopFrame_.reset();
-        RunDispatcher(stage);
-        recorder_ = nullptr;
-        AppendShowTrace(traceFile_, ReplayOptions(input_, openedAt_, random.drawn(), stopFrame_),
-                        recorder.frames());
+    show_->task.start([this] { showEnded(); });
+}
+
+void StageWindow::showEnded() {
+    if (!traceFile_.isEmpty()) {
+        AppendShowTrace(traceFile_,
+                        ReplayOptions(input_, openedAt_, show_->random.drawn(), stopFrame_),
+                        show_->recorder.frames());
     }
     hide();
     buffer_.reset();
@@ -87,13 +102,15 @@ void StageWindow::runDispatcher() {
 
 void StageWindow::showFrame(const QRegion& changed) {
     presenter_->present(*buffer_, changed);
+}
+
+std::chrono::milliseconds StageWindow::holdFrame() {
     const auto spent = std::chrono::nanoseconds(frameClock_.nsecsElapsed());
-    const auto hold = std::chrono::ceil<std::chrono::milliseconds>(kMinFrameInterval - spent);
-    if (hold.count() > 0) {
-        services_.events.processFor(static_cast<int>(hold.count()));
-    } else {
-        services_.events.processPending();
-    }
+    return std::max(std::chrono::ceil<std::chrono::milliseconds>(kMinFrameInterval - spent),
+                    std::chrono::milliseconds{0});
+}
+
+void StageWindow::frameHeld() {
     frameClock_.restart();
     presenter_->beforeDrawing();
 }
@@ -108,8 +125,9 @@ void StageWindow::paintEvent(QPaintEvent* event) {
 
 void StageWindow::stopShow() {
     if (isOpen()) {
-        if (recorder_ && !state_.StopShow) {
-            stopFrame_ = recorder_->frameCount();
+        if (!state_.StopShow) {
+            // Before the show draws, the replay finds StopShow set from its start.
+            stopFrame_ = show_ ? show_->recorder.frameCount() : 0;
         }
         state_.StopShow = true;
     }

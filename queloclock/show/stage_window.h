@@ -3,6 +3,7 @@
 
 #include "platform/services.h"
 #include "queloclock/show/live_trace.h"
+#include "queloclock/show/stage.h"
 #include "queloclock/show/stage_back_buffer.h"
 #include "queloclock/show/stage_presenter.h"
 #include "queloclock/show/stage_state.h"
@@ -25,8 +26,10 @@ inline constexpr std::chrono::milliseconds kStageStartDelay{100};
 // The stage Quelo_Ac: a borderless, topmost window over the whole screen. Opening it photographs
 // the screen (the photograph also goes to the clipboard), covers the screen with the photograph,
 // and shortly after runs the dispatcher: the iris onto the clock, the opening effect, the show of
-// the hour. A mouse press stops the show at its next checkpoint. It closes itself afterwards.
-class StageWindow final : public QWidget {
+// the hour. The show is a task the main loop resumes after each frame's hold, so the clock ticks
+// on meanwhile and a mouse press stops the show at its next checkpoint. It closes itself
+// afterwards.
+class StageWindow final : public QWidget, private FramePace {
     Q_OBJECT
 
   public:
@@ -55,19 +58,26 @@ class StageWindow final : public QWidget {
     void mousePressEvent(QMouseEvent* event) override;
 
   private:
+    struct Show;
+
     void runDispatcher();
+    void showEnded();
     void showFrame(const QRegion& changed);
+    std::chrono::milliseconds holdFrame() override;
+    void frameHeld() override;
 
     platform::Services services_;
     QString traceFile_;
     StageInput input_;
     QTime openedAt_;
-    RecordingCanvas* recorder_ = nullptr; // while a traced show plays
+    // The frame a press set StopShow at (0: before the first recorded frame).
     std::optional<int> stopFrame_;
     StageState state_;
     // Before the buffer, whose pixels may live in the presenter's memory.
     std::unique_ptr<StagePresenter> presenter_;
     std::unique_ptr<StageBackBuffer> buffer_;
+    // After the buffer it draws on, so that a show still playing ends before the buffer goes.
+    std::unique_ptr<Show> show_;
     QTimer timer1_;
     QElapsedTimer frameClock_;
 };

@@ -51,7 +51,7 @@ class AppFixture {
     }
 
     platform::Services services() {
-        return {store, time, random, sound, screen, clipboard, events};
+        return {store, time, random, sound, screen, clipboard, resumer};
     }
 
     QTemporaryDir home;
@@ -62,7 +62,7 @@ class AppFixture {
     platform::QtSoundPlayer sound;
     platform::QtScreenInfo screen;
     platform::MemoryClipboard clipboard;
-    platform::QtEventPump events;
+    platform::MainLoopResumer resumer;
     std::optional<lomar::LomarApp> app;
 };
 

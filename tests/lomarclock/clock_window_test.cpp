@@ -183,7 +183,10 @@ TEST(ZoomOpenEffectOnX, RectanglesGrowFromTheMiddleOfTheWindowsPlaceOnTheScreen)
         }
     });
     sampler.start(15);
-    common::ZoomOpenEffect(window);
+    bool played = false;
+    common::ZoomOpenEffect(window, [&] { played = true; });
+    EXPECT_FALSE(played) << "the animation plays from the event loop";
+    ASSERT_TRUE(tests::waitUntil([&] { return played; }, 5s));
     sampler.stop();
 
     ASSERT_GE(seen.size(), 3u) << "the animation is seen while it plays";
@@ -197,6 +200,7 @@ TEST(ZoomOpenEffectOnX, RectanglesGrowFromTheMiddleOfTheWindowsPlaceOnTheScreen)
     EXPECT_LT(seen.front().width(), place.width() - 2);
 
     // The last rectangle stands until the window is shown, then goes.
+    EXPECT_FALSE(window.isVisible());
     window.show();
     const auto overlaysLeft = [&] {
         int left = 0;

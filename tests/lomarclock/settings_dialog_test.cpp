@@ -25,9 +25,12 @@ using namespace std::chrono_literals;
 using lomar::SettingsDialog;
 using lomartest::AppFixture;
 
+// Opens the dialog and waits until its opening animation has shown it.
 SettingsDialog& OpenDialog(lomar::LomarApp& app) {
     app.openSettingsDialog();
-    return *app.settingsDialog();
+    SettingsDialog& dialog = *app.settingsDialog();
+    EXPECT_TRUE(tests::waitUntil([&] { return dialog.isVisible(); }, 30s));
+    return dialog;
 }
 
 bool HasPixel(const platform::Raster& r, platform::BgrColour colour) {

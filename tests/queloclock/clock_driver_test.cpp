@@ -4,8 +4,12 @@
 #include "platform/random_source.h"
 
 #include <algorithm>
+#include <array>
+#include <chrono>
+#include <coroutine>
 #include <gtest/gtest.h>
 #include <iterator>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -60,11 +64,12 @@ ClockSettings defaults() {
 struct Fixture {
     explicit Fixture(ClockSettings s, std::vector<double> rnd = {0.7})
         : settings(s), random(std::move(rnd)),
-          driver(settings, quelo::HandRadiiOf(settings, 15, 15), random, host) {
+          driver(settings, quelo::HandRadiiOf(settings, 15, 15), random, atOnce, host) {
         driver.start();
     }
     ClockSettings settings;
     platform::ScriptedRandom random;
+    platform::ImmediateResumer atOnce;
     RecordingHost host;
     ClockDriver driver;
 };
@@ -225,37 +230,71 @@ TEST(ClockDriver, CutSecondBallIsNeverPlaced) {
     }
 }
 
-// A host whose spin steps let a later second's tick run, as the event loop does during a spin.
-class ReentrantHost final : public quelo::ClockDriverHost {
+// Holds each waiting task until the test resumes it, as the main loop's timer would.
+class SteppingResumer final : public platform::Resumer {
+  public:
+    std::unique_ptr<QObject> resumeAfter(std::chrono::milliseconds delay,
+                                         std::coroutine_handle<> task) override {
+        delays.push_back(delay);
+        waiting = task;
+        return std::make_unique<QObject>();
+    }
+    bool resumeNext() {
+        if (!waiting) {
+            return false;
+        }
+        std::exchange(waiting, {}).resume();
+        return true;
+    }
+    std::coroutine_handle<> waiting;
+    std::vector<std::chrono::milliseconds> delays;
+};
+
+class CountingHost final : public quelo::ClockDriverHost {
   public:
     void placeHand(int kind, QPoint, const QString&) override {
         ++placed[static_cast<std::size_t>(kind)];
     }
-    void spinStep(int, QPoint) override {
-        if (++steps == 60 && driver) {
-            driver->tick(QTime(6, 15, 1));
-        }
-    }
-    void playChime(int) override {}
-    void openShow(int) override {}
-    ClockDriver* driver = nullptr;
+    void spinStep(int, QPoint) override { ++steps; }
+    void playChime(int) override { ++chimes; }
+    void openShow(int) override { ++shows; }
     int steps = 0;
+    int chimes = 0;
+    int shows = 0;
     std::array<int, 5> placed{};
 };
 
-TEST(ClockDriver, TickDuringASpinLeavesTheSpinningBallAlone) {
+// A spin returns to the main loop after every step; a tick that comes meanwhile places the
+// other hands but leaves the spinning ball to the spin, and the show opens after the spin.
+TEST(ClockDriver, ASpinRunsFromTheMainLoopAndATickMeanwhileLeavesItsBallAlone) {
     ClockSettings s = defaults();
-    s.Cut[2] = false;
+    s.Cut = {false, false, false, false, false};
     platform::ScriptedRandom random({0.7});
-    ReentrantHost host;
-    ClockDriver driver(s, quelo::HandRadiiOf(s, 15, 15), random, host);
-    host.driver = &driver;
+    SteppingResumer loop;
+    CountingHost host;
+    ClockDriver driver(s, quelo::HandRadiiOf(s, 15, 15), random, loop, host);
     driver.start();
-    driver.tick(QTime(6, 15, 0));
-    EXPECT_EQ(host.steps, 122);
+    driver.tick(QTime(6, 0, 0));
+    EXPECT_EQ(host.steps, 1) << "the tick returned after the first spin step";
+    EXPECT_EQ(host.chimes, 0) << "the minute ball spins before the full hour's work";
+    for (int step = 1; step < 60; ++step) {
+        ASSERT_TRUE(loop.resumeNext());
+    }
+    driver.tick(QTime(6, 0, 1));
     EXPECT_EQ(host.placed[quelo::kMinuteBall], 1);
     EXPECT_EQ(host.placed[quelo::kHourBall], 2);
     EXPECT_EQ(host.placed[quelo::kSecondBall], 2);
+    while (loop.resumeNext()) {
+    }
+    EXPECT_EQ(host.steps, 2 * 122) << "the minute ball's spin, then the hour ball's";
+    EXPECT_EQ(host.chimes, 1);
+    EXPECT_EQ(host.shows, 1) << "after the hour ball's spin";
+    EXPECT_EQ(loop.delays.size(), 2u * 122);
+    EXPECT_EQ(loop.delays.front(), quelo::kSpinStep);
+    // Once the spins are over the next tick moves every hand again.
+    driver.tick(QTime(6, 0, 2));
+    EXPECT_EQ(host.placed[quelo::kMinuteBall], 2);
+    EXPECT_EQ(host.placed[quelo::kHourBall], 3);
 }
 
 } // namespace

@@ -4,8 +4,8 @@
 #include <QAction>
 #include <QCoreApplication>
 #include <QKeyEvent>
-#include <QTimer>
 #include <gtest/gtest.h>
+#include <vector>
 
 namespace {
 
@@ -19,19 +19,22 @@ TEST(ClockMenu, CaptionsSeparatorsAndOrder) {
                                      "Version情報(&V)", "-", "終了(&E)"}));
 }
 
-TEST(ClockMenu, TheCheckMarkFollowsTopMostAndTheChoiceIsAnswered) {
+// The menu pops up and returns; the command chosen comes as a signal.
+TEST(ClockMenu, TheCheckMarkFollowsTopMostAndTheChoiceComesAsASignal) {
     for (const bool topMost : {false, true}) {
         quelo::ClockMenu menu;
         QAction* topMostAction = menu.findChild<QAction*>(QStringLiteral("mnuTopMost"));
         ASSERT_NE(topMostAction, nullptr);
-        bool checkedWhenShown = !topMost;
-        QTimer::singleShot(50, &menu, [&] {
-            checkedWhenShown = topMostAction->isChecked();
-            QKeyEvent accessKey(QEvent::KeyPress, Qt::Key_N, Qt::NoModifier, QStringLiteral("n"));
-            QCoreApplication::sendEvent(&menu, &accessKey);
-        });
-        EXPECT_EQ(menu.choose(QPoint(10, 10), topMost), quelo::ClockMenu::Command::TopMost);
-        EXPECT_EQ(checkedWhenShown, topMost);
+        std::vector<quelo::ClockMenu::Command> chosen;
+        QObject::connect(&menu, &quelo::ClockMenu::chosen,
+                         [&](quelo::ClockMenu::Command command) { chosen.push_back(command); });
+        menu.popUp(QPoint(10, 10), topMost);
+        EXPECT_TRUE(chosen.empty());
+        EXPECT_EQ(topMostAction->isChecked(), topMost);
+        QKeyEvent accessKey(QEvent::KeyPress, Qt::Key_N, Qt::NoModifier, QStringLiteral("n"));
+        QCoreApplication::sendEvent(&menu, &accessKey);
+        EXPECT_EQ(chosen, std::vector{quelo::ClockMenu::Command::TopMost});
+        EXPECT_FALSE(menu.isVisible());
     }
 }
 

@@ -65,15 +65,19 @@ struct AnimationRun {
     bool run() {
         TitleAnimation animation(
             display, master, clean, lines, stop,
-            [this] {
+            [this]() -> platform::Task {
                 ++refreshes;
                 if (refreshes == stopAt) {
                     stop = true;
                     atStop = display.image().copy();
                 }
+                co_return;
             },
-            [this] { ++pauses; });
-        return animation.run();
+            [this]() -> platform::Task {
+                ++pauses;
+                co_return;
+            });
+        return platform::RunToEnd(animation.run());
     }
 
     platform::Raster display{QSize(60, 50), 0x000000};

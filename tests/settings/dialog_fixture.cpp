@@ -1,12 +1,16 @@
 // SPDX-License-Identifier: MIT
 #include "tests/settings/dialog_fixture.h"
 
+#include "tests/support/wait.h"
+
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QtEndian>
+#include <chrono>
 #include <cmath>
+#include <gtest/gtest.h>
 
 namespace tests {
 
@@ -22,7 +26,7 @@ DialogFixture::~DialogFixture() {
 }
 
 platform::Services DialogFixture::services() {
-    return {store_, time_, random_, sound_, screen_, clipboard_, events_};
+    return {store_, time_, random_, sound_, screen_, clipboard_, resumer_};
 }
 
 QString DialogFixture::iniPath() const {
@@ -72,6 +76,9 @@ quelo::SettingsDialog& DialogFixture::open(bool zoomed) {
     dialog_ = new quelo::SettingsDialog(*app_, services(), std::move(colours), std::move(files));
     if (zoomed) {
         dialog_->openZoomed();
+        if (!tests::waitUntil([this] { return dialog_->isVisible(); }, std::chrono::seconds(30))) {
+            ADD_FAILURE() << "the settings dialog did not show after its opening animation";
+        }
     } else {
         dialog_->show();
     }

@@ -2,12 +2,12 @@
 #pragma once
 
 #include "platform/clipboard.h"
-#include "platform/event_pump.h"
 #include "platform/random_source.h"
 #include "platform/screen.h"
 #include "platform/services.h"
 #include "platform/settings_store.h"
 #include "platform/sound_player.h"
+#include "platform/task.h"
 #include "platform/time_source.h"
 #include "queloclock/chime_table.h"
 #include "queloclock/quelo_app.h"
@@ -128,7 +128,7 @@ class DialogFixture {
     platform::SoundPlayer& sound_;
     platform::FixedScreenInfo screen_{QSize(1024, 768), 15};
     platform::MemoryClipboard clipboard_;
-    platform::NullEventPump events_;
+    platform::ImmediateResumer resumer_;
     std::unique_ptr<quelo::QueloApp> app_;
     QPointer<quelo::SettingsDialog> dialog_;
     ScriptedColours* colours_ = nullptr;

@@ -6,7 +6,10 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <chrono>
 #include <gtest/gtest.h>
+
+#include "tests/support/wait.h"
 
 namespace {
 
@@ -21,10 +24,9 @@ TEST(SettingsDialogOnX, DialogAndPreviewOpenCentredAndTopmost) {
     EXPECT_TRUE(platform::isInTopMostBand(dialog));
 
     fixture.click("cmd_image");
-    QApplication::processEvents();
     auto* preview = dialog.findChild<quelo::ClockImagePreview*>();
     ASSERT_NE(preview, nullptr);
-    EXPECT_TRUE(preview->isVisible());
+    EXPECT_TRUE(tests::waitUntil([&] { return preview->isVisible(); }, std::chrono::seconds(30)));
     // 3435 x 3915 twips, centred with the frame allowance: (1024 - 237) / 2, (768 - 288) / 2.
     EXPECT_EQ(preview->geometry(), QRect(394, 240, 229, 261));
     EXPECT_TRUE(platform::isInTopMostBand(*preview));

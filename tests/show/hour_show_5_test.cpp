@@ -169,9 +169,9 @@ QImage BackBufferAfter(const ClockSetup& clock, bool playShow) {
     quelo::WaitingClock waits(clock.handsAt);
     quelo::Stage stage(state, buffer, random, waits, waits);
     if (playShow) {
-        quelo::HourShow5(stage);
+        platform::RunToEnd(quelo::HourShow5(stage));
     } else {
-        stage.RedrawStage();
+        platform::RunToEnd(stage.RedrawStage());
     }
     return buffer.backBuffer().image();
 }

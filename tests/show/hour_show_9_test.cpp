@@ -188,7 +188,7 @@ TEST(HourShow9, EveryPresentShowsWhatAFullRepaintOfTheBackBufferShows) {
         quelo::WaitingClock clock(QTime(3, 0));
         quelo::Stage stage(state, canvas, random, clock, clock);
         stage.HidePhotograph();
-        quelo::HourShow9(stage);
+        platform::RunToEnd(quelo::HourShow9(stage));
         EXPECT_GT(canvas.frames, 2 * 962 + 60);
         EXPECT_EQ(canvas.screenMismatches, 0) << screen.width();
         EXPECT_EQ(canvas.bufferMismatches, 0) << screen.width();

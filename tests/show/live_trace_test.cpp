@@ -114,7 +114,7 @@ TEST(RecordingCanvas, RecordsWhatTheTracerPrintsAndPassesEverythingOn) {
     quelo::RecordingRandom random(source);
     quelo::WaitingClock clock(QTime(3, 0, 0));
     quelo::Stage stage(live.state(), recorder, random, clock, clock);
-    quelo::RunDispatcher(stage);
+    platform::RunToEnd(quelo::RunDispatcher(stage));
 
     EXPECT_EQ(recorder.frames(), traced.frames());
     // The screen got the iris too, then the same frames.

@@ -68,7 +68,7 @@ TEST(HourBallZoom, FliesFirstToAWallOnTheFarSideOfTheScreen) {
             ShowRun run(Effect(setup, c.h, {coin == 0 ? 0.25 : 0.75, 0.5}));
             const auto& s = run.state();
             ASSERT_TRUE(!c.onMiddleLine || s.BallX[c.h] == s.ScreenCX);
-            quelo::HourBallZoom(run.stage());
+            platform::RunToEnd(quelo::HourBallZoom(run.stage()));
             const TraceOp atWall = *DrawOf(run.frame(10), c.h);
             const Wall expected = coin == 0 ? c.coin0 : c.coin1;
             const bool onWall[] = {atWall.y == 0, atWall.x == 1024 - 25, atWall.y == 768 - 25,
@@ -89,7 +89,7 @@ TEST(HourBallZoom, ZoomActGrowsAndShrinksInStepsOfTwenty) {
         ClockSetup setup;
         setup.ballSize = c.ballSize;
         ShowRun run(Effect(setup, 2, {0.5}));
-        quelo::HourBallZoom(run.stage());
+        platform::RunToEnd(quelo::HourBallZoom(run.stage()));
         std::vector<int> sizes;
         for (const TraceFrame& frame : run.frames()) {
             if (const auto zoomed = DrawOf(frame, 2); zoomed && zoomed->kind == TraceOp::kZoomed) {
@@ -117,7 +117,7 @@ TEST(HourBallSpiral, ReturnsToItsOwnClockAngleRoundTheClockCentre) {
         ClockSetup setup;
         setup.formTwips = QPoint(3005, 9005);
         ShowRun run(Effect(setup, 4, {direction}));
-        quelo::HourBallSpiral(run.stage());
+        platform::RunToEnd(quelo::HourBallSpiral(run.stage()));
         const auto& s = run.state();
         const QPoint offset = quelo::PolarOffset(quelo::DialAngle(20), s.RadiusPx);
         const TraceOp last = *DrawOf(run.frame(210), 4);
@@ -142,7 +142,7 @@ TEST(HourBallOrbit, ModeTwoTurnsOverLikeACoin) {
         ClockSetup setup;
         setup.ballSize = c.ballSize;
         ShowRun run(Effect(setup, 3, {0.5}));
-        quelo::HourBallOrbit(run.stage(), 2);
+        platform::RunToEnd(quelo::HourBallOrbit(run.stage(), 2));
         const auto& s = run.state();
         const double axisX = 0.8 * s.StageW / 2;
         const double axisY = 0.3 * s.StageH / 2;
@@ -168,7 +168,7 @@ TEST(HourBallOrbit, ModeTwoTurnsOverLikeACoin) {
 
 TEST(HourBallOrbit, ModeOneGrowsToOverFourTimesAtTheBottom) {
     ShowRun run(Effect({}, 6, {0.5}));
-    quelo::HourBallOrbit(run.stage(), 1);
+    platform::RunToEnd(quelo::HourBallOrbit(run.stage(), 1));
     int largest = 0;
     for (int f = kFirstLapFrame; f <= kLastLapFrame; ++f) {
         const auto drawn = DrawOf(run.frame(f), 6);
@@ -182,13 +182,13 @@ TEST(HourBallOrbit, ModeOneGrowsToOverFourTimesAtTheBottom) {
 TEST(HourBallOrbit, APressOnTheLapsEndsTheEffectWithinOneFrame) {
     for (const int stopAt : {kFirstLapFrame, 100, kLastLapFrame}) {
         ShowRun run(Effect({}, 9, {0.5}, stopAt));
-        quelo::HourBallOrbit(run.stage(), 2);
+        platform::RunToEnd(quelo::HourBallOrbit(run.stage(), 2));
         ASSERT_EQ(run.frameCount(), stopAt + 1) << stopAt;
         EXPECT_TRUE(IsRedraw(run.frames().back()));
     }
     // Before the laps the press is only noticed on the first lap frame.
     ShowRun early(Effect({}, 9, {0.5}, 3));
-    quelo::HourBallOrbit(early.stage(), 1);
+    platform::RunToEnd(quelo::HourBallOrbit(early.stage(), 1));
     EXPECT_EQ(early.frameCount(), kFirstLapFrame + 1);
 }
 

@@ -29,7 +29,7 @@ TEST(ShowsAtTheEdges, EveryShowEnds) {
     };
     constexpr int kPressFrame = 3000;
     for (const Case& c : cases) {
-        for (const int hour : WrittenShows()) {
+        for (const int hour : kEveryHour) {
             for (const OpeningEffect effect : {OpeningEffect::Zoom, OpeningEffect::Spiral,
                                                OpeningEffect::Orbit1, OpeningEffect::Orbit2}) {
                 ClockSetup setup;
@@ -54,9 +54,9 @@ TEST(ShowsAtTheEdges, EveryShowEnds) {
                 platform::ScriptedRandom random({0.999, 0.0, 0.5});
                 quelo::WaitingClock clock(QTime(23, 59, 59));
                 quelo::Stage stage(state, buffer, random, clock, clock);
-                stage.IrisToClock();
+                platform::RunToEnd(stage.IrisToClock());
                 stage.HidePhotograph();
-                quelo::PlayShowFromRedraw(stage, effect);
+                platform::RunToEnd(quelo::PlayShowFromRedraw(stage, effect));
                 // It ended (the call returned) after the redraw and the opening at least.
                 EXPECT_GT(frames, 40)
                     << c.what << " hour " << hour << " effect " << static_cast<int>(effect);

@@ -4,6 +4,8 @@
 #include "queloclock/show/opening_effects.h"
 #include "queloclock/show/stage.h"
 
+#include <stdexcept>
+
 namespace showtest {
 
 namespace {
@@ -29,19 +31,21 @@ ShowRun::ShowRun(const RunSetup& setup)
 }
 
 ShowRun& ShowRun::playShow() {
-    if (const quelo::HourShow show = quelo::HourShowOf(state().ShowHour)) {
-        show(stage());
+    const quelo::HourShow show = quelo::HourShowOf(state().ShowHour);
+    if (!show) {
+        throw std::invalid_argument("no show for the hour");
     }
+    platform::RunToEnd(show(stage()));
     return *this;
 }
 
 ShowRun& ShowRun::playOpening(OpeningEffect effect) {
-    quelo::PlayOpeningEffect(stage(), effect);
+    platform::RunToEnd(quelo::PlayOpeningEffect(stage(), effect));
     return *this;
 }
 
 ShowRun& ShowRun::playFromRedraw(std::optional<OpeningEffect> opening) {
-    quelo::PlayShowFromRedraw(stage(), opening);
+    platform::RunToEnd(quelo::PlayShowFromRedraw(stage(), opening));
     return *this;
 }
 
@@ -78,16 +82,6 @@ int ShowRun::redraws() const {
         count += IsRedraw(f) ? 1 : 0;
     }
     return count;
-}
-
-std::vector<int> WrittenShows() {
-    std::vector<int> hours;
-    for (int hour = 1; hour <= 12; ++hour) {
-        if (quelo::HourShowOf(hour)) {
-            hours.push_back(hour);
-        }
-    }
-    return hours;
 }
 
 void FillWorkingValuesWithGarbage(quelo::StageState& state,

@@ -79,8 +79,8 @@ class ShowRun {
     HeadlessStage headless_;
 };
 
-// Hours 1 to 12 whose show is in the dispatcher's table.
-std::vector<int> WrittenShows();
+// The hours 1 to 12, each of which has its show.
+inline constexpr std::array<int, 12> kEveryHour = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12};
 
 // Fills every working value of the stage with a garbage value of its own, except the names in
 // keepFresh.

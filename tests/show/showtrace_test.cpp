@@ -29,7 +29,7 @@ QString Golden(const char* name) {
 
 // Every show in the dispatcher's table has a golden trace with the tracer's defaults.
 TEST(Showtrace, KeepsTheGoldenTraceOfEveryWrittenShow) {
-    for (const int hour : showtest::WrittenShows()) {
+    for (const int hour : showtest::kEveryHour) {
         const std::string name = "hour" + std::to_string(hour) + ".txt";
         const TraceRun run = Showtrace({"--hour", QString::number(hour)});
         EXPECT_EQ(run.exitCode, 0) << name;

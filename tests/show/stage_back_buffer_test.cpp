@@ -38,9 +38,9 @@ TEST(StageBackBuffer, UpdatingOnlyWhatChangedShowsWhatAFullRepaintShows) {
         platform::ScriptedRandom random({0.13, 0.71, 0.42, 0.97, 0.05, 0.58});
         quelo::WaitingClock clock(QTime(3, 0));
         quelo::Stage stage(state, canvas, random, clock, clock);
-        stage.IrisToClock();
+        platform::RunToEnd(stage.IrisToClock());
         stage.HidePhotograph();
-        quelo::PlayShowFromRedraw(stage, c.effect);
+        platform::RunToEnd(quelo::PlayShowFromRedraw(stage, c.effect));
 
         EXPECT_GT(canvas.frames, 67 + 60 + 100);
         EXPECT_EQ(canvas.screenMismatches, 0) << static_cast<int>(c.effect);
@@ -51,7 +51,7 @@ TEST(StageBackBuffer, UpdatingOnlyWhatChangedShowsWhatAFullRepaintShows) {
 // Every show: zoomed and mirrored sprites, frames drawn without clearing, several clears in a
 // frame.
 TEST(StageBackBuffer, EveryShowUpdatingOnlyWhatChangedShowsWhatAFullRepaintShows) {
-    for (const int hour : WrittenShows()) {
+    for (const int hour : kEveryHour) {
         ClockSetup setup;
         setup.screenPx = QSize(400, 300);
         setup.loop = 2;
@@ -67,7 +67,7 @@ TEST(StageBackBuffer, EveryShowUpdatingOnlyWhatChangedShowsWhatAFullRepaintShows
         quelo::WaitingClock clock(QTime(3, 0));
         quelo::Stage stage(state, canvas, random, clock, clock);
         stage.HidePhotograph();
-        quelo::PlayShowFromRedraw(stage, OpeningEffect::None);
+        platform::RunToEnd(quelo::PlayShowFromRedraw(stage, OpeningEffect::None));
 
         EXPECT_GT(canvas.frames, 20) << "hour " << hour;
         EXPECT_EQ(canvas.screenMismatches, 0) << "hour " << hour;

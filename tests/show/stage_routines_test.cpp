@@ -36,9 +36,9 @@ TEST(StageOnAMonitor, PlaysTheSameFramesAsOnThePrimary) {
         quelo::HeadlessStage a(onPrimary, options);
         quelo::HeadlessStage b(beside, options);
         for (quelo::HeadlessStage* run : {&a, &b}) {
-            run->stage().IrisToClock();
+            platform::RunToEnd(run->stage().IrisToClock());
             run->stage().HidePhotograph();
-            quelo::PlayShowFromRedraw(run->stage(), OpeningEffect::Spiral);
+            platform::RunToEnd(quelo::PlayShowFromRedraw(run->stage(), OpeningEffect::Spiral));
         }
         EXPECT_EQ(b.state().ClockCX, a.state().ClockCX) << "hour " << hour;
         EXPECT_EQ(b.state().BallX, a.state().BallX) << "hour " << hour;
@@ -60,7 +60,7 @@ TEST(Iris, ClosesOntoTheClockThenShrinksInsideTheRing) {
         setup.ballSize = c.ballSize;
         ShowRun headless({.clock = setup});
         const quelo::StageState& s = headless.state();
-        headless.stage().IrisToClock();
+        platform::RunToEnd(headless.stage().IrisToClock());
 
         const auto& ellipses = headless.trace().irisEllipses();
         ASSERT_EQ(static_cast<int>(ellipses.size()), 40 + c.phaseTwo) << c.hankei;
@@ -88,7 +88,7 @@ TEST(Iris, StartsAsTheLargestCentredCircleOfAWideScreen) {
     ClockSetup setup;
     setup.screenPx = QSize(1920, 1080);
     ShowRun headless({.clock = setup});
-    headless.stage().IrisToClock();
+    platform::RunToEnd(headless.stage().IrisToClock());
     const QRect first = headless.trace().irisEllipses().front();
     // One step of forty from the circle (420, 0, 1080 x 1080).
     EXPECT_NEAR(first.left(), 420 + (headless.state().BallX[9] - 420) / 40, 1.0);
@@ -104,7 +104,7 @@ TEST(GlideNumerals, ReachesTheEndPlacesInTwentyFramesWithTheHandsAtHome) {
         s.GlideStepX[i] = (s.GlideX[i] - (300 + 7 * i)) / 20;
         s.GlideStepY[i] = (s.GlideY[i] - 400) / 20;
     }
-    headless.stage().GlideNumerals();
+    platform::RunToEnd(headless.stage().GlideNumerals());
     const auto& frames = headless.trace().frames();
     ASSERT_EQ(frames.size(), 20u);
     for (const TraceFrame& frame : frames) {
@@ -137,7 +137,7 @@ TEST(MirrorNumeralRing, GlidesOntoTheHomePlacesOfTheMirroredRing) {
             s.RingX[i] = 10 * i; // anywhere: the targets are always the home places
             s.RingY[i] = 20;
         }
-        headless.stage().MirrorNumeralRing();
+        platform::RunToEnd(headless.stage().MirrorNumeralRing());
         ASSERT_EQ(headless.trace().frameCount(), 20);
         for (int i = 1; i <= 12; ++i) {
             const int j = c.place[static_cast<std::size_t>(i)];
@@ -223,6 +223,10 @@ TEST(Dispatcher, PicksTheOpeningEffectOnlyWhenTheNumeralsShowNumbers) {
         EXPECT_EQ(quelo::ChooseOpeningEffect(headless.stage()), c.effect) << c.rnd;
     }
     EXPECT_EQ(quelo::HourShowOf(1), &quelo::HourShow1);
+    for (const int hour : kEveryHour) {
+        EXPECT_NE(quelo::HourShowOf(hour), nullptr) << "hour " << hour;
+    }
+    EXPECT_EQ(quelo::HourShowOf(12), &quelo::HourShow12);
     EXPECT_EQ(quelo::HourShowOf(0), nullptr);
     EXPECT_EQ(quelo::HourShowOf(13), nullptr);
 }
@@ -230,7 +234,7 @@ TEST(Dispatcher, PicksTheOpeningEffectOnlyWhenTheNumeralsShowNumbers) {
 TEST(Dispatcher, IrisThenPlainClockThenTheNextWholeSecondThenTheShow) {
     ShowRun headless({.clock = {.loop = 1}, .clockTime = QTime(10, 0, 0, 400)});
     headless.state().NumeralsShowNumbers = false;
-    quelo::RunDispatcher(headless.stage());
+    platform::RunToEnd(quelo::RunDispatcher(headless.stage()));
 
     // 67 iris frames, the redraw on the plain stage, then the hour 1 show of one cycle.
     EXPECT_TRUE(headless.trace().photographHidden());
@@ -242,7 +246,7 @@ TEST(Dispatcher, RunsNoShowForAnHourWithout) {
     ClockSetup setup;
     setup.hour = 0;
     ShowRun headless({.clock = setup});
-    quelo::PlayShowFromRedraw(headless.stage(), OpeningEffect::Zoom);
+    platform::RunToEnd(quelo::PlayShowFromRedraw(headless.stage(), OpeningEffect::Zoom));
     ASSERT_EQ(headless.trace().frameCount(), 1);
     EXPECT_TRUE(IsRedraw(headless.trace().frames()[0]));
 }

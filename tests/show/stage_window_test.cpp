@@ -1,14 +1,16 @@
 // SPDX-License-Identifier: MIT
 #include "platform/clipboard.h"
-#include "platform/event_pump.h"
 #include "platform/random_source.h"
 #include "platform/screen.h"
 #include "platform/services.h"
 #include "platform/settings_store.h"
 #include "platform/sound_player.h"
+#include "platform/task.h"
 #include "platform/time_source.h"
 #include "queloclock/face/ball_picture.h"
 #include "queloclock/show/headless_stage.h"
+#include "queloclock/show/stage_back_buffer.h"
+#include "queloclock/show/stage_presenter.h"
 #include "queloclock/show/stage_window.h"
 #include "tests/e2e/xdotool.h"
 #include "tests/support/wait.h"
@@ -16,6 +18,10 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QMouseEvent>
+#include <QPaintEvent>
+#include <QPainter>
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -44,9 +50,9 @@ struct Desktop {
     Silence sound;
     platform::QtScreenInfo screen;
     platform::QtClipboard clipboard;
-    platform::QtEventPump events;
+    platform::MainLoopResumer resumer;
     platform::Services services() {
-        return {settings, time, random, sound, screen, clipboard, events};
+        return {settings, time, random, sound, screen, clipboard, resumer};
     }
 };
 
@@ -206,6 +212,107 @@ TEST(StageWindow, ShowFramesReachTheScreenWithoutRepaintsAndAnExposureRepaintsTh
     EXPECT_EQ(later.paints, showing.paints) << "a second of frames without a paint event";
     EXPECT_GT(exposed.paints, later.paints);
     EXPECT_EQ(exposed.shown, exposed.stage);
+}
+
+// A press before the show has drawn anything (while the stage shows the bare photograph) stops
+// the show from its start, and the live trace says so: its replay is the show that played.
+TEST(StageWindow, APressBeforeTheShowDrawsIsLoggedAsAStopBeforeTheFirstFrame) {
+    Desktop desktop;
+    const quelo::StageInput input = ClockOnThisScreen(desktop.screen);
+    const QString traceFile = desktop.config.filePath(QStringLiteral("shows.trace"));
+    quelo::StageWindow stage(desktop.services());
+    stage.setTraceFile(traceFile);
+    int closed = 0;
+    QObject::connect(&stage, &quelo::StageWindow::closed, [&] { ++closed; });
+
+    stage.open(input);
+    const QPointF at(5, 5);
+    QMouseEvent press(QEvent::MouseButtonPress, at, stage.mapToGlobal(at), Qt::LeftButton,
+                      Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&stage, &press);
+    ASSERT_TRUE(tests::waitUntil([&] { return closed > 0; }, 20000ms));
+
+    QFile file(traceFile);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly | QIODevice::Text));
+    const QStringList lines = QString::fromUtf8(file.readAll()).split(u'\n', Qt::SkipEmptyParts);
+    ASSERT_FALSE(lines.isEmpty());
+    const QStringList options = lines.front().split(u' ');
+    ASSERT_EQ(options.value(0), QStringLiteral("#"));
+    const auto stopAt = options.indexOf(QStringLiteral("--stop-at"));
+    ASSERT_GE(stopAt, 0) << lines.front().toStdString();
+    EXPECT_EQ(options.value(stopAt + 1), QStringLiteral("0"));
+    // Stopped from its start, the show plays only its stop path: far fewer frames than fifty
+    // cycles.
+    EXPECT_LT(lines.size(), 200);
+}
+
+// Paints a stage back buffer, as the stage window does.
+class BufferView final : public QWidget {
+  public:
+    BufferView() {
+        setWindowFlags(Qt::FramelessWindowHint);
+        setAttribute(Qt::WA_OpaquePaintEvent);
+        setAttribute(Qt::WA_NoSystemBackground);
+    }
+    const quelo::StageBackBuffer* buffer = nullptr;
+
+  protected:
+    void paintEvent(QPaintEvent* event) override {
+        if (buffer) {
+            QPainter painter(this);
+            buffer->paint(painter, event->region());
+        }
+    }
+};
+
+// The end of the iris as the stage plays it: frames with the photograph in a shrinking disc at
+// the clock, then the photograph hidden and the clock redrawn. That first frame after the iris
+// reaches the screen without the last disc of the photograph.
+TEST(StageWindow, TheFirstFrameAfterTheIrisShowsNoPhotograph) {
+    const QSize size = QGuiApplication::primaryScreen()->size();
+    BufferView view;
+    view.setGeometry(QRect(QPoint(0, 0), size));
+    view.show();
+    ASSERT_TRUE(tests::waitUntil(
+        [&] { return view.windowHandle() && view.windowHandle()->isExposed(); }, 5000ms));
+    quelo::StagePresenter presenter(view, size);
+    const quelo::StageBackBuffer* shown = nullptr;
+    std::array<platform::Raster, quelo::kBallCount + 1> sprites;
+    for (auto& sprite : sprites) {
+        sprite = platform::Raster(QSize(25, 25), 0x0000FF);
+    }
+    constexpr platform::BgrColour kPhotographColour = 0x00FF00;
+    quelo::StageBackBuffer buffer(
+        size, 0x000000, 25, sprites, platform::Raster(size, kPhotographColour),
+        quelo::StageBackBuffer::Updates::ChangedAreas,
+        [&](const QRegion& changed) { presenter.present(*shown, changed); },
+        presenter.backBufferMemory());
+    shown = &buffer;
+    view.buffer = &buffer;
+
+    const QPoint centre(size.width() / 2, size.height() / 2);
+    QRect disc;
+    for (int width = 60; width >= 24; width -= 4) {
+        presenter.beforeDrawing();
+        disc = QRect(centre - QPoint(width / 2, width / 2), QSize(width, width));
+        buffer.showPhotographIn(disc);
+        buffer.clear();
+        buffer.drawSprite(1, centre + QPoint(60, 0));
+        buffer.present();
+        QApplication::processEvents();
+    }
+    presenter.beforeDrawing();
+    buffer.hidePhotograph();
+    buffer.clear();
+    buffer.drawSprite(1, centre + QPoint(60, 0));
+    buffer.present();
+
+    const QImage onScreen = Screen().copy(disc);
+    EXPECT_EQ(onScreen, QImage(buffer.backBuffer().image()).copy(disc))
+        << "the last disc of the photograph is still on the screen";
+    // And it stays so once the toolkit has had its turn.
+    QApplication::processEvents();
+    EXPECT_EQ(Screen().copy(disc), QImage(buffer.backBuffer().image()).copy(disc));
 }
 
 } // namespace

@@ -43,8 +43,7 @@ TEST(WorkingValues, EveryWrittenShowSetsThemBeforeReadingThem) {
         {"stopped early", {.ballSize = 20, .loop = 3}, {0.3, 0.8}, 30},
         {"stopped late", {.screenPx = {800, 600}, .loop = 2}, {0.9, 0.2, 0.6}, 150},
     };
-    ASSERT_FALSE(WrittenShows().empty());
-    for (const int hour : WrittenShows()) {
+    for (const int hour : kEveryHour) {
         for (const Case& c : cases) {
             for (const OpeningEffect opening :
                  {OpeningEffect::None, OpeningEffect::Zoom, OpeningEffect::Spiral,
@@ -68,12 +67,12 @@ TEST(WorkingValues, EveryWrittenShowSetsThemBeforeReadingThem) {
 // The garbage reaches what a routine reads: a glide that nobody set up goes astray.
 TEST(WorkingValues, GarbageShowsInAGlideThatWasNotSetUp) {
     ShowRun fresh;
-    fresh.stage().GlideNumerals();
+    platform::RunToEnd(fresh.stage().GlideNumerals());
     ShowRun dirty({.garbage = true});
-    dirty.stage().GlideNumerals();
+    platform::RunToEnd(dirty.stage().GlideNumerals());
     EXPECT_NE(dirty.traceText(), fresh.traceText());
     ShowRun kept({.garbage = true, .keepFresh = {"GlideX", "GlideY", "GlideStepX", "GlideStepY"}});
-    kept.stage().GlideNumerals();
+    platform::RunToEnd(kept.stage().GlideNumerals());
     EXPECT_EQ(kept.traceText(), fresh.traceText());
 }
 

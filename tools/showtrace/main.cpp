@@ -229,7 +229,7 @@ int main(int argc, char** argv) {
     // A press during the iris: the show finds StopShow set from its first checkpoint on.
     headless.state().StopShow = stoppedAtStart;
     try {
-        quelo::PlayShowFromRedraw(headless.stage(), chosenOpening);
+        platform::RunToEnd(quelo::PlayShowFromRedraw(headless.stage(), chosenOpening));
     } catch (const FrameLimitReached&) {
         std::cout.flush();
         std::cerr << "showtrace: stopped after " << frameLimit << " frames\n";

@@ -4,7 +4,7 @@
 #include <QApplication>
 #include <QCursor>
 
-namespace quelo {
+namespace common {
 
 // The busy cursor over the whole program for as long as it lives.
 class BusyCursor {
@@ -15,4 +15,4 @@ class BusyCursor {
     BusyCursor& operator=(const BusyCursor&) = delete;
 };
 
-} // namespace quelo
+} // namespace common

@@ -48,6 +48,22 @@ void keepOutOfTaskbar(QWindow& window) {
                         static_cast<uint32_t>(states.size()), states.data());
 }
 
+void showOnEveryWorkspace(QWidget& window) {
+    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    xcb_connection_t* connection = x11 ? x11->connection() : nullptr;
+    if (!connection) {
+        return;
+    }
+    const auto id = static_cast<xcb_window_t>(window.winId());
+    constexpr uint32_t kAllDesktops = 0xFFFFFFFF;
+    xcb_change_property(connection, XCB_PROP_MODE_REPLACE, id,
+                        internAtom(connection, "_NET_WM_DESKTOP"), XCB_ATOM_CARDINAL, 32, 1,
+                        &kAllDesktops);
+    const xcb_atom_t sticky = internAtom(connection, "_NET_WM_STATE_STICKY");
+    xcb_change_property(connection, XCB_PROP_MODE_APPEND, id,
+                        internAtom(connection, "_NET_WM_STATE"), XCB_ATOM_ATOM, 32, 1, &sticky);
+}
+
 void keepOutOfTaskbar(QWidget& window) {
     window.winId();
     keepOutOfTaskbar(*window.windowHandle());
@@ -68,6 +84,12 @@ void showWithoutActivating(QWindow& window) {
 
 void setEllipticShape(QWindow& window, QSize size) {
     window.setMask(QRegion(0, 0, size.width(), size.height(), QRegion::Ellipse));
+}
+
+void makeScreenCover(QWidget& window) {
+    window.setWindowFlags(kGadgetFlags | Qt::X11BypassWindowManagerHint | Qt::WindowStaysOnTopHint);
+    window.setAttribute(Qt::WA_ShowWithoutActivating);
+    window.setFocusPolicy(Qt::NoFocus);
 }
 
 void makeDesktopGadget(QWidget& window) {

@@ -3,8 +3,7 @@
 
 #include <cstdlib>
 #include <memory>
-
-struct xcb_connection_t;
+#include <xcb/xcb.h>
 
 namespace platform {
 
@@ -19,5 +18,10 @@ struct XcbDisconnect {
     void operator()(xcb_connection_t* connection) const;
 };
 using XcbConnection = std::unique_ptr<xcb_connection_t, XcbDisconnect>;
+
+// In debug builds waits for the answer to a checked request and logs the error it met, naming
+// what was asked; in release builds the request's error, if any, is dropped unseen and nothing
+// waits.
+void CheckInDebugBuilds(xcb_connection_t* connection, xcb_void_cookie_t request, const char* what);
 
 } // namespace platform

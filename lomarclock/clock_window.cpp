@@ -48,8 +48,11 @@ ClockWindow::ClockWindow(platform::Services services, const PendulumSettings& se
       bob_(QSize(Pendulum::kBobSize, Pendulum::kBobSize), 0x000000, PictureRatio(services)),
       pendulum_(kPendulumRect.width() / 2.0), ticker_(settings) {
     // A small window of its own on the desktop: no title bar (the frame is drawn), no taskbar
-    // entry. It takes the focus only when it is shown by the program (see showActivated).
-    setWindowFlags(Qt::Tool | Qt::FramelessWindowHint);
+    // entry. It takes the focus only when it is shown by the program (see showActivated). A tool
+    // window for the window manager, but not a Qt::Tool: Qt makes those transients of a window
+    // that is never shown, which some window managers then keep hidden.
+    setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
+    platform::markAsUtilityWindow(*this);
     platform::keepOutOfTaskbar(*this);
     platform::showOnEveryWorkspace(*this);
     dialPane_ = std::make_unique<platform::PicturePane>(*this, kDialRect);
@@ -103,6 +106,7 @@ QPoint ClockWindow::placeTwips() const {
 void ClockWindow::applyTopMost(bool topMost) {
     topMost_ = topMost;
     common::ApplyTopMost(*this, topMost);
+    platform::markAsUtilityWindow(*this);
 }
 
 bool ClockWindow::onPictures(QPoint pos) const {

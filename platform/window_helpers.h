@@ -24,6 +24,12 @@ void makeScreenCover(QWidget& window);
 void keepOutOfTaskbar(QWidget& window);
 void keepOutOfTaskbar(QWindow& window);
 
+// Marks a plain top-level window as a small tool window for the window manager (on X the
+// utility window type), without making it a transient of a window that is never shown: some
+// window managers keep such transients hidden. Creates the native window; to be done again after
+// the window's flags change, which writes the type anew.
+void markAsUtilityWindow(QWidget& window);
+
 // Puts the window on every workspace of the desktop (on X: all desktops and the sticky state,
 // set before the window is first shown). Creates the native window.
 void showOnEveryWorkspace(QWidget& window);

@@ -173,7 +173,7 @@ class XcbBallWindows final : public QObject, public BallWindowSystem {
     XcbBallSurface* surfaceOf(xcb_window_t window) const;
     bool anyInTopMostBand() const;
     void restack();
-    bool holdsClient(xcb_window_t window) const;
+    bool holdsClient(xcb_window_t window, int depth = 2) const;
     void stack(const std::vector<xcb_window_t>& balls, xcb_window_t sibling, uint32_t mode);
 
     xcb_connection_t* connection_;
@@ -729,16 +729,16 @@ void XcbBallWindows::stackingChanged() {
 
 // Whether a window no window manager redirects holds a managed client all the same: some window
 // managers frame their clients in override-redirect windows, which carry the client's WM_STATE
-// on a child.
-bool XcbBallWindows::holdsClient(xcb_window_t window) const {
-    const auto hasState = [&](xcb_window_t w) {
-        XcbReply<xcb_get_property_reply_t> state(xcb_get_property_reply(
-            connection_, xcb_get_property(connection_, 0, w, wmState_, XCB_ATOM_ANY, 0, 0),
-            nullptr));
-        return state && state->type != XCB_ATOM_NONE;
-    };
-    if (hasState(window)) {
+// on a window inside, one or two levels down.
+bool XcbBallWindows::holdsClient(xcb_window_t window, int depth) const {
+    XcbReply<xcb_get_property_reply_t> state(xcb_get_property_reply(
+        connection_, xcb_get_property(connection_, 0, window, wmState_, XCB_ATOM_ANY, 0, 0),
+        nullptr));
+    if (state && state->type != XCB_ATOM_NONE) {
         return true;
+    }
+    if (depth == 0) {
+        return false;
     }
     XcbReply<xcb_query_tree_reply_t> tree(
         xcb_query_tree_reply(connection_, xcb_query_tree(connection_, window), nullptr));
@@ -747,7 +747,8 @@ bool XcbBallWindows::holdsClient(xcb_window_t window) const {
     }
     const xcb_window_t* children = xcb_query_tree_children(tree.get());
     const int count = xcb_query_tree_children_length(tree.get());
-    return std::any_of(children, children + count, hasState);
+    return std::any_of(children, children + count,
+                       [&](xcb_window_t child) { return holdsClient(child, depth - 1); });
 }
 
 void XcbBallWindows::stack(const std::vector<xcb_window_t>& balls, xcb_window_t sibling,

@@ -202,33 +202,34 @@ TEST_P(EachWindowManager, TheClocksStandExactlyInNoListAndOnEveryWorkspace) {
     EXPECT_EQ(x.windowsOf(pendulum.pid()).size(), 1u) << "the pendulum clock is not shown";
 }
 
-// In the topmost band the balls come back above another window that is raised; outside it
-// they stay where the stacking puts them.
+// In the topmost band the balls come back above other windows that are raised; outside it a
+// window raised goes above them, as above any other window.
 TEST_P(EachWindowManager, AlwaysOnTopSwitchesOnAndOffAgainstAnotherWindow) {
     startClock();
     // Over the left half of the clock, clear of the hour ball at three o'clock.
-    const QRect clockBox(numeralAt(home, 9), QSize(1, 1));
-    const QRect otherBox(clockBox.x() - 100, numeralAt(home, 12).y() - 50, 140, 200);
-    const unsigned long other = x.showDialog(otherBox);
-    ASSERT_TRUE(tests::waitUntil([&] { return x.viewable(other); }, 10s))
-        << "the other window was not shown";
-    x.activate(other);
-    EXPECT_TRUE(tests::waitUntil([&] { return ballsBelow(other); }, 5s))
-        << "outside the band, the raised window is not above the balls: " << levels(other);
+    const QRect box(numeralAt(home, 9).x() - 100, numeralAt(home, 12).y() - 50, 140, 200);
+    const unsigned long first = x.showDialog(box);
+    const unsigned long second = x.showDialog(box.translated(-20, 20));
+    ASSERT_TRUE(tests::waitUntil([&] { return x.viewable(first) && x.viewable(second); }, 10s))
+        << "the other windows were not shown";
+    x.activate(first);
+    EXPECT_TRUE(tests::waitUntil([&] { return ballsBelow(first); }, 5s))
+        << "outside the band, the raised window is not above the balls: " << levels(first);
 
     ASSERT_TRUE(menuKey("n"));
-    EXPECT_TRUE(tests::waitUntil([&] { return ballsAbove(other); }, 5s))
-        << "in the band, the balls do not rise above the other window: " << levels(other);
-    x.activate(other);
-    tests::runEventsFor(300ms);
-    EXPECT_TRUE(tests::waitUntil([&] { return ballsAbove(other); }, 5s))
-        << "in the band, the balls do not come back above the raised window: " << levels(other);
+    EXPECT_TRUE(tests::waitUntil([&] { return ballsAbove(first); }, 5s))
+        << "in the band, the balls do not rise above the other window: " << levels(first);
+    x.activate(second);
+    EXPECT_TRUE(tests::waitUntil([&] { return levelOf(second) > levelOf(first); }, 5s))
+        << "the second window was not raised";
+    EXPECT_TRUE(tests::waitUntil([&] { return ballsAbove(second); }, 5s))
+        << "in the band, the balls do not come back above the raised window: " << levels(second);
 
     ASSERT_TRUE(menuKey("n"));
-    x.activate(other);
-    EXPECT_TRUE(tests::waitUntil([&] { return ballsBelow(other); }, 5s))
+    x.activate(first);
+    EXPECT_TRUE(tests::waitUntil([&] { return ballsBelow(first); }, 5s))
         << "out of the band again, the raised window does not come above the balls: "
-        << levels(other);
+        << levels(first);
     EXPECT_TRUE(numeralsInPlace()) << numeralsInPlace().message();
 }
 
@@ -297,13 +298,16 @@ TEST_P(EachWindowManager, ThePendulumClockKeepsItsPlaceOverThreeStartsAndQuits) 
     for (int round = 1; round <= 3; ++round) {
         pendulum.start();
         std::vector<e2e::TopWindow> windows;
+        // Placed by the program, or near it where the window manager adds a border.
         ASSERT_TRUE(tests::waitUntil(
             [&] {
                 windows = x.windowsOf(pendulum.pid());
-                return windows.size() == 1;
+                return windows.size() == 1 &&
+                       (windows.front().geometry.topLeft() - QPoint(100, 200)).manhattanLength() <
+                           40;
             },
             10s))
-            << "round " << round << ": no window";
+            << "round " << round << ": no window near 100,200";
         const QPoint dial = windows.front().geometry.topLeft() + QPoint(48, 48);
         ASSERT_TRUE(e2e::click(dial, 3));
         ASSERT_TRUE(tests::waitUntil([&] { return x.windowsOf(pendulum.pid()).size() == 2; }, 5s))

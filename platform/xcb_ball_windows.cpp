@@ -17,6 +17,7 @@
 #include <deque>
 #include <limits>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 #include <xcb/render.h>
 #include <xcb/shape.h>
@@ -195,8 +196,12 @@ class XcbBallWindows final : public QObject, public BallWindowSystem {
     bool watchingRoot_ = false;
     // The balls are to go above every managed window once, as a shown window does.
     bool raiseDue_ = false;
-    // The managed window on top when the balls were last stacked.
+    // The managed window on top when the balls were last stacked, and whether they were raised
+    // over it.
     xcb_window_t lastTop_ = XCB_WINDOW_NONE;
+    bool raisedOverTop_ = false;
+    // The other windows shown or restacked since the balls were last stacked.
+    std::vector<xcb_window_t> changed_;
     std::deque<XcbReply<xcb_generic_event_t>> pending_;
     std::vector<XcbBallSurface*> surfaces_;
     std::vector<XcbBallSurface*> stacking_; // bottom to top
@@ -566,6 +571,7 @@ void XcbBallWindows::dispatch(const xcb_generic_event_t& event) {
         // first field after the header is the parent, the second the window in all three.
         const auto& e = reinterpret_cast<const xcb_map_notify_event_t&>(event);
         if (e.event == screen_->root && !surfaceOf(e.window)) {
+            changed_.push_back(e.window);
             restackTimer_.start();
         }
         return;
@@ -753,12 +759,10 @@ bool XcbBallWindows::holdsClient(xcb_window_t window, int depth) const {
 
 void XcbBallWindows::stack(const std::vector<xcb_window_t>& balls, xcb_window_t sibling,
                            uint32_t mode) {
+    // With nothing managed to stand against, the first ball keeps its place: below it may lie a
+    // window manager's own window that covers the screen.
     for (const xcb_window_t window : balls) {
-        if (sibling == XCB_WINDOW_NONE) {
-            // Nothing managed to stand against: below every other window.
-            const uint32_t bottom = XCB_STACK_MODE_BELOW;
-            xcb_configure_window(connection_, window, XCB_CONFIG_WINDOW_STACK_MODE, &bottom);
-        } else {
+        if (sibling != XCB_WINDOW_NONE) {
             const std::array<uint32_t, 2> values{sibling, mode};
             xcb_configure_window(connection_, window,
                                  XCB_CONFIG_WINDOW_SIBLING | XCB_CONFIG_WINDOW_STACK_MODE,
@@ -771,9 +775,9 @@ void XcbBallWindows::stack(const std::vector<xcb_window_t>& balls, xcb_window_t 
 
 // Stacks the shown balls, in their own order, against the highest window a window manager looks
 // after: right above it in the topmost band or when they are raised; right below it when it came
-// to the top since they were last stacked. So they stay below the unmanaged windows (menus,
-// tooltips, the stage) above it. Window managers that stack their windows below a window of
-// their own never raise one above the balls by themselves.
+// to the top or was restacked since they were last stacked. So they stay below the unmanaged
+// windows (menus, tooltips, the stage) above it. Window managers that stack their windows below a
+// window of their own never raise one above the balls by themselves.
 void XcbBallWindows::restack() {
     std::vector<xcb_window_t> wanted;
     for (const XcbBallSurface* s : stacking_) {
@@ -783,6 +787,7 @@ void XcbBallWindows::restack() {
     }
     const bool raise = raiseDue_ || anyInTopMostBand();
     raiseDue_ = false;
+    const std::vector<xcb_window_t> changed = std::exchange(changed_, {});
     if (wanted.empty()) {
         return;
     }
@@ -814,9 +819,13 @@ void XcbBallWindows::restack() {
         }
     }
     const xcb_window_t top = base >= 0 ? children[base] : xcb_window_t{XCB_WINDOW_NONE};
-    const bool cameToTop = top != lastTop_;
+    // A window manager may stack a window it raises more than once, the last time below a window
+    // of its own that lies below the balls.
+    const bool topChanged =
+        top != lastTop_ || std::find(changed.begin(), changed.end(), top) != changed.end();
     lastTop_ = top;
     if (raise) {
+        raisedOverTop_ = true;
         if (base + static_cast<int>(wanted.size()) < count &&
             std::equal(wanted.begin(), wanted.end(), children + base + 1)) {
             return; // already in their place
@@ -824,9 +833,11 @@ void XcbBallWindows::restack() {
         stack(wanted, top, XCB_STACK_MODE_ABOVE);
         return;
     }
-    if (!cameToTop || top == XCB_WINDOW_NONE) {
+    if (top == XCB_WINDOW_NONE || (raisedOverTop_ && !topChanged)) {
         return;
     }
+    // Outside the band, once another window came to the top the balls stay right below it.
+    raisedOverTop_ = false;
     const bool anyAbove = std::any_of(children + base + 1, children + count, [&](xcb_window_t w) {
         return std::find(wanted.begin(), wanted.end(), w) != wanted.end();
     });

@@ -177,13 +177,30 @@ bool WindowManager::waitUntilReady(std::chrono::milliseconds timeout) {
 }
 
 bool WindowManager::switchToSecondWorkspace() {
+    const XDisplay x;
+    const auto run = [](const QStringList& command) {
+        QProcess process;
+        process.start(command.front(), command.mid(1));
+        return process.waitForFinished(10000) && process.exitCode() == 0;
+    };
+    // Which workspace is shown, by number and by name: some window managers number them afresh
+    // as they come and go.
+    const auto shown = [&] {
+        return QByteArray::number(x.cardinal(0, "_NET_CURRENT_DESKTOP").value_or(-1)) + ' ' +
+               x.bytesOf(0, "_NET_DESKTOP_NAMES");
+    };
+    const QByteArray before = shown();
     QStringList command = kind_.secondWorkspace;
     if (command.isEmpty()) {
+        if (x.cardinal(0, "_NET_NUMBER_OF_DESKTOPS").value_or(0) < 2 &&
+            (!run({QStringLiteral("wmctrl"), QStringLiteral("-n"), QStringLiteral("2")}) ||
+             !tests::waitUntil(
+                 [&] { return x.cardinal(0, "_NET_NUMBER_OF_DESKTOPS").value_or(0) >= 2; }, 5s))) {
+            return false;
+        }
         command = {QStringLiteral("wmctrl"), QStringLiteral("-s"), QStringLiteral("1")};
     }
-    QProcess process;
-    process.start(command.front(), command.mid(1));
-    return process.waitForFinished(10000) && process.exitCode() == 0;
+    return run(command) && tests::waitUntil([&] { return shown() != before; }, 5s);
 }
 
 } // namespace e2e

@@ -45,7 +45,8 @@ class WindowManager {
     [[nodiscard]] bool waitUntilReady(std::chrono::milliseconds timeout);
     // What it wrote so far, to say why it did not start.
     QByteArray log();
-    // Makes the second workspace the current one.
+    // Makes the second workspace the current one (adding one where there is only one); true once
+    // the window manager says it has switched.
     [[nodiscard]] bool switchToSecondWorkspace();
 
   private:

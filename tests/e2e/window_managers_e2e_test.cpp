@@ -171,9 +171,15 @@ TEST_P(EachWindowManager, TheClocksStandExactlyInNoListAndOnEveryWorkspace) {
 
     pendulum.writeConfigFile(kLomarIni, "[Setting]\nFormX=\" 1500\"\nFormY=\" 3000\"\n");
     pendulum.start();
-    ASSERT_TRUE(tests::waitUntil([&] { return x.windowsOf(pendulum.pid()).size() == 1; }, 10s))
+    unsigned long pendulumWindow = 0;
+    ASSERT_TRUE(tests::waitUntil(
+        [&] {
+            const auto windows = x.windowsOf(pendulum.pid());
+            pendulumWindow = windows.size() == 1 ? windows.front().id : 0;
+            return pendulumWindow != 0;
+        },
+        10s))
         << "the pendulum clock shows no window";
-    const unsigned long pendulumWindow = x.windowsOf(pendulum.pid()).front().id;
 
     for (const char* list : {"_NET_CLIENT_LIST", "_NET_CLIENT_LIST_STACKING", "_WIN_CLIENT_LIST"}) {
         const auto listed = x.rootList(list);
@@ -192,9 +198,7 @@ TEST_P(EachWindowManager, TheClocksStandExactlyInNoListAndOnEveryWorkspace) {
     EXPECT_TRUE(states.contains(QStringLiteral("_NET_WM_STATE_SKIP_PAGER")));
     EXPECT_FALSE(states.contains(QStringLiteral("_NET_WM_STATE_DEMANDS_ATTENTION")));
 
-    ASSERT_TRUE(wm->switchToSecondWorkspace()) << "no second workspace";
-    EXPECT_TRUE(tests::waitUntil([&] { return x.cardinal(0, "_NET_CURRENT_DESKTOP") == 1; }, 5s))
-        << "still on workspace " << x.cardinal(0, "_NET_CURRENT_DESKTOP").value_or(-1);
+    ASSERT_TRUE(wm->switchToSecondWorkspace()) << "did not switch to a second workspace";
     // Given a moment for the window manager to hide what the first workspace holds.
     tests::runEventsFor(500ms);
     EXPECT_TRUE(numeralsInPlace()) << numeralsInPlace().message();
@@ -212,6 +216,8 @@ TEST_P(EachWindowManager, AlwaysOnTopSwitchesOnAndOffAgainstAnotherWindow) {
     const unsigned long second = x.showDialog(box.translated(-20, 20));
     ASSERT_TRUE(tests::waitUntil([&] { return x.viewable(first) && x.viewable(second); }, 10s))
         << "the other windows were not shown";
+    EXPECT_TRUE(tests::waitUntil([&] { return ballsBelow(second); }, 5s))
+        << "outside the band, the window shown last is not above the balls: " << levels(second);
     x.activate(first);
     EXPECT_TRUE(tests::waitUntil([&] { return ballsBelow(first); }, 5s))
         << "outside the band, the raised window is not above the balls: " << levels(first);

@@ -52,11 +52,11 @@ struct Client {
     Window window = 0;
 };
 
-// A window manager puts the program's window inside a frame of its own; the client is the child
-// with the pid.
-Client clientOf(Display* display, Window window) {
+// A window manager puts the program's window inside a frame of its own, some one level further
+// in; the client is the window with the pid.
+Client clientOf(Display* display, Window window, int depth = 2) {
     const long own = pidOf(display, window);
-    if (own >= 0) {
+    if (own >= 0 || depth == 0) {
         return {own, window};
     }
     Window root = 0;
@@ -66,7 +66,7 @@ Client clientOf(Display* display, Window window) {
     Client found;
     if (XQueryTree(display, window, &root, &parent, &children, &count)) {
         for (unsigned int i = 0; i < count && found.pid < 0; ++i) {
-            found = {pidOf(display, children[i]), children[i]};
+            found = clientOf(display, children[i], depth - 1);
         }
     }
     if (children) {
@@ -281,6 +281,25 @@ std::optional<long> XDisplay::cardinal(unsigned long window, const char* propert
         return std::nullopt;
     }
     return static_cast<long>(values.front());
+}
+
+QByteArray XDisplay::bytesOf(unsigned long window, const char* property) const {
+    Atom type = None;
+    int format = 0;
+    unsigned long items = 0;
+    unsigned long after = 0;
+    unsigned char* data = nullptr;
+    QByteArray bytes;
+    if (XGetWindowProperty(display_, window ? window : DefaultRootWindow(display_),
+                           XInternAtom(display_, property, False), 0, 4096, False, AnyPropertyType,
+                           &type, &format, &items, &after, &data) == Success &&
+        data && format == 8) {
+        bytes = QByteArray(reinterpret_cast<const char*>(data), static_cast<qsizetype>(items));
+    }
+    if (data) {
+        XFree(data);
+    }
+    return bytes;
 }
 
 unsigned long XDisplay::topLevelOf(unsigned long window) const {

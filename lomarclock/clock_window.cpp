@@ -160,9 +160,6 @@ void ClockWindow::keyPressEvent(QKeyEvent* event) {
 }
 
 void ClockWindow::mousePressEvent(QMouseEvent* event) {
-    // A click on the clock gives it the keyboard, so that Escape or Space can silence an alarm
-    // even where no window manager hands out the focus.
-    activateWindow();
     placeFollowsFrame_ = false;
     const QPoint pos = event->position().toPoint();
     if (event->button() != Qt::LeftButton || startResize(pos, event->globalPosition().toPoint())) {
@@ -232,6 +229,12 @@ void ClockWindow::mouseReleaseEvent(QMouseEvent* event) {
     }
     if (event->button() == Qt::LeftButton) {
         const QPoint pointer = event->globalPosition().toPoint();
+        // A click on the clock gives it the keyboard, so that Escape or Space can silence an
+        // alarm even where no window manager hands out the focus; a drag leaves the keyboard
+        // where the user was typing.
+        if (!drag_.active() || pointer == dragPointer_) {
+            activateWindow();
+        }
         if (drag_.release(pointer)) {
             const QRect dropped(dragFrom_ + pointer - dragPointer_, frameGeometry().size());
             place_ = common::KeptOnMonitors(dropped, services_.screen.monitorsPx());

@@ -1,12 +1,13 @@
 // SPDX-License-Identifier: MIT
 #include "platform/window_helpers.h"
 
+#include "platform/xcb_handles.h"
+
 #include <QGuiApplication>
 #include <QRegion>
 #include <QWidget>
 #include <QWindow>
 #include <array>
-#include <cstdlib>
 #include <xcb/xcb.h>
 
 namespace platform {
@@ -17,12 +18,10 @@ constexpr Qt::WindowFlags kGadgetFlags =
 // The QWindow side of Qt::WA_ShowWithoutActivating: shown with a user time of 0.
 constexpr const char* kShowWithoutActivating = "_q_showWithoutActivating";
 xcb_atom_t internAtom(xcb_connection_t* connection, const char* name) {
-    xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(
+    const XcbReply<xcb_intern_atom_reply_t> reply(xcb_intern_atom_reply(
         connection, xcb_intern_atom(connection, 0, static_cast<uint16_t>(qstrlen(name)), name),
-        nullptr);
-    const xcb_atom_t atom = reply ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
-    std::free(reply);
-    return atom;
+        nullptr));
+    return reply ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
 }
 } // namespace
 

@@ -313,7 +313,10 @@ TEST_P(EachWindowManager, ThePendulumClockKeepsItsPlaceOverThreeStartsAndQuits) 
                            40;
             },
             10s))
-            << "round " << round << ": no window near 100,200";
+            << "round " << round << ": no window near 100,200"
+            << (windows.empty() ? std::string()
+                                : ", one at " + std::to_string(windows.front().geometry.x()) + "," +
+                                      std::to_string(windows.front().geometry.y()));
         const QPoint dial = windows.front().geometry.topLeft() + QPoint(48, 48);
         ASSERT_TRUE(e2e::click(dial, 3));
         ASSERT_TRUE(tests::waitUntil([&] { return x.windowsOf(pendulum.pid()).size() == 2; }, 5s))

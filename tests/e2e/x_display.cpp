@@ -343,6 +343,11 @@ bool XDisplay::overrideRedirect(unsigned long window) const {
     return XGetWindowAttributes(display_, window, &attributes) && attributes.override_redirect;
 }
 
+int XDisplay::depthOf(unsigned long window) const {
+    XWindowAttributes attributes;
+    return XGetWindowAttributes(display_, window, &attributes) ? attributes.depth : 0;
+}
+
 bool XDisplay::viewable(unsigned long window) const {
     XWindowAttributes attributes;
     return XGetWindowAttributes(display_, window, &attributes) &&

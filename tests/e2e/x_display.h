@@ -58,6 +58,7 @@ class XDisplay {
     // The children of the root window, bottom to top.
     std::vector<unsigned long> stacking() const;
     bool overrideRedirect(unsigned long window) const;
+    int depthOf(unsigned long window) const;
     bool viewable(unsigned long window) const;
     // A plain dialog window of this connection, shown at the rectangle, for a window manager to
     // manage.

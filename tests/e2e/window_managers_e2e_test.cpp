@@ -237,6 +237,16 @@ TEST_P(EachWindowManager, AlwaysOnTopSwitchesOnAndOffAgainstAnotherWindow) {
         << "out of the band again, the raised window does not come above the balls: "
         << levels(first);
     EXPECT_TRUE(numeralsInPlace()) << numeralsInPlace().message();
+
+    // A drag of the clock leaves the keyboard with the window the user was typing in.
+    const auto typingInFirst = [&] { return x.topLevelOf(x.focus()) == x.topLevelOf(first); };
+    ASSERT_TRUE(tests::waitUntil(typingInFirst, 5s)) << "the other window never had the focus";
+    const QPoint three = centreOf(numeralAt(home, 3));
+    ASSERT_TRUE(e2e::dragBy(three, {30, 10}));
+    EXPECT_TRUE(
+        tests::waitUntil([&] { return hasWindowAt(numeralAt(home, 3) + QPoint(30, 10)); }, 5s))
+        << "the drag did not move the clock";
+    EXPECT_TRUE(typingInFirst()) << "the drag took the keyboard focus";
 }
 
 // The stage covers the whole monitor, panels included, above the real balls and every other

@@ -375,6 +375,13 @@ unsigned long XDisplay::showDialog(const QRect& rect) const {
     return window;
 }
 
+unsigned long XDisplay::focus() const {
+    Window window = 0;
+    int revert = 0;
+    XGetInputFocus(display_, &window, &revert);
+    return window;
+}
+
 void XDisplay::activate(unsigned long window) const {
     XEvent event{};
     event.xclient.type = ClientMessage;

@@ -63,6 +63,8 @@ class XDisplay {
     // A plain dialog window of this connection, shown at the rectangle, for a window manager to
     // manage.
     unsigned long showDialog(const QRect& rect) const;
+    // The window that has the keyboard focus (or one inside it).
+    unsigned long focus() const;
     // Asks the window manager to activate (and so raise) the window, as a pager does.
     void activate(unsigned long window) const;
 

@@ -92,6 +92,14 @@ WindowManager::WindowManager(const WindowManagerKind& kind) : kind_(kind) {
     if (config.open(QIODevice::WriteOnly)) {
         config.write(kI3Config);
     }
+    if (!kind.companions.isEmpty()) {
+        // One shell for the window manager and what runs beside it, so that they share the bus.
+        QString line = command.join(u' ') + QStringLiteral(" &");
+        for (const QString& companion : kind.companions) {
+            line += u' ' + companion + QStringLiteral(" &");
+        }
+        command = {QStringLiteral("sh"), QStringLiteral("-c"), line + QStringLiteral(" wait")};
+    }
     if (kind.withSessionBus) {
         command.prepend(QStringLiteral("--"));
         command.prepend(QStringLiteral("dbus-run-session"));
@@ -115,28 +123,24 @@ void WindowManager::start(QProcess& process, const QString& program, const QStri
 }
 
 WindowManager::~WindowManager() {
-    const auto end = [](QProcess& process) {
-        if (process.state() == QProcess::NotRunning) {
-            return;
-        }
-        const auto group = static_cast<pid_t>(process.processId());
-        ::kill(-group, SIGTERM);
-        if (!process.waitForFinished(3000)) {
-            ::kill(-group, SIGKILL);
-            process.waitForFinished(3000);
-        }
-    };
-    for (auto& companion : companions_) {
-        end(*companion);
+    if (process_.state() == QProcess::NotRunning) {
+        return;
     }
-    end(process_);
+    // The whole group: the bus, the panel and what they started. The next window manager on
+    // this server starts only once this one has let go of the screen.
+    const auto group = static_cast<pid_t>(process_.processId());
+    const XDisplay x;
+    const auto gone = [&] { return !x.isOpen() || !x.windowManagerName().has_value(); };
+    ::kill(-group, SIGTERM);
+    if (!process_.waitForFinished(5000) || !tests::waitUntil(gone, 5s)) {
+        ::kill(-group, SIGKILL);
+        process_.waitForFinished(3000);
+        (void)tests::waitUntil(gone, 5s);
+    }
 }
 
 QByteArray WindowManager::log() {
     log_ += process_.readAll();
-    for (auto& companion : companions_) {
-        log_ += companion->readAll();
-    }
     return log_;
 }
 
@@ -156,13 +160,6 @@ bool WindowManager::waitUntilReady(std::chrono::milliseconds timeout) {
     };
     if (!tests::waitUntil(managing, timeout)) {
         return false;
-    }
-    if (!companionsStarted_) {
-        companionsStarted_ = true;
-        for (const QString& program : kind_.companions) {
-            companions_.push_back(std::make_unique<QProcess>());
-            start(*companions_.back(), program, {});
-        }
     }
     if (!kind_.withPanel) {
         return true;

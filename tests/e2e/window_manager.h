@@ -15,7 +15,7 @@ struct WindowManagerKind {
     QStringList command;
     // Started with a D-Bus session bus of its own.
     bool withSessionBus = false;
-    // Programs started beside it once it runs, such as a panel.
+    // Programs started beside it, such as a panel.
     QStringList companions;
     // A panel or taskbar that takes a strip of the screen: ready once the work area shrinks.
     bool withPanel = false;
@@ -55,8 +55,6 @@ class WindowManager {
     WindowManagerKind kind_;
     QTemporaryDir folder_;
     QProcess process_;
-    std::vector<std::unique_ptr<QProcess>> companions_;
-    bool companionsStarted_ = false;
     QByteArray log_;
 };
 

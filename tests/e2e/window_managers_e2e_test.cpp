@@ -121,6 +121,27 @@ class EachWindowManager : public ::testing::TestWithParam<e2e::WindowManagerKind
                std::all_of(balls.begin(), balls.end(), [&](auto b) { return levelOf(b) < level; });
     }
 
+    // Brings a window that lies below another to the top, as a click on it would: first the
+    // other, if it lies below, then the window, activated until the window manager has raised it
+    // (one still busy with a window it has just shown may raise that one afterwards).
+    bool raise(unsigned long window, unsigned long over) const {
+        const auto bring = [&](unsigned long w, unsigned long other) {
+            int polls = 0;
+            return tests::waitUntil(
+                [&] {
+                    if (levelOf(w) > levelOf(other)) {
+                        return true;
+                    }
+                    if (polls++ % 20 == 0) {
+                        x.activate(w);
+                    }
+                    return false;
+                },
+                10s);
+        };
+        return (levelOf(window) < levelOf(over) || bring(over, window)) && bring(window, over);
+    }
+
     // The stacking levels of the balls and of another window, for a failure to show.
     std::string levels(unsigned long other) const {
         std::string text = "other window (frame " + std::to_string(x.topLevelOf(other)) + " of " +
@@ -218,24 +239,24 @@ TEST_P(EachWindowManager, AlwaysOnTopSwitchesOnAndOffAgainstAnotherWindow) {
         << "the other windows were not shown";
     EXPECT_TRUE(tests::waitUntil([&] { return ballsBelow(second); }, 5s))
         << "outside the band, the window shown last is not above the balls: " << levels(second);
-    x.activate(first);
+    ASSERT_TRUE(raise(first, second)) << "the first window was not raised";
     EXPECT_TRUE(tests::waitUntil([&] { return ballsBelow(first); }, 5s))
         << "outside the band, the raised window is not above the balls: " << levels(first);
 
     ASSERT_TRUE(menuKey("n"));
     EXPECT_TRUE(tests::waitUntil([&] { return ballsAbove(first); }, 5s))
         << "in the band, the balls do not rise above the other window: " << levels(first);
-    x.activate(second);
-    EXPECT_TRUE(tests::waitUntil([&] { return levelOf(second) > levelOf(first); }, 5s))
-        << "the second window was not raised";
+    ASSERT_TRUE(raise(second, first)) << "the second window was not raised";
     EXPECT_TRUE(tests::waitUntil([&] { return ballsAbove(second); }, 5s))
         << "in the band, the balls do not come back above the raised window: " << levels(second);
 
     ASSERT_TRUE(menuKey("n"));
-    x.activate(first);
+    ASSERT_TRUE(raise(first, second)) << "the first window was not raised again";
     EXPECT_TRUE(tests::waitUntil([&] { return ballsBelow(first); }, 5s))
         << "out of the band again, the raised window does not come above the balls: "
         << levels(first);
+    // Only the raised window came over them.
+    EXPECT_TRUE(ballsAbove(second)) << levels(second);
     EXPECT_TRUE(numeralsInPlace()) << numeralsInPlace().message();
 
     // A drag of the clock leaves the keyboard with the window the user was typing in.
@@ -327,7 +348,21 @@ TEST_P(EachWindowManager, ThePendulumClockKeepsItsPlaceOverThreeStartsAndQuits) 
             << (windows.empty() ? std::string()
                                 : ", one at " + std::to_string(windows.front().geometry.x()) + "," +
                                       std::to_string(windows.front().geometry.y()));
-        const QPoint dial = windows.front().geometry.topLeft() + QPoint(48, 48);
+        // The window manager is done with the window once its place holds still for a while.
+        QRect placed;
+        int still = 0;
+        ASSERT_TRUE(tests::waitUntil(
+            [&] {
+                windows = x.windowsOf(pendulum.pid());
+                const QRect now = windows.size() == 1 ? windows.front().geometry : QRect();
+                still = now.isValid() && now == placed ? still + 1 : 0;
+                placed = now;
+                tests::runEventsFor(100ms);
+                return still >= 3;
+            },
+            5s))
+            << "round " << round << ": the window does not hold still";
+        const QPoint dial = placed.topLeft() + QPoint(48, 48);
         ASSERT_TRUE(e2e::click(dial, 3));
         ASSERT_TRUE(tests::waitUntil([&] { return x.windowsOf(pendulum.pid()).size() == 2; }, 5s))
             << "round " << round << ": no menu over the window at " << windows.front().geometry.x()

@@ -176,6 +176,7 @@ class XcbBallWindows final : public QObject, public BallWindowSystem {
     void restack();
     bool holdsClient(xcb_window_t window, int depth = 2) const;
     void stack(const std::vector<xcb_window_t>& balls, xcb_window_t sibling, uint32_t mode);
+    bool siblingChanged(xcb_window_t ball, xcb_window_t sibling);
 
     xcb_connection_t* connection_;
     xcb_screen_t* screen_;
@@ -202,6 +203,9 @@ class XcbBallWindows final : public QObject, public BallWindowSystem {
     bool raisedOverTop_ = false;
     // The other windows shown or restacked since the balls were last stacked.
     std::vector<xcb_window_t> changed_;
+    // The requests that restacked the balls lately, and the window right below each ball.
+    std::deque<uint32_t> ownStacking_;
+    std::vector<std::pair<xcb_window_t, xcb_window_t>> siblings_;
     std::deque<XcbReply<xcb_generic_event_t>> pending_;
     std::vector<XcbBallSurface*> surfaces_;
     std::vector<XcbBallSurface*> stacking_; // bottom to top
@@ -570,10 +574,23 @@ void XcbBallWindows::dispatch(const xcb_generic_event_t& event) {
         // Seen on the root while a ball is shown: another window was shown or restacked. The
         // first field after the header is the parent, the second the window in all three.
         const auto& e = reinterpret_cast<const xcb_map_notify_event_t&>(event);
-        if (e.event == screen_->root && !surfaceOf(e.window)) {
-            changed_.push_back(e.window);
-            restackTimer_.start();
+        if (e.event != screen_->root) {
+            return;
         }
+        if (surfaceOf(e.window)) {
+            // Some window managers restack windows they do not manage: a ball restacked by
+            // another client is put back. Its own moves and restacks are known by their request.
+            const auto& configure = reinterpret_cast<const xcb_configure_notify_event_t&>(event);
+            if ((event.response_type & 0x7F) == XCB_CONFIGURE_NOTIFY &&
+                std::find(ownStacking_.begin(), ownStacking_.end(), event.full_sequence) ==
+                    ownStacking_.end() &&
+                siblingChanged(e.window, configure.above_sibling)) {
+                restackTimer_.start();
+            }
+            return;
+        }
+        changed_.push_back(e.window);
+        restackTimer_.start();
         return;
     }
     default:
@@ -764,13 +781,29 @@ void XcbBallWindows::stack(const std::vector<xcb_window_t>& balls, xcb_window_t 
     for (const xcb_window_t window : balls) {
         if (sibling != XCB_WINDOW_NONE) {
             const std::array<uint32_t, 2> values{sibling, mode};
-            xcb_configure_window(connection_, window,
-                                 XCB_CONFIG_WINDOW_SIBLING | XCB_CONFIG_WINDOW_STACK_MODE,
-                                 values.data());
+            ownStacking_.push_back(
+                xcb_configure_window(connection_, window,
+                                     XCB_CONFIG_WINDOW_SIBLING | XCB_CONFIG_WINDOW_STACK_MODE,
+                                     values.data())
+                    .sequence);
+            constexpr std::size_t kKept = 64;
+            while (ownStacking_.size() > kKept) {
+                ownStacking_.pop_front();
+            }
         }
         sibling = window;
     }
     requested();
+}
+
+bool XcbBallWindows::siblingChanged(xcb_window_t ball, xcb_window_t sibling) {
+    const auto known = std::find_if(siblings_.begin(), siblings_.end(),
+                                    [&](const auto& entry) { return entry.first == ball; });
+    if (known == siblings_.end()) {
+        siblings_.emplace_back(ball, sibling);
+        return true;
+    }
+    return std::exchange(known->second, sibling) != sibling;
 }
 
 // Stacks the shown balls, in their own order, against the highest window a window manager looks

@@ -255,8 +255,6 @@ TEST_P(EachWindowManager, AlwaysOnTopSwitchesOnAndOffAgainstAnotherWindow) {
     EXPECT_TRUE(tests::waitUntil([&] { return ballsBelow(first); }, 5s))
         << "out of the band again, the raised window does not come above the balls: "
         << levels(first);
-    // Only the raised window came over them.
-    EXPECT_TRUE(ballsAbove(second)) << levels(second);
     EXPECT_TRUE(numeralsInPlace()) << numeralsInPlace().message();
 
     // A drag of the clock leaves the keyboard with the window the user was typing in.

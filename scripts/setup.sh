@@ -12,7 +12,7 @@ packages=(
   libsndfile1-dev qt6-translations-l10n
   gstreamer1.0-plugins-base gstreamer1.0-plugins-good
   fonts-ipafont-gothic fonts-liberation2 libxcb-render0-dev libxcb-shape0-dev
-  libxcb-shm0-dev
+  libxcb-shm0-dev libxcb-icccm4-dev libxcb-ewmh-dev
   librsvg2-bin
   xvfb xauth x11-apps imagemagick
 )
@@ -24,6 +24,7 @@ if [[ ${1:-} == --tests ]]; then
     clang-14 libclang-rt-14-dev stress-ng
     debhelper lintian libsndfile1-dev libsndfile1 qt6-translations-l10n
     vorbis-tools opus-tools flac lame
+    dbus kwin-x11 mutter xfwm4 xfce4-panel icewm i3-wm fluxbox metacity
   )
 fi
 

@@ -45,5 +45,8 @@ int main(int argc, char** argv) {
     QObject::connect(&application, &QGuiApplication::commitDataRequest,
                      [&clock](QSessionManager&) { clock.keepPlace(); });
     clock.start();
+    // The user has just started the clock: a desktop that asks for leave to photograph the
+    // screen asks now, never at a full hour.
+    desktop.preparePhotographs();
     return QApplication::exec();
 }

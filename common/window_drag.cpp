@@ -1,13 +1,15 @@
 // SPDX-License-Identifier: MIT
 #include "common/window_drag.h"
 
+#include "platform/window_placement.h"
+
 #include <QWidget>
 
 namespace common {
 
 void WindowDrag::press(QWidget& window, QPoint globalPos) {
     grabOffset_ = globalPos - window.pos();
-    moveWindow_ = [&window](QPoint topLeft) { window.move(topLeft); };
+    moveWindow_ = [&window](QPoint topLeft) { platform::PlaceWindow(window, topLeft); };
 }
 
 bool WindowDrag::move(QPoint globalPos) {

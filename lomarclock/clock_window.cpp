@@ -7,6 +7,7 @@
 #include "lomarclock/dial_painter.h"
 #include "lomarclock/frame_resize.h"
 #include "platform/window_helpers.h"
+#include "platform/window_placement.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -61,7 +62,8 @@ ClockWindow::ClockWindow(platform::Services services, const PendulumSettings& se
     setMouseTracking(true);
     const common::TwipsLayout layout(services_.screen.twipsPerPixelX(),
                                      services_.screen.twipsPerPixelY());
-    move(layout.toPixelsX(settings.FormX), layout.toPixelsY(settings.FormY));
+    platform::PlaceWindow(
+        *this, QPoint(layout.toPixelsX(settings.FormX), layout.toPixelsY(settings.FormY)));
 
     PaintDial(dialBackground_, colours_[kBackground]);
     PaintBob(bob_, colours_[kBob]);
@@ -220,7 +222,8 @@ void ClockWindow::mouseReleaseEvent(QMouseEvent* event) {
     }
     if (event->button() == Qt::LeftButton) {
         if (drag_.release(event->globalPosition().toPoint())) {
-            move(common::KeptOnMonitors(frameGeometry(), services_.screen.monitorsPx()));
+            platform::PlaceWindow(
+                *this, common::KeptOnMonitors(frameGeometry(), services_.screen.monitorsPx()));
             applyTopMost(topMost_);
         }
     } else if (event->button() == Qt::RightButton && onPictures(event->position().toPoint())) {

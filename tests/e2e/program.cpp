@@ -96,7 +96,11 @@ void Program::start(const QString& fakeTime, const QStringList& arguments) {
     } else {
         process_.setStandardOutputFile(QString());
     }
-    process_.start(executable_, arguments);
+    if (launcher_.isEmpty()) {
+        process_.start(executable_, arguments);
+    } else {
+        process_.start(launcher_, QStringList{executable_} + arguments);
+    }
     if (!process_.waitForStarted(5000)) {
         ADD_FAILURE() << executable_.toStdString()
                       << " did not start: " << process_.errorString().toStdString();

@@ -30,6 +30,9 @@ class Program {
     // What the program's environment changes from the tests' own: set, or removed when the
     // value is null.
     void setEnvironment(const QString& name, const QString& value);
+    // Runs the program through the launcher (a program that runs its arguments), say as another
+    // user.
+    void setLauncher(const QString& launcher) { launcher_ = launcher; }
 
     // Starts at a faked time of day (libfaketime, "YYYY-MM-DD HH:MM:SS"), or at the real time,
     // with the given arguments; a test failure when the program does not start.
@@ -51,6 +54,7 @@ class Program {
 
   private:
     QString executable_;
+    QString launcher_;
     QTemporaryDir home_;
     QProcess process_;
     QProcessEnvironment changes_;

@@ -9,8 +9,17 @@
 
 namespace e2e {
 
+namespace {
+// A window that goes while the tests look at it is no reason to end the tests.
+int IgnoreXError(Display*, XErrorEvent*) {
+    return 0;
+}
+} // namespace
+
 XDisplay::XDisplay(const QString& name)
-    : display_(XOpenDisplay(name.isEmpty() ? nullptr : name.toLocal8Bit().constData())) {}
+    : display_(XOpenDisplay(name.isEmpty() ? nullptr : name.toLocal8Bit().constData())) {
+    XSetErrorHandler(IgnoreXError);
+}
 
 XDisplay::~XDisplay() {
     if (display_) {
@@ -52,11 +61,11 @@ struct Client {
     Window window = 0;
 };
 
-// A window manager puts the program's window inside a frame of its own; the client is the child
-// with the pid.
-Client clientOf(Display* display, Window window) {
+// A window manager puts the program's window inside a frame of its own, KWin inside a wrapper in
+// that frame; the client is the window below with the pid.
+Client clientOf(Display* display, Window window, int depth = 3) {
     const long own = pidOf(display, window);
-    if (own >= 0) {
+    if (own >= 0 || depth == 0) {
         return {own, window};
     }
     Window root = 0;
@@ -66,7 +75,7 @@ Client clientOf(Display* display, Window window) {
     Client found;
     if (XQueryTree(display, window, &root, &parent, &children, &count)) {
         for (unsigned int i = 0; i < count && found.pid < 0; ++i) {
-            found = {pidOf(display, children[i]), children[i]};
+            found = clientOf(display, children[i], depth - 1);
         }
     }
     if (children) {
@@ -119,9 +128,13 @@ bool XDisplay::shapeContains(unsigned long window, QPoint point) const {
 }
 
 QImage XDisplay::grab(const QRect& rect) const {
-    XImage* image = XGetImage(display_, DefaultRootWindow(display_), rect.x(), rect.y(),
-                              static_cast<unsigned>(rect.width()),
-                              static_cast<unsigned>(rect.height()), AllPlanes, ZPixmap);
+    return grabWindow(DefaultRootWindow(display_), rect);
+}
+
+QImage XDisplay::grabWindow(unsigned long window, const QRect& rect) const {
+    XImage* image =
+        XGetImage(display_, window, rect.x(), rect.y(), static_cast<unsigned>(rect.width()),
+                  static_cast<unsigned>(rect.height()), AllPlanes, ZPixmap);
     if (!image) {
         return {};
     }

@@ -21,6 +21,9 @@ if [[ ${1:-} == --tests ]]; then
     pulseaudio pulseaudio-utils sox libfaketime faketime xdotool x11-utils wmctrl openbox
     desktop-file-utils appstream dpkg-dev file weston xwayland x11-xserver-utils xclip
     clang-14 libclang-rt-14-dev
+    dbus libglib2.0-bin libnss-wrapper
+    sway swaybg grim mutter kwin-wayland
+    pipewire wireplumber xdg-desktop-portal xdg-desktop-portal-wlr xdg-desktop-portal-gtk
   )
 fi
 

@@ -34,9 +34,12 @@ QImage SessionScreenInfo::snapshot(const QRect& rect) const {
     if (rect.isEmpty()) {
         return {};
     }
-    QImage shot = wayland_
-                      ? desktopScreenshots().take(rect, Spanned(monitorsPx()), kPhotographDeadline)
-                      : screen_.snapshot(rect);
+    if (!wayland_) {
+        return screen_.snapshot(rect);
+    }
+    // A desktop that shows nothing but black has failed to draw itself: X's own black
+    // desktop is a true picture.
+    QImage shot = desktopScreenshots().take(rect, Spanned(monitorsPx()), kPhotographDeadline);
     if (IsAllBlack(shot)) {
         return {};
     }

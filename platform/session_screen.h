@@ -10,8 +10,8 @@
 namespace platform {
 
 // The desktop as the session shows it. In a Wayland session its photograph comes from the desktop
-// (an X grab there holds nothing but the X windows), within a short deadline; on X it is the X
-// grab. A black photograph is never handed out: the caller gets a null image instead.
+// (an X grab there holds nothing but the X windows, on black), within a short deadline, and a
+// black one is never handed out: the caller gets a null image instead. On X it is the X grab.
 class SessionScreenInfo final : public ScreenInfo {
   public:
     // How long a photograph may keep a caller waiting: the hourly show starts on time.

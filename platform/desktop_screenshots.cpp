@@ -184,6 +184,7 @@ class PortalRequest final : public QObject {
             const QString file = uri.toLocalFile();
             picture.load(file);
             QFile::remove(file);
+            qCDebug(lcScreenshots).noquote() << "picture read and deleted:" << file;
         }
         if (response != 0) {
             qCDebug(lcScreenshots) << "the screenshot portal answered" << response;

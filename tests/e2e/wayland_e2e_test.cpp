@@ -188,6 +188,9 @@ TEST_P(InWaylandSession, TheShowOpensOnThePhotographOfTheDesktopNeverOnBlack) {
     e2e::Program clock(QStringLiteral("queloclock"));
     clock.writeConfigFile(QStringLiteral("Quelo_Clock/Quelo_Clock.ini"),
                           QByteArray("[Setting]\nM_Color_B=") + kStageBackgroundStored + '\n');
+    // The program says which file of the portal it read the picture from.
+    clock.setEnvironment(QStringLiteral("QT_LOGGING_RULES"),
+                         QStringLiteral("clocks.screenshots.debug=true"));
     session_->admit(clock);
     clock.start(today("09:59:55"));
     unsigned long stage = 0;
@@ -221,6 +224,14 @@ TEST_P(InWaylandSession, TheShowOpensOnThePhotographOfTheDesktopNeverOnBlack) {
         10s);
     EXPECT_TRUE(shown) << "the stage showed neither the desktop nor its background: desktop "
                        << mark << ", background " << background << ", black " << black;
+    if (session_->kind() == QLatin1String("sway")) {
+        const QByteArray log = clock.errorOutput();
+        const auto said = log.indexOf("picture read and deleted: ");
+        ASSERT_GE(said, 0) << log.toStdString();
+        const QByteArray file = log.mid(said + 26, log.indexOf('\n', said) - said - 26);
+        EXPECT_FALSE(file.isEmpty());
+        EXPECT_FALSE(QFile::exists(QString::fromLocal8Bit(file))) << file.toStdString();
+    }
     if (!photographs) {
         // mutter alone has no screenshot service: GNOME Shell brings it.
         EXPECT_EQ(mark, 0);

@@ -50,8 +50,10 @@ WaylandSession::~WaylandSession() {
 }
 
 std::optional<QString> WaylandSession::start(std::chrono::seconds limit) {
-    script_.setProgram(SessionScript());
-    script_.setArguments({kind_, folder_.path()});
+    // The session ends with the tests, however they end.
+    script_.setProgram(QStringLiteral("setpriv"));
+    script_.setArguments({QStringLiteral("--pdeathsig"), QStringLiteral("TERM"),
+                          QStringLiteral("--"), SessionScript(), kind_, folder_.path()});
     script_.setStandardOutputFile(folder_.filePath(QStringLiteral("script.log")));
     script_.setStandardErrorFile(folder_.filePath(QStringLiteral("script.log")), QIODevice::Append);
     script_.start();

@@ -49,9 +49,13 @@ ClockWindow::ClockWindow(platform::Services services, const PendulumSettings& se
       bob_(QSize(Pendulum::kBobSize, Pendulum::kBobSize), 0x000000, PictureRatio(services)),
       pendulum_(kPendulumRect.width() / 2.0), ticker_(settings) {
     // A small window of its own on the desktop: no title bar (the frame is drawn), no taskbar
-    // entry. It takes the focus only when it is shown by the program (see showActivated).
-    setWindowFlags(Qt::Tool | Qt::FramelessWindowHint);
+    // entry. It takes the focus only when it is shown by the program (see showActivated). A tool
+    // window for the window manager, but not a Qt::Tool: Qt makes those transients of a window
+    // that is never shown, which some window managers then keep hidden.
+    setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
+    platform::markAsUtilityWindow(*this);
     platform::keepOutOfTaskbar(*this);
+    platform::showOnEveryWorkspace(*this);
     dialPane_ = std::make_unique<platform::PicturePane>(*this, kDialRect);
     pendulumPane_ = std::make_unique<platform::PicturePane>(*this, kPendulumRect);
     setAttribute(Qt::WA_OpaquePaintEvent);
@@ -62,8 +66,8 @@ ClockWindow::ClockWindow(platform::Services services, const PendulumSettings& se
     setMouseTracking(true);
     const common::TwipsLayout layout(services_.screen.twipsPerPixelX(),
                                      services_.screen.twipsPerPixelY());
-    platform::PlaceWindow(
-        *this, QPoint(layout.toPixelsX(settings.FormX), layout.toPixelsY(settings.FormY)));
+    place_ = QPoint(layout.toPixelsX(settings.FormX), layout.toPixelsY(settings.FormY));
+    platform::PlaceWindow(*this, place_);
 
     PaintDial(dialBackground_, colours_[kBackground]);
     PaintBob(bob_, colours_[kBob]);
@@ -96,14 +100,14 @@ void ClockWindow::showActivated() {
 }
 
 QPoint ClockWindow::placeTwips() const {
-    const QPoint place = frameGeometry().topLeft();
-    return {place.x() * services_.screen.twipsPerPixelX(),
-            place.y() * services_.screen.twipsPerPixelY()};
+    return {place_.x() * services_.screen.twipsPerPixelX(),
+            place_.y() * services_.screen.twipsPerPixelY()};
 }
 
 void ClockWindow::applyTopMost(bool topMost) {
     topMost_ = topMost;
     common::ApplyTopMost(*this, topMost);
+    platform::markAsUtilityWindow(*this);
 }
 
 bool ClockWindow::onPictures(QPoint pos) const {
@@ -157,15 +161,15 @@ void ClockWindow::keyPressEvent(QKeyEvent* event) {
 }
 
 void ClockWindow::mousePressEvent(QMouseEvent* event) {
-    // A click on the clock gives it the keyboard, so that Escape or Space can silence an alarm
-    // even where no window manager hands out the focus.
-    activateWindow();
+    placeFollowsFrame_ = false;
     const QPoint pos = event->position().toPoint();
     if (event->button() != Qt::LeftButton || startResize(pos, event->globalPosition().toPoint())) {
         return;
     }
     if (onPictures(pos)) {
-        drag_.press(*this, event->globalPosition().toPoint());
+        dragFrom_ = place_;
+        dragPointer_ = event->globalPosition().toPoint();
+        drag_.press(*this, dragPointer_);
     }
 }
 
@@ -175,7 +179,9 @@ bool ClockWindow::startResize(QPoint pos, QPoint globalPos) {
         return false;
     }
     QWindow* native = windowHandle();
-    if (!native || !native->startSystemResize(edges)) {
+    if (native && native->startSystemResize(edges)) {
+        placeFollowsFrame_ = edges & (Qt::LeftEdge | Qt::TopEdge);
+    } else {
         handResize_ = HandResize{edges, geometry(), globalPos};
     }
     return true;
@@ -214,16 +220,26 @@ void ClockWindow::mouseMoveEvent(QMouseEvent* event) {
 
 void ClockWindow::mouseReleaseEvent(QMouseEvent* event) {
     if (event->button() == Qt::LeftButton && handResize_) {
-        setGeometry(ResizedFrom(handResize_->start, handResize_->edges,
-                                event->globalPosition().toPoint() - handResize_->pressedAt,
-                                minimumSize()));
+        const QRect resized =
+            ResizedFrom(handResize_->start, handResize_->edges,
+                        event->globalPosition().toPoint() - handResize_->pressedAt, minimumSize());
+        setGeometry(resized);
+        place_ += resized.topLeft() - handResize_->start.topLeft();
         handResize_.reset();
         return;
     }
     if (event->button() == Qt::LeftButton) {
-        if (drag_.release(event->globalPosition().toPoint())) {
-            platform::PlaceWindow(
-                *this, common::KeptOnMonitors(frameGeometry(), services_.screen.monitorsPx()));
+        const QPoint pointer = event->globalPosition().toPoint();
+        // A click on the clock gives it the keyboard, so that Escape or Space can silence an
+        // alarm even where no window manager hands out the focus; a drag leaves the keyboard
+        // where the user was typing.
+        if (!drag_.active() || pointer == dragPointer_) {
+            activateWindow();
+        }
+        if (drag_.release(pointer)) {
+            const QRect dropped(dragFrom_ + pointer - dragPointer_, frameGeometry().size());
+            place_ = common::KeptOnMonitors(dropped, services_.screen.monitorsPx());
+            platform::PlaceWindow(*this, place_);
             applyTopMost(topMost_);
         }
     } else if (event->button() == Qt::RightButton && onPictures(event->position().toPoint())) {
@@ -236,6 +252,13 @@ void ClockWindow::closeEvent(QCloseEvent* event) {
     // menu's quit command keeps the place.
     event->accept();
     QCoreApplication::quit();
+}
+
+void ClockWindow::moveEvent(QMoveEvent* event) {
+    if (placeFollowsFrame_) {
+        place_ = frameGeometry().topLeft();
+    }
+    QWidget::moveEvent(event);
 }
 
 void ClockWindow::drawFrame(QPainter& painter) const {

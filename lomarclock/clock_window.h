@@ -46,7 +46,9 @@ class ClockWindow : public QWidget {
     // take the focus by itself.
     void showActivated();
 
-    // The window's place in twips, as the settings keep it.
+    // The window's place in twips, as the settings keep it: where the program put it or the user
+    // left it, not where a window manager may have shifted it to, so that a start and a quit
+    // never move it.
     QPoint placeTwips() const;
     // Puts the window into the topmost band or takes it out, and keeps the choice for dragging.
     void applyTopMost(bool topMost);
@@ -63,6 +65,7 @@ class ClockWindow : public QWidget {
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
 
   signals:
     // A right-button release on the dial or the pendulum, at that place on the screen.
@@ -100,6 +103,14 @@ class ClockWindow : public QWidget {
         QPoint pressedAt;
     };
     std::optional<HandResize> handResize_;
+    // The place asked for last, in pixels; and, for a drag, the place and the pointer at its
+    // press.
+    QPoint place_;
+    QPoint dragFrom_;
+    QPoint dragPointer_;
+    // The window manager resizes the window from its left or top edge: the place it shows is the
+    // user's.
+    bool placeFollowsFrame_ = false;
     bool topMost_ = false;
 };
 

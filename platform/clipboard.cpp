@@ -50,9 +50,12 @@ class SelectionRead {
         property_ = Atom(c, "QUELO_CLIPBOARD_PICTURE");
         window_ = xcb_generate_id(c);
         const std::uint32_t events = XCB_EVENT_MASK_PROPERTY_CHANGE;
-        xcb_create_window(c, XCB_COPY_FROM_PARENT, window_, screen->root, 0, 0, 1, 1, 0,
-                          XCB_WINDOW_CLASS_INPUT_ONLY, screen->root_visual, XCB_CW_EVENT_MASK,
-                          &events);
+        CheckInDebugBuilds(c,
+                           xcb_create_window_checked(c, XCB_COPY_FROM_PARENT, window_, screen->root,
+                                                     0, 0, 1, 1, 0, XCB_WINDOW_CLASS_INPUT_ONLY,
+                                                     screen->root_visual, XCB_CW_EVENT_MASK,
+                                                     &events),
+                           "creating the clipboard's reading window");
         xcb_convert_selection(c, window_, clipboard, target, property_, XCB_CURRENT_TIME);
         xcb_flush(c);
 

@@ -161,8 +161,8 @@ void DirectWindowImage::waitUntilRead() {
         return;
     }
     readPending_ = false;
-    std::free(xcb_get_input_focus_reply(connection_, xcb_get_input_focus_cookie_t{readRequest_},
-                                        nullptr));
+    const XcbReply<xcb_get_input_focus_reply_t> done(xcb_get_input_focus_reply(
+        connection_, xcb_get_input_focus_cookie_t{readRequest_}, nullptr));
 }
 
 bool DirectWindowImage::eventFilter(QObject* watched, QEvent* event) {

@@ -1,12 +1,13 @@
 // SPDX-License-Identifier: MIT
 #include "platform/window_helpers.h"
 
+#include "platform/xcb_handles.h"
+
 #include <QGuiApplication>
 #include <QRegion>
 #include <QWidget>
 #include <QWindow>
 #include <array>
-#include <cstdlib>
 #include <xcb/xcb.h>
 
 namespace platform {
@@ -17,12 +18,10 @@ constexpr Qt::WindowFlags kGadgetFlags =
 // The QWindow side of Qt::WA_ShowWithoutActivating: shown with a user time of 0.
 constexpr const char* kShowWithoutActivating = "_q_showWithoutActivating";
 xcb_atom_t internAtom(xcb_connection_t* connection, const char* name) {
-    xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(
+    const XcbReply<xcb_intern_atom_reply_t> reply(xcb_intern_atom_reply(
         connection, xcb_intern_atom(connection, 0, static_cast<uint16_t>(qstrlen(name)), name),
-        nullptr);
-    const xcb_atom_t atom = reply ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
-    std::free(reply);
-    return atom;
+        nullptr));
+    return reply ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
 }
 } // namespace
 
@@ -48,6 +47,35 @@ void keepOutOfTaskbar(QWindow& window) {
                         static_cast<uint32_t>(states.size()), states.data());
 }
 
+void markAsUtilityWindow(QWidget& window) {
+    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    xcb_connection_t* connection = x11 ? x11->connection() : nullptr;
+    if (!connection) {
+        return;
+    }
+    const auto id = static_cast<xcb_window_t>(window.winId());
+    const xcb_atom_t utility = internAtom(connection, "_NET_WM_WINDOW_TYPE_UTILITY");
+    xcb_change_property(connection, XCB_PROP_MODE_REPLACE, id,
+                        internAtom(connection, "_NET_WM_WINDOW_TYPE"), XCB_ATOM_ATOM, 32, 1,
+                        &utility);
+}
+
+void showOnEveryWorkspace(QWidget& window) {
+    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    xcb_connection_t* connection = x11 ? x11->connection() : nullptr;
+    if (!connection) {
+        return;
+    }
+    const auto id = static_cast<xcb_window_t>(window.winId());
+    constexpr uint32_t kAllDesktops = 0xFFFFFFFF;
+    xcb_change_property(connection, XCB_PROP_MODE_REPLACE, id,
+                        internAtom(connection, "_NET_WM_DESKTOP"), XCB_ATOM_CARDINAL, 32, 1,
+                        &kAllDesktops);
+    const xcb_atom_t sticky = internAtom(connection, "_NET_WM_STATE_STICKY");
+    xcb_change_property(connection, XCB_PROP_MODE_APPEND, id,
+                        internAtom(connection, "_NET_WM_STATE"), XCB_ATOM_ATOM, 32, 1, &sticky);
+}
+
 void keepOutOfTaskbar(QWidget& window) {
     window.winId();
     keepOutOfTaskbar(*window.windowHandle());
@@ -68,6 +96,12 @@ void showWithoutActivating(QWindow& window) {
 
 void setEllipticShape(QWindow& window, QSize size) {
     window.setMask(QRegion(0, 0, size.width(), size.height(), QRegion::Ellipse));
+}
+
+void makeScreenCover(QWidget& window) {
+    window.setWindowFlags(kGadgetFlags | Qt::X11BypassWindowManagerHint | Qt::WindowStaysOnTopHint);
+    window.setAttribute(Qt::WA_ShowWithoutActivating);
+    window.setFocusPolicy(Qt::NoFocus);
 }
 
 void makeDesktopGadget(QWidget& window) {

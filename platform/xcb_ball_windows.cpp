@@ -5,11 +5,10 @@
 #include "platform/xcb_pixels.h"
 
 #include <QGuiApplication>
-#include <QIcon>
-#include <QPixmap>
 #include <QRegion>
 #include <QScreen>
 #include <QSocketNotifier>
+#include <QSysInfo>
 #include <QTimer>
 #include <algorithm>
 #include <array>
@@ -18,16 +17,27 @@
 #include <deque>
 #include <limits>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 #include <xcb/render.h>
 #include <xcb/shape.h>
 #include <xcb/xcb.h>
+#include <xcb/xcb_ewmh.h>
+#include <xcb/xcb_icccm.h>
 
 // The ball windows on a connection of their own. Qt's windows on its connection would answer
 // every move with a property change and a round trip; these windows ask the server for no
 // exposure, structure or property events: the server paints each window from its background
 // picture by itself, a move is one request, and everything asked in one turn of the event loop
 // goes out in one flush.
+//
+// They are override-redirect windows: no window manager places, frames, lists or stacks them, so
+// they stand exactly where the clock puts them under every one, on every workspace, in no
+// taskbar, pager or switcher. Their stacking is the program's, kept as a window manager would
+// keep it: in the topmost band they are put back above the other programs' managed windows
+// whenever the stacking of the screen changes; outside it a window that comes to the top goes
+// above them, as it would above any other window. Either way they stay below the unmanaged
+// windows above the managed ones (menus, tooltips, the stage).
 
 namespace platform {
 
@@ -60,68 +70,57 @@ QPoint ToLogicalPixels(QPoint device) {
     return device;
 }
 
-enum Atom : std::size_t {
-    WmProtocols,
-    WmDeleteWindow,
-    WmClientLeader,
-    NetWmName,
-    Utf8String,
-    NetWmPid,
-    NetWmIcon,
-    NetWmState,
-    NetWmStateAbove,
-    NetWmStateSkipTaskbar,
-    NetWmStateSkipPager,
-    NetWmWindowType,
-    NetWmWindowTypeUtility,
-    KdeNetWmWindowTypeOverride,
-    NetWmWindowTypeNormal,
-    MotifWmHints,
-    NetWmUserTime,
-    AtomCount
-};
-
-constexpr std::array<const char*, AtomCount> kAtomNames{
-    "WM_PROTOCOLS",
-    "WM_DELETE_WINDOW",
-    "WM_CLIENT_LEADER",
-    "_NET_WM_NAME",
-    "UTF8_STRING",
-    "_NET_WM_PID",
-    "_NET_WM_ICON",
-    "_NET_WM_STATE",
-    "_NET_WM_STATE_ABOVE",
-    "_NET_WM_STATE_SKIP_TASKBAR",
-    "_NET_WM_STATE_SKIP_PAGER",
-    "_NET_WM_WINDOW_TYPE",
-    "_NET_WM_WINDOW_TYPE_UTILITY",
-    "_KDE_NET_WM_WINDOW_TYPE_OVERRIDE",
-    "_NET_WM_WINDOW_TYPE_NORMAL",
-    "_MOTIF_WM_HINTS",
-    "_NET_WM_USER_TIME",
-};
-
-// ICCCM and EWMH values.
-constexpr uint32_t kHintInput = 1;
-constexpr uint32_t kHintState = 2;
-constexpr uint32_t kHintWindowGroup = 64;
-constexpr uint32_t kNormalState = 1;
-constexpr uint32_t kSizeUserPosition = 1;
-constexpr uint32_t kSizeProgramPosition = 4;
-constexpr uint32_t kSizeMinimum = 16;
-constexpr uint32_t kSizeMaximum = 32;
-constexpr uint32_t kSizeGravity = 512;
-constexpr uint32_t kGravityNorthWest = 1;
-constexpr uint32_t kStateRemove = 0;
-constexpr uint32_t kStateAdd = 1;
-constexpr uint32_t kSourceApplication = 1;
-// No frame: the decorations field only, set to none.
-constexpr std::array<uint32_t, 5> kMotifNoDecorations{2, 1, 0, 0, 0};
-// Icons larger than this are left out, as window managers show none so big.
-constexpr int kLargestIcon = 256;
-
 bool FitsInt16(int v) {
     return v >= std::numeric_limits<int16_t>::min() && v <= std::numeric_limits<int16_t>::max();
+}
+
+// A visual of 32-bit 0xAARRGGBB pixels in the host's byte order, or 0 where the server has
+// none. A compositor shows such a window's transparent corners as the desktop behind them.
+xcb_visualid_t Argb32Visual(const xcb_setup_t& setup, const xcb_screen_t& screen) {
+    const bool hostLittle = QSysInfo::ByteOrder == QSysInfo::LittleEndian;
+    if ((setup.image_byte_order == XCB_IMAGE_ORDER_LSB_FIRST) != hostLittle) {
+        return 0;
+    }
+    bool pixels32 = false;
+    for (auto formats = xcb_setup_pixmap_formats_iterator(&setup); formats.rem > 0;
+         xcb_format_next(&formats)) {
+        if (formats.data->depth == 32) {
+            pixels32 = formats.data->bits_per_pixel == 32 && formats.data->scanline_pad == 32;
+        }
+    }
+    if (!pixels32) {
+        return 0;
+    }
+    for (auto depths = xcb_screen_allowed_depths_iterator(&screen); depths.rem > 0;
+         xcb_depth_next(&depths)) {
+        if (depths.data->depth != 32) {
+            continue;
+        }
+        for (auto visuals = xcb_depth_visuals_iterator(depths.data); visuals.rem > 0;
+             xcb_visualtype_next(&visuals)) {
+            const xcb_visualtype_t& v = *visuals.data;
+            if (v._class == XCB_VISUAL_CLASS_TRUE_COLOR && v.red_mask == 0xFF0000 &&
+                v.green_mask == 0xFF00 && v.blue_mask == 0xFF) {
+                return v.visual_id;
+            }
+        }
+    }
+    return 0;
+}
+
+// The picture as the window shows it: the same pixels inside the ellipse, opaque, and fully
+// transparent outside it.
+QImage WithTransparentCorners(const QImage& rgb32, const QRegion& ellipse) {
+    QImage argb(rgb32.size(), QImage::Format_ARGB32_Premultiplied);
+    argb.fill(Qt::transparent);
+    for (const QRect& r : ellipse) {
+        for (int y = r.top(); y <= r.bottom(); ++y) {
+            const auto* from = reinterpret_cast<const uint32_t*>(rgb32.constScanLine(y)) + r.left();
+            auto* to = reinterpret_cast<uint32_t*>(argb.scanLine(y)) + r.left();
+            std::transform(from, from + r.width(), to, [](uint32_t p) { return p | 0xFF000000u; });
+        }
+    }
+    return argb;
 }
 
 class XcbBallSurface;
@@ -139,10 +138,11 @@ class XcbBallWindows final : public QObject, public BallWindowSystem {
 
     xcb_connection_t* connection() const { return connection_; }
     const xcb_screen_t& screen() const { return *screen_; }
-    xcb_atom_t atom(Atom a) const { return atoms_[a]; }
+    // The depth and visual of the ball windows and their pictures.
+    uint8_t depth() const { return argbVisual_ ? 32 : screen_->root_depth; }
+    bool withAlpha() const { return argbVisual_ != 0; }
+    xcb_window_t createWindow(uint32_t eventMask) const;
     xcb_gcontext_t gc() const { return gc_; }
-    xcb_window_t leader() const { return leader_; }
-    void describe(xcb_window_t window) const;
     void upload(xcb_drawable_t target, xcb_gcontext_t gc, uint8_t depth, const QImage& image) const;
     xcb_cursor_t createCursor(const QImage& picture, QPoint hotSpot) const;
 
@@ -155,7 +155,14 @@ class XcbBallWindows final : public QObject, public BallWindowSystem {
     }
     // Sends what is asked and waits until the server has done it.
     void sync();
-    void forget(XcbBallSurface* surface) { std::erase(surfaces_, surface); }
+    void forget(XcbBallSurface* surface) {
+        std::erase(surfaces_, surface);
+        std::erase(stacking_, surface);
+    }
+    // The surface goes in front of the other balls, and the balls above the other windows.
+    void raise(XcbBallSurface* surface);
+    // A ball entered or left the topmost band, or was shown or hidden.
+    void stackingChanged();
 
   private:
     XcbBallWindows(xcb_connection_t* connection, xcb_screen_t* screen);
@@ -165,22 +172,39 @@ class XcbBallWindows final : public QObject, public BallWindowSystem {
     void dispatchPending();
     void dispatch(const xcb_generic_event_t& event);
     XcbBallSurface* surfaceOf(xcb_window_t window) const;
+    bool anyInTopMostBand() const;
+    void restack();
+    bool holdsClient(xcb_window_t window, int depth = 2) const;
+    void stack(const std::vector<xcb_window_t>& balls, xcb_window_t sibling, uint32_t mode);
 
     xcb_connection_t* connection_;
     xcb_screen_t* screen_;
-    std::array<xcb_atom_t, AtomCount> atoms_{};
+    xcb_atom_t wmState_ = XCB_ATOM_NONE;
+    xcb_ewmh_connection_t ewmh_{};
+    bool ewmhReady_ = false;
     xcb_gcontext_t gc_ = 0;
-    xcb_window_t leader_ = 0;
+    xcb_visualid_t argbVisual_ = 0;
+    xcb_colormap_t argbColormap_ = 0;
     xcb_render_pictformat_t argbFormat_ = 0;
     std::size_t maxRequestBytes_ = 0;
     QByteArray wmClass_;
     QByteArray name_;
     QByteArray machine_;
-    std::vector<uint32_t> icon_;
     std::unique_ptr<QSocketNotifier> notifier_;
     QTimer flushTimer_;
+    QTimer restackTimer_;
+    bool watchingRoot_ = false;
+    // The balls are to go above every managed window once, as a shown window does.
+    bool raiseDue_ = false;
+    // The managed window on top when the balls were last stacked, and whether they were raised
+    // over it.
+    xcb_window_t lastTop_ = XCB_WINDOW_NONE;
+    bool raisedOverTop_ = false;
+    // The other windows shown or restacked since the balls were last stacked.
+    std::vector<xcb_window_t> changed_;
     std::deque<XcbReply<xcb_generic_event_t>> pending_;
     std::vector<XcbBallSurface*> surfaces_;
+    std::vector<XcbBallSurface*> stacking_; // bottom to top
     bool flushDue_ = false;
 };
 
@@ -198,7 +222,6 @@ class XcbBallSurface final : public BallSurface {
         }
         paintDue_ = false;
     }
-    void closedByWindowManager() { hide(); }
 
     void setPicture(const QImage& picture) override;
     void moveTo(QPoint topLeft) override;
@@ -208,7 +231,7 @@ class XcbBallSurface final : public BallSurface {
     void show() override;
     void hide() override;
     bool isVisible() const override { return mapped_; }
-    void raise() override;
+    void raise() override { system_.raise(this); }
     void setTopMostBand(bool on) override;
     bool inTopMostBand() const override { return above_; }
     void setPointer(const QImage& picture, QPoint hotSpot) override;
@@ -216,9 +239,6 @@ class XcbBallSurface final : public BallSurface {
     void repaint() override;
 
   private:
-    void writeStates();
-    void writeSizeHints();
-
     XcbBallWindows& system_;
     xcb_connection_t* c_;
     BallInput input_;
@@ -226,6 +246,7 @@ class XcbBallSurface final : public BallSurface {
     QPoint position_;
     QSize logicalSize_;
     QSize size_{1, 1};
+    QRegion shape_;
     bool mapped_ = false;
     bool above_ = false;
     bool paintDue_ = false;
@@ -261,11 +282,16 @@ XcbBallWindows::XcbBallWindows(xcb_connection_t* connection, xcb_screen_t* scree
     : connection_(connection), screen_(screen) {}
 
 XcbBallWindows::~XcbBallWindows() {
-    // Closing the connection takes its windows, pictures and cursors with it.
+    if (ewmhReady_) {
+        xcb_ewmh_connection_wipe(&ewmh_);
+    }
+    // Closing the connection takes its windows, pictures and cursors with it. It stays a bare
+    // connection, not an XcbConnection: the ewmh helper above holds it until here.
     xcb_disconnect(connection_);
 }
 
-// The pictures are uploaded as they are in memory, in the root's depth and visual.
+// Without an alpha channel the pictures are uploaded as they are in memory, in the root's depth
+// and visual.
 bool SuitsRgb32(const xcb_setup_t& setup, const xcb_screen_t& screen) {
     return TakesRgb32(setup, screen.root_depth, screen.root_visual);
 }
@@ -273,11 +299,9 @@ bool SuitsRgb32(const xcb_setup_t& setup, const xcb_screen_t& screen) {
 bool XcbBallWindows::prepare() {
     xcb_prefetch_extension_data(connection_, &xcb_shape_id);
     xcb_prefetch_extension_data(connection_, &xcb_render_id);
-    std::array<xcb_intern_atom_cookie_t, AtomCount> cookies{};
-    for (std::size_t i = 0; i < AtomCount; ++i) {
-        cookies[i] = xcb_intern_atom(connection_, 0, static_cast<uint16_t>(qstrlen(kAtomNames[i])),
-                                     kAtomNames[i]);
-    }
+    xcb_intern_atom_cookie_t* ewmhCookies = xcb_ewmh_init_atoms(connection_, &ewmh_);
+    const xcb_intern_atom_cookie_t wmStateCookie =
+        xcb_intern_atom(connection_, 0, static_cast<uint16_t>(qstrlen("WM_STATE")), "WM_STATE");
     const xcb_query_extension_reply_t* shape = xcb_get_extension_data(connection_, &xcb_shape_id);
     const xcb_query_extension_reply_t* render = xcb_get_extension_data(connection_, &xcb_render_id);
     xcb_render_query_version_cookie_t renderVersion{};
@@ -287,11 +311,10 @@ bool XcbBallWindows::prepare() {
         renderVersion = xcb_render_query_version(connection_, 0, 11);
         formatsCookie = xcb_render_query_pict_formats(connection_);
     }
-    for (std::size_t i = 0; i < AtomCount; ++i) {
-        XcbReply<xcb_intern_atom_reply_t> reply(
-            xcb_intern_atom_reply(connection_, cookies[i], nullptr));
-        atoms_[i] = reply ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
-    }
+    ewmhReady_ = xcb_ewmh_init_atoms_replies(&ewmh_, ewmhCookies, nullptr) != 0;
+    XcbReply<xcb_intern_atom_reply_t> wmState(
+        xcb_intern_atom_reply(connection_, wmStateCookie, nullptr));
+    wmState_ = wmState ? wmState->atom : xcb_atom_t{XCB_ATOM_NONE};
     if (withRender) {
         XcbReply<xcb_render_query_version_reply_t> version(
             xcb_render_query_version_reply(connection_, renderVersion, nullptr));
@@ -310,20 +333,29 @@ bool XcbBallWindows::prepare() {
             }
         }
     }
-    if (!shape || !shape->present || !SuitsRgb32(*xcb_get_setup(connection_), *screen_) ||
-        std::find(atoms_.begin(), atoms_.end(), XCB_ATOM_NONE) != atoms_.end()) {
+    const xcb_setup_t& setup = *xcb_get_setup(connection_);
+    if (!shape || !shape->present || !ewmhReady_ || wmState_ == XCB_ATOM_NONE) {
+        return false;
+    }
+    argbVisual_ = Argb32Visual(setup, *screen_);
+    if (!argbVisual_ && !SuitsRgb32(setup, *screen_)) {
         return false;
     }
     maxRequestBytes_ = std::size_t{xcb_get_maximum_request_length(connection_)} * 4;
 
+    // The windows' pictures are drawn with a context of their depth.
     gc_ = xcb_generate_id(connection_);
-    xcb_create_gc(connection_, gc_, screen_->root, 0, nullptr);
-    // The client leader stands for the program to the window manager; it is never shown.
-    leader_ = xcb_generate_id(connection_);
-    xcb_create_window(connection_, XCB_COPY_FROM_PARENT, leader_, screen_->root, 0, 0, 1, 1, 0,
-                      XCB_WINDOW_CLASS_INPUT_OUTPUT, screen_->root_visual, 0, nullptr);
-    xcb_change_property(connection_, XCB_PROP_MODE_REPLACE, leader_, atom(WmClientLeader),
-                        XCB_ATOM_WINDOW, 32, 1, &leader_);
+    if (argbVisual_) {
+        argbColormap_ = xcb_generate_id(connection_);
+        xcb_create_colormap(connection_, XCB_COLORMAP_ALLOC_NONE, argbColormap_, screen_->root,
+                            argbVisual_);
+        const xcb_pixmap_t sample = xcb_generate_id(connection_);
+        xcb_create_pixmap(connection_, 32, sample, screen_->root, 1, 1);
+        xcb_create_gc(connection_, gc_, sample, 0, nullptr);
+        xcb_free_pixmap(connection_, sample);
+    } else {
+        xcb_create_gc(connection_, gc_, screen_->root, 0, nullptr);
+    }
 
     const QByteArray application = QCoreApplication::applicationName().toLocal8Bit();
     wmClass_ = application + '\0' + application + '\0';
@@ -332,20 +364,6 @@ bool XcbBallWindows::prepare() {
     if (gethostname(host.data(), host.size() - 1) == 0) {
         machine_ = QByteArray(host.data());
     }
-    const QIcon icon = QGuiApplication::windowIcon();
-    for (const QSize size : icon.availableSizes()) {
-        if (size.width() > kLargestIcon || size.height() > kLargestIcon) {
-            continue;
-        }
-        const QImage image =
-            icon.pixmap(size, 1.0).toImage().convertToFormat(QImage::Format_ARGB32);
-        icon_.push_back(static_cast<uint32_t>(image.width()));
-        icon_.push_back(static_cast<uint32_t>(image.height()));
-        for (int y = 0; y < image.height(); ++y) {
-            const auto* row = reinterpret_cast<const uint32_t*>(image.constScanLine(y));
-            icon_.insert(icon_.end(), row, row + image.width());
-        }
-    }
 
     notifier_ = std::make_unique<QSocketNotifier>(xcb_get_file_descriptor(connection_),
                                                   QSocketNotifier::Read);
@@ -353,6 +371,10 @@ bool XcbBallWindows::prepare() {
     flushTimer_.setSingleShot(true);
     flushTimer_.setInterval(0);
     connect(&flushTimer_, &QTimer::timeout, this, &XcbBallWindows::flush);
+    // Every change of the stacking seen in one turn of the event loop is answered once.
+    restackTimer_.setSingleShot(true);
+    restackTimer_.setInterval(0);
+    connect(&restackTimer_, &QTimer::timeout, this, &XcbBallWindows::restack);
     requested();
     return true;
 }
@@ -360,44 +382,47 @@ bool XcbBallWindows::prepare() {
 std::unique_ptr<BallSurface> XcbBallWindows::createBall(BallInput input) {
     auto surface = std::make_unique<XcbBallSurface>(*this, input);
     surfaces_.push_back(surface.get());
+    stacking_.push_back(surface.get());
     return surface;
 }
 
-void XcbBallWindows::describe(xcb_window_t window) const {
-    const auto text = [&](xcb_atom_t property, xcb_atom_t type, const QByteArray& value) {
-        xcb_change_property(connection_, XCB_PROP_MODE_REPLACE, window, property, type, 8,
-                            static_cast<uint32_t>(value.size()), value.constData());
-    };
-    const auto cardinals = [&](xcb_atom_t property, xcb_atom_t type, const uint32_t* values,
-                               std::size_t count) {
-        xcb_change_property(connection_, XCB_PROP_MODE_REPLACE, window, property, type, 32,
-                            static_cast<uint32_t>(count), values);
-    };
-    text(XCB_ATOM_WM_CLASS, XCB_ATOM_STRING, wmClass_);
-    text(XCB_ATOM_WM_NAME, XCB_ATOM_STRING, QString::fromUtf8(name_).toLatin1());
-    text(atom(NetWmName), atom(Utf8String), name_);
-    text(XCB_ATOM_WM_CLIENT_MACHINE, XCB_ATOM_STRING, machine_);
-    const auto pid = static_cast<uint32_t>(getpid());
-    cardinals(atom(NetWmPid), XCB_ATOM_CARDINAL, &pid, 1);
-    cardinals(atom(WmClientLeader), XCB_ATOM_WINDOW, &leader_, 1);
-    cardinals(XCB_ATOM_WM_TRANSIENT_FOR, XCB_ATOM_WINDOW, &leader_, 1);
-    const std::array<uint32_t, 9> hints{
-        kHintInput | kHintState | kHintWindowGroup, 0, kNormalState, 0, 0, 0, 0, 0, leader_};
-    cardinals(XCB_ATOM_WM_HINTS, XCB_ATOM_WM_HINTS, hints.data(), hints.size());
-    const xcb_atom_t deleteWindow = atom(WmDeleteWindow);
-    cardinals(atom(WmProtocols), XCB_ATOM_ATOM, &deleteWindow, 1);
-    cardinals(atom(MotifWmHints), atom(MotifWmHints), kMotifNoDecorations.data(),
-              kMotifNoDecorations.size());
-    const std::array<xcb_atom_t, 3> type{atom(NetWmWindowTypeUtility),
-                                         atom(KdeNetWmWindowTypeOverride),
-                                         atom(NetWmWindowTypeNormal)};
-    cardinals(atom(NetWmWindowType), XCB_ATOM_ATOM, type.data(), type.size());
-    // Shown with a user time of 0: a window manager gives it no focus.
-    const uint32_t never = 0;
-    cardinals(atom(NetWmUserTime), XCB_ATOM_CARDINAL, &never, 1);
-    if (!icon_.empty()) {
-        cardinals(atom(NetWmIcon), XCB_ATOM_CARDINAL, icon_.data(), icon_.size());
+xcb_window_t XcbBallWindows::createWindow(uint32_t eventMask) const {
+    const xcb_window_t window = xcb_generate_id(connection_);
+    xcb_void_cookie_t created{};
+    if (argbVisual_) {
+        const std::array<uint32_t, 5> values{0, 0, 1, eventMask, argbColormap_};
+        created = xcb_create_window_checked(connection_, 32, window, screen_->root, 0, 0, 1, 1, 0,
+                                            XCB_WINDOW_CLASS_INPUT_OUTPUT, argbVisual_,
+                                            XCB_CW_BACK_PIXEL | XCB_CW_BORDER_PIXEL |
+                                                XCB_CW_OVERRIDE_REDIRECT | XCB_CW_EVENT_MASK |
+                                                XCB_CW_COLORMAP,
+                                            values.data());
+    } else {
+        const std::array<uint32_t, 3> values{0, 1, eventMask};
+        created = xcb_create_window_checked(
+            connection_, XCB_COPY_FROM_PARENT, window, screen_->root, 0, 0, 1, 1, 0,
+            XCB_WINDOW_CLASS_INPUT_OUTPUT, screen_->root_visual,
+            XCB_CW_BORDER_PIXEL | XCB_CW_OVERRIDE_REDIRECT | XCB_CW_EVENT_MASK, values.data());
     }
+    CheckInDebugBuilds(connection_, created, "creating a ball window");
+
+    // What compositors and tools read of a window no window manager looks after.
+    xcb_icccm_set_wm_class(connection_, window, static_cast<uint32_t>(wmClass_.size()),
+                           wmClass_.constData());
+    const QByteArray latin1 = QString::fromUtf8(name_).toLatin1();
+    xcb_icccm_set_wm_name(connection_, window, XCB_ATOM_STRING, 8,
+                          static_cast<uint32_t>(latin1.size()), latin1.constData());
+    xcb_ewmh_set_wm_name(const_cast<xcb_ewmh_connection_t*>(&ewmh_), window,
+                         static_cast<uint32_t>(name_.size()), name_.constData());
+    xcb_icccm_set_wm_client_machine(connection_, window, XCB_ATOM_STRING, 8,
+                                    static_cast<uint32_t>(machine_.size()), machine_.constData());
+    xcb_ewmh_set_wm_pid(const_cast<xcb_ewmh_connection_t*>(&ewmh_), window,
+                        static_cast<uint32_t>(getpid()));
+    // No shadow or animation: a compositor treats it as a small tool window.
+    std::array<xcb_atom_t, 1> type{ewmh_._NET_WM_WINDOW_TYPE_UTILITY};
+    xcb_ewmh_set_wm_window_type(const_cast<xcb_ewmh_connection_t*>(&ewmh_), window,
+                                static_cast<uint32_t>(type.size()), type.data());
+    return window;
 }
 
 void XcbBallWindows::upload(xcb_drawable_t target, xcb_gcontext_t gc, uint8_t depth,
@@ -539,12 +564,15 @@ void XcbBallWindows::dispatch(const xcb_generic_event_t& event) {
         }
         return;
     }
-    case XCB_CLIENT_MESSAGE: {
-        const auto& e = reinterpret_cast<const xcb_client_message_event_t&>(event);
-        XcbBallSurface* surface = surfaceOf(e.window);
-        if (surface && e.type == atom(WmProtocols) && e.format == 32 &&
-            e.data.data32[0] == atom(WmDeleteWindow)) {
-            surface->closedByWindowManager();
+    case XCB_MAP_NOTIFY:
+    case XCB_CONFIGURE_NOTIFY:
+    case XCB_CIRCULATE_NOTIFY: {
+        // Seen on the root while a ball is shown: another window was shown or restacked. The
+        // first field after the header is the parent, the second the window in all three.
+        const auto& e = reinterpret_cast<const xcb_map_notify_event_t&>(event);
+        if (e.event == screen_->root && !surfaceOf(e.window)) {
+            changed_.push_back(e.window);
+            restackTimer_.start();
         }
         return;
     }
@@ -567,13 +595,8 @@ uint32_t EventMaskOf(BallInput input) {
 }
 
 XcbBallSurface::XcbBallSurface(XcbBallWindows& system, BallInput input)
-    : system_(system), c_(system.connection()), input_(input), window_(xcb_generate_id(c_)) {
-    const std::array<uint32_t, 2> values{0, EventMaskOf(input)};
-    xcb_create_window(c_, XCB_COPY_FROM_PARENT, window_, system.screen().root, 0, 0, 1, 1, 0,
-                      XCB_WINDOW_CLASS_INPUT_OUTPUT, system.screen().root_visual,
-                      XCB_CW_BORDER_PIXEL | XCB_CW_EVENT_MASK, values.data());
-    system.describe(window_);
-    writeSizeHints();
+    : system_(system), c_(system.connection()), input_(input),
+      window_(system.createWindow(EventMaskOf(input))) {
     system_.requested();
 }
 
@@ -583,63 +606,38 @@ XcbBallSurface::~XcbBallSurface() {
     system_.requested();
 }
 
-void XcbBallSurface::writeSizeHints() {
-    // The window keeps its size; its place is the program's.
-    const auto w = static_cast<uint32_t>(size_.width());
-    const auto h = static_cast<uint32_t>(size_.height());
-    const QPoint device = ToDevicePixels(position_);
-    const std::array<uint32_t, 18> hints{kSizeUserPosition | kSizeProgramPosition | kSizeMinimum |
-                                             kSizeMaximum | kSizeGravity,
-                                         static_cast<uint32_t>(device.x()),
-                                         static_cast<uint32_t>(device.y()),
-                                         w,
-                                         h,
-                                         w,
-                                         h,
-                                         w,
-                                         h,
-                                         0,
-                                         0,
-                                         0,
-                                         0,
-                                         0,
-                                         0,
-                                         0,
-                                         0,
-                                         kGravityNorthWest};
-    xcb_change_property(c_, XCB_PROP_MODE_REPLACE, window_, XCB_ATOM_WM_NORMAL_HINTS,
-                        XCB_ATOM_WM_SIZE_HINTS, 32, static_cast<uint32_t>(hints.size()),
-                        hints.data());
-}
-
 void XcbBallSurface::setPicture(const QImage& picture) {
     if (picture.isNull()) {
         return;
     }
-    const QImage image = picture.convertToFormat(QImage::Format_RGB32);
+    QImage image = picture.convertToFormat(QImage::Format_RGB32);
     logicalSize_ = picture.deviceIndependentSize().toSize();
-    if (image.size() != size_) {
+    if (image.size() != size_ || shape_.isEmpty()) {
         size_ = image.size();
+        shape_ = QRegion(0, 0, size_.width(), size_.height(), QRegion::Ellipse);
         const std::array<uint32_t, 2> extent{static_cast<uint32_t>(size_.width()),
                                              static_cast<uint32_t>(size_.height())};
         xcb_configure_window(c_, window_, XCB_CONFIG_WINDOW_WIDTH | XCB_CONFIG_WINDOW_HEIGHT,
                              extent.data());
         std::vector<xcb_rectangle_t> rects;
-        for (const QRect& r : QRegion(0, 0, size_.width(), size_.height(), QRegion::Ellipse)) {
+        for (const QRect& r : shape_) {
             rects.push_back({static_cast<int16_t>(r.x()), static_cast<int16_t>(r.y()),
                              static_cast<uint16_t>(r.width()), static_cast<uint16_t>(r.height())});
         }
+        // Round also where no compositor shows the alpha channel.
         xcb_shape_rectangles(c_, XCB_SHAPE_SO_SET, XCB_SHAPE_SK_BOUNDING,
                              XCB_CLIP_ORDERING_UNSORTED, window_, 0, 0,
                              static_cast<uint32_t>(rects.size()), rects.data());
-        writeSizeHints();
+    }
+    if (system_.withAlpha()) {
+        image = WithTransparentCorners(image, shape_);
     }
     // A fresh pixmap each time: drawing into a window's background pixmap afterwards is not
     // guaranteed to show.
     const xcb_pixmap_t pixmap = xcb_generate_id(c_);
-    xcb_create_pixmap(c_, system_.screen().root_depth, pixmap, window_,
-                      static_cast<uint16_t>(size_.width()), static_cast<uint16_t>(size_.height()));
-    system_.upload(pixmap, system_.gc(), system_.screen().root_depth, image);
+    xcb_create_pixmap(c_, system_.depth(), pixmap, window_, static_cast<uint16_t>(size_.width()),
+                      static_cast<uint16_t>(size_.height()));
+    system_.upload(pixmap, system_.gc(), system_.depth(), image);
     xcb_change_window_attributes(c_, window_, XCB_CW_BACK_PIXMAP, &pixmap);
     xcb_free_pixmap(c_, pixmap);
     xcb_clear_area(c_, 0, window_, 0, 0, 0, 0);
@@ -662,23 +660,12 @@ void XcbBallSurface::moveTo(QPoint topLeft) {
     system_.requested();
 }
 
-void XcbBallSurface::writeStates() {
-    std::vector<xcb_atom_t> states{system_.atom(NetWmStateSkipTaskbar),
-                                   system_.atom(NetWmStateSkipPager)};
-    if (above_) {
-        states.push_back(system_.atom(NetWmStateAbove));
-    }
-    xcb_change_property(c_, XCB_PROP_MODE_REPLACE, window_, system_.atom(NetWmState), XCB_ATOM_ATOM,
-                        32, static_cast<uint32_t>(states.size()), states.data());
-}
-
 void XcbBallSurface::show() {
     if (!mapped_) {
-        // The window manager reads the states when the window is mapped.
-        writeStates();
         xcb_map_window(c_, window_);
         mapped_ = true;
         paintDue_ = true;
+        system_.stackingChanged();
     }
     raise();
 }
@@ -689,12 +676,7 @@ void XcbBallSurface::hide() {
     }
     xcb_unmap_window(c_, window_);
     mapped_ = false;
-    system_.requested();
-}
-
-void XcbBallSurface::raise() {
-    const uint32_t above = XCB_STACK_MODE_ABOVE;
-    xcb_configure_window(c_, window_, XCB_CONFIG_WINDOW_STACK_MODE, &above);
+    system_.stackingChanged();
     system_.requested();
 }
 
@@ -703,23 +685,7 @@ void XcbBallSurface::setTopMostBand(bool on) {
         return;
     }
     above_ = on;
-    if (!mapped_) {
-        writeStates();
-    } else {
-        // A mapped window's states belong to the window manager: it is asked.
-        xcb_client_message_event_t message{};
-        message.response_type = XCB_CLIENT_MESSAGE;
-        message.format = 32;
-        message.window = window_;
-        message.type = system_.atom(NetWmState);
-        message.data.data32[0] = on ? kStateAdd : kStateRemove;
-        message.data.data32[1] = system_.atom(NetWmStateAbove);
-        message.data.data32[3] = kSourceApplication;
-        xcb_send_event(c_, 0, system_.screen().root,
-                       XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
-                       reinterpret_cast<const char*>(&message));
-    }
-    system_.requested();
+    system_.stackingChanged();
 }
 
 void XcbBallSurface::setPointer(const QImage& picture, QPoint hotSpot) {
@@ -736,6 +702,148 @@ void XcbBallSurface::repaint() {
     xcb_clear_area(c_, 0, window_, 0, 0, 0, 0);
     paintDue_ = true;
     system_.sync();
+}
+
+bool XcbBallWindows::anyInTopMostBand() const {
+    return std::any_of(surfaces_.begin(), surfaces_.end(), [](const XcbBallSurface* s) {
+        return s->isVisible() && s->inTopMostBand();
+    });
+}
+
+void XcbBallWindows::raise(XcbBallSurface* surface) {
+    std::erase(stacking_, surface);
+    stacking_.push_back(surface);
+    raiseDue_ = true;
+    restackTimer_.start();
+}
+
+void XcbBallWindows::stackingChanged() {
+    // The root's structure events come only while a ball is shown: a clock that is not shown
+    // hears nothing of other windows.
+    const bool watch = std::any_of(surfaces_.begin(), surfaces_.end(),
+                                   [](const XcbBallSurface* s) { return s->isVisible(); });
+    if (watch != watchingRoot_) {
+        watchingRoot_ = watch;
+        const uint32_t mask = watch ? XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY : XCB_EVENT_MASK_NO_EVENT;
+        xcb_change_window_attributes(connection_, screen_->root, XCB_CW_EVENT_MASK, &mask);
+        requested();
+    }
+    if (anyInTopMostBand()) {
+        restackTimer_.start();
+    }
+}
+
+// Whether a window no window manager redirects holds a managed client all the same: some window
+// managers frame their clients in override-redirect windows, which carry the client's WM_STATE
+// on a window inside, one or two levels down.
+bool XcbBallWindows::holdsClient(xcb_window_t window, int depth) const {
+    XcbReply<xcb_get_property_reply_t> state(xcb_get_property_reply(
+        connection_, xcb_get_property(connection_, 0, window, wmState_, XCB_ATOM_ANY, 0, 0),
+        nullptr));
+    if (state && state->type != XCB_ATOM_NONE) {
+        return true;
+    }
+    if (depth == 0) {
+        return false;
+    }
+    XcbReply<xcb_query_tree_reply_t> tree(
+        xcb_query_tree_reply(connection_, xcb_query_tree(connection_, window), nullptr));
+    if (!tree) {
+        return false;
+    }
+    const xcb_window_t* children = xcb_query_tree_children(tree.get());
+    const int count = xcb_query_tree_children_length(tree.get());
+    return std::any_of(children, children + count,
+                       [&](xcb_window_t child) { return holdsClient(child, depth - 1); });
+}
+
+void XcbBallWindows::stack(const std::vector<xcb_window_t>& balls, xcb_window_t sibling,
+                           uint32_t mode) {
+    // With nothing managed to stand against, the first ball keeps its place: below it may lie a
+    // window manager's own window that covers the screen.
+    for (const xcb_window_t window : balls) {
+        if (sibling != XCB_WINDOW_NONE) {
+            const std::array<uint32_t, 2> values{sibling, mode};
+            xcb_configure_window(connection_, window,
+                                 XCB_CONFIG_WINDOW_SIBLING | XCB_CONFIG_WINDOW_STACK_MODE,
+                                 values.data());
+        }
+        sibling = window;
+    }
+    requested();
+}
+
+// Stacks the shown balls, in their own order, against the highest window a window manager looks
+// after: right above it in the topmost band or when they are raised; right below it when it came
+// to the top or was restacked since they were last stacked. So they stay below the unmanaged
+// windows (menus, tooltips, the stage) above it. Window managers that stack their windows below a
+// window of their own never raise one above the balls by themselves.
+void XcbBallWindows::restack() {
+    std::vector<xcb_window_t> wanted;
+    for (const XcbBallSurface* s : stacking_) {
+        if (s->isVisible()) {
+            wanted.push_back(s->window());
+        }
+    }
+    const bool raise = raiseDue_ || anyInTopMostBand();
+    raiseDue_ = false;
+    const std::vector<xcb_window_t> changed = std::exchange(changed_, {});
+    if (wanted.empty()) {
+        return;
+    }
+    XcbReply<xcb_query_tree_reply_t> tree(
+        xcb_query_tree_reply(connection_, xcb_query_tree(connection_, screen_->root), nullptr));
+    if (!tree) {
+        return;
+    }
+    const xcb_window_t* children = xcb_query_tree_children(tree.get());
+    const int count = xcb_query_tree_children_length(tree.get());
+    std::vector<xcb_get_window_attributes_cookie_t> cookies(static_cast<std::size_t>(count));
+    for (int i = 0; i < count; ++i) {
+        cookies[static_cast<std::size_t>(i)] = xcb_get_window_attributes(connection_, children[i]);
+    }
+    std::vector<XcbReply<xcb_get_window_attributes_reply_t>> attributes;
+    attributes.reserve(cookies.size());
+    for (const auto& cookie : cookies) {
+        attributes.emplace_back(xcb_get_window_attributes_reply(connection_, cookie, nullptr));
+    }
+    int base = -1;
+    for (int i = count - 1; i >= 0 && base < 0; --i) {
+        const auto& a = attributes[static_cast<std::size_t>(i)];
+        if (surfaceOf(children[i]) || !a || a->map_state != XCB_MAP_STATE_VIEWABLE ||
+            a->_class == XCB_WINDOW_CLASS_INPUT_ONLY) {
+            continue;
+        }
+        if (!a->override_redirect || holdsClient(children[i])) {
+            base = i;
+        }
+    }
+    const xcb_window_t top = base >= 0 ? children[base] : xcb_window_t{XCB_WINDOW_NONE};
+    // A window manager may stack a window it raises more than once, the last time below a window
+    // of its own that lies below the balls.
+    const bool topChanged =
+        top != lastTop_ || std::find(changed.begin(), changed.end(), top) != changed.end();
+    lastTop_ = top;
+    if (raise) {
+        raisedOverTop_ = true;
+        if (base + static_cast<int>(wanted.size()) < count &&
+            std::equal(wanted.begin(), wanted.end(), children + base + 1)) {
+            return; // already in their place
+        }
+        stack(wanted, top, XCB_STACK_MODE_ABOVE);
+        return;
+    }
+    if (top == XCB_WINDOW_NONE || (raisedOverTop_ && !topChanged)) {
+        return;
+    }
+    // Outside the band, once another window came to the top the balls stay right below it.
+    raisedOverTop_ = false;
+    const bool anyAbove = std::any_of(children + base + 1, children + count, [&](xcb_window_t w) {
+        return std::find(wanted.begin(), wanted.end(), w) != wanted.end();
+    });
+    if (anyAbove) {
+        stack({wanted.rbegin(), wanted.rend()}, top, XCB_STACK_MODE_BELOW);
+    }
 }
 
 } // namespace

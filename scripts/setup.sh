@@ -11,7 +11,7 @@ packages=(
   qt6-base-dev qt6-multimedia-dev libgl-dev qt6-qpa-plugins libqt6multimedia6 libxcb1-dev
   gstreamer1.0-plugins-base gstreamer1.0-plugins-good
   fonts-ipafont-gothic fonts-liberation2 libxcb1-dev libxcb-render0-dev libxcb-shape0-dev
-  libxcb-shm0-dev
+  libxcb-shm0-dev libxcb-icccm4-dev libxcb-ewmh-dev
   librsvg2-bin
   xvfb xauth x11-apps imagemagick
 )
@@ -21,6 +21,7 @@ if [[ ${1:-} == --tests ]]; then
     pulseaudio pulseaudio-utils sox libfaketime faketime xdotool x11-utils wmctrl openbox
     desktop-file-utils appstream dpkg-dev file weston xwayland x11-xserver-utils xclip
     clang-14 libclang-rt-14-dev
+    dbus kwin-x11 mutter xfwm4 xfce4-panel icewm i3-wm fluxbox metacity
     dbus libglib2.0-bin libnss-wrapper
     sway swaybg grim mutter kwin-wayland
     pipewire wireplumber xdg-desktop-portal xdg-desktop-portal-wlr xdg-desktop-portal-gtk

@@ -12,8 +12,7 @@ namespace quelo {
 
 VersionWindow::VersionWindow(platform::Services& services, const QRect& monitor)
     : services_(services) {
-    setWindowFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus);
-    setAttribute(Qt::WA_ShowWithoutActivating);
+    platform::makeScreenCover(*this);
     setAttribute(Qt::WA_OpaquePaintEvent);
     setObjectName(QStringLiteral("Quelo_Vr"));
 

@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "queloclock/show/stage_window.h"
 
-#include "common/topmost.h"
 #include "platform/window_helpers.h"
 #include "queloclock/show/dispatcher.h"
 #include "queloclock/show/stage.h"
@@ -14,7 +13,7 @@
 namespace quelo {
 
 StageWindow::StageWindow(platform::Services services) : services_(services) {
-    platform::makeDesktopGadget(*this);
+    platform::makeScreenCover(*this);
     setAttribute(Qt::WA_OpaquePaintEvent);
     setAttribute(Qt::WA_NoSystemBackground);
     setObjectName(QStringLiteral("Quelo_Ac"));
@@ -41,7 +40,6 @@ void StageWindow::open(const StageInput& input) {
     TakeScreenSnapshot(services_.screen, services_.clipboard, monitor.left(), monitor.top(),
                        monitor.left() + size.width(), monitor.top() + size.height());
     setGeometry(monitor);
-    common::ApplyTopMost(*this, true);
     platform::showWithoutActivating(*this);
     // After the stage shows, so that frames go to the native window it shows in.
     presenter_ = std::make_unique<StagePresenter>(*this, size);

@@ -117,7 +117,8 @@ TEST_P(EachProgram, AutostartEntryIsWrittenAndRemoved) {
     EXPECT_FALSE(QFile::exists(on.configHome() + u'/' + entry));
 }
 
-// A window manager keeps windows with these states out of its taskbar, pager and switcher.
+// No window manager lists the balls, which it does not manage; it keeps the pendulum clock, with
+// these states, out of its taskbar, pager and switcher.
 TEST(Desktop, WindowsStayOutOfTheTaskbarAndCarryTheIcon) {
     e2e::XDisplay x;
     ASSERT_TRUE(x.isOpen());
@@ -128,7 +129,8 @@ TEST(Desktop, WindowsStayOutOfTheTaskbarAndCarryTheIcon) {
         e2e::Program clock(QString::fromLatin1(program));
         clock.start();
         std::vector<unsigned long> windows;
-        const std::size_t expected = clock.name() == QStringLiteral("queloclock") ? 15 : 1;
+        const bool balls = clock.name() == QStringLiteral("queloclock");
+        const std::size_t expected = balls ? 15 : 1;
         ASSERT_TRUE(tests::waitUntil(
             [&] {
                 windows = x.viewableWindowsOf(clock.pid());
@@ -137,7 +139,13 @@ TEST(Desktop, WindowsStayOutOfTheTaskbarAndCarryTheIcon) {
             5s))
             << program << ": windows seen: " << windows.size()
             << (clock.running() ? ", running" : ", not running");
+        const auto listed = x.rootList("_NET_CLIENT_LIST");
         for (const unsigned long w : windows) {
+            if (balls) {
+                EXPECT_TRUE(x.overrideRedirect(w));
+                EXPECT_EQ(std::count(listed.begin(), listed.end(), w), 0);
+                continue;
+            }
             const QStringList states = x.atomsOf(w, "_NET_WM_STATE");
             EXPECT_TRUE(states.contains(QStringLiteral("_NET_WM_STATE_SKIP_TASKBAR")))
                 << program << ": " << states.join(u' ').toStdString();

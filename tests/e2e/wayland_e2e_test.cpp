@@ -27,6 +27,9 @@ const QPoint kCentre(960, 540);
 const QColor kDesktop(0x00, 0x80, 0x80);
 const QColor kMark(0xFF, 0x00, 0xFF);
 const QRect kMarkRect(kCentre - QPoint(300, 300), QSize(600, 600));
+QColor desktopAt(QPoint place) {
+    return kMarkRect.contains(place) ? kMark : kDesktop;
+}
 // The stage's background colour, stored as BGR: none of the desktop's colours, nor black.
 const QColor kStageBackground(0x20, 0x40, 0x80);
 constexpr const char* kStageBackgroundStored = "\" 8405024\"";
@@ -173,9 +176,11 @@ TEST_P(InWaylandSession, TheFifteenBallsStandAtTheirPlacesAndAreRound) {
     ASSERT_FALSE(screen.isNull()) << "grim gave no picture";
     for (int k = 1; k <= 12; ++k) {
         const QPoint at = e2e::numeralAt(s, k);
-        EXPECT_TRUE(near(screen.pixel(at + QPoint(1, 1)), kDesktop))
+        const QPoint corner = at + QPoint(1, 1);
+        const QPoint middle = at + QPoint(12, 12);
+        EXPECT_TRUE(near(screen.pixel(corner), desktopAt(corner)))
             << "numeral " << k << "'s corner is not the desktop: the ball is square";
-        EXPECT_FALSE(near(screen.pixel(at + QPoint(12, 12)), kDesktop))
+        EXPECT_FALSE(near(screen.pixel(middle), desktopAt(middle)))
             << "numeral " << k << " does not show itself";
     }
 }

@@ -2,15 +2,40 @@
 #pragma once
 
 #include <QProcess>
+#include <QStringList>
 #include <QTemporaryDir>
 #include <chrono>
+#include <ostream>
 
 namespace e2e {
 
-// openbox on the tests' X server, for as long as the object lives.
+// A window manager as a desktop starts it, with what it needs beside it.
+struct WindowManagerKind {
+    const char* name;
+    QStringList command;
+    // Started with a D-Bus session bus of its own.
+    bool withSessionBus = false;
+    // Programs started beside it, such as a panel.
+    QStringList companions;
+    // A panel or taskbar that takes a strip of the screen: ready once the work area shrinks.
+    bool withPanel = false;
+    // Switches to the second workspace; wmctrl where none is given.
+    QStringList secondWorkspace;
+};
+
+// Names the window manager in test output.
+void PrintTo(const WindowManagerKind& kind, std::ostream* out);
+
+// The window managers of the desktops people run, by name: kwin_x11, mutter, openbox, xfwm4 (with
+// xfce4-panel), icewm, i3, fluxbox, metacity.
+const std::vector<WindowManagerKind>& WindowManagerKinds();
+
+// A window manager on the tests' X server, for as long as the object lives; openbox when none is
+// named.
 class WindowManager {
   public:
     WindowManager();
+    explicit WindowManager(const WindowManagerKind& kind);
     ~WindowManager();
     WindowManager(const WindowManager&) = delete;
     WindowManager& operator=(const WindowManager&) = delete;
@@ -18,10 +43,19 @@ class WindowManager {
     // True once it has finished starting. A window mapped while it still starts up can stay
     // unmapped for good, so clocks start only after this.
     [[nodiscard]] bool waitUntilReady(std::chrono::milliseconds timeout);
+    // What it wrote so far, to say why it did not start.
+    QByteArray log();
+    // Makes the second workspace the current one (adding one where there is only one); true once
+    // the window manager says it has switched.
+    [[nodiscard]] bool switchToSecondWorkspace();
 
   private:
+    void start(QProcess& process, const QString& program, const QStringList& arguments);
+
+    WindowManagerKind kind_;
     QTemporaryDir folder_;
     QProcess process_;
+    QByteArray log_;
 };
 
 } // namespace e2e

@@ -61,9 +61,9 @@ struct Client {
     Window window = 0;
 };
 
-// A window manager puts the program's window inside a frame of its own, KWin inside a wrapper in
-// that frame; the client is the window below with the pid.
-Client clientOf(Display* display, Window window, int depth = 3) {
+// A window manager puts the program's window inside a frame of its own, some one level further
+// in; the client is the window with the pid.
+Client clientOf(Display* display, Window window, int depth = 2) {
     const long own = pidOf(display, window);
     if (own >= 0 || depth == 0) {
         return {own, window};
@@ -223,6 +223,189 @@ unsigned long XDisplay::cardinalsOf(unsigned long window, const char* property) 
         XFree(data);
     }
     return items;
+}
+
+namespace {
+
+std::vector<unsigned long> longsOf(Display* display, Window window, const char* property,
+                                   Atom type) {
+    std::vector<unsigned long> out;
+    Atom actual = None;
+    int format = 0;
+    unsigned long items = 0;
+    unsigned long after = 0;
+    unsigned char* data = nullptr;
+    if (XGetWindowProperty(display, window, XInternAtom(display, property, False), 0, 4096, False,
+                           type, &actual, &format, &items, &after, &data) == Success &&
+        data && format == 32) {
+        const auto* values = reinterpret_cast<const unsigned long*>(data);
+        out.assign(values, values + items);
+    }
+    if (data) {
+        XFree(data);
+    }
+    return out;
+}
+
+} // namespace
+
+std::optional<QString> XDisplay::windowManagerName() const {
+    const Window root = DefaultRootWindow(display_);
+    const auto check = longsOf(display_, root, "_NET_SUPPORTING_WM_CHECK", XA_WINDOW);
+    if (check.size() != 1 ||
+        longsOf(display_, check[0], "_NET_SUPPORTING_WM_CHECK", XA_WINDOW) != check) {
+        return std::nullopt;
+    }
+    Atom type = None;
+    int format = 0;
+    unsigned long items = 0;
+    unsigned long after = 0;
+    unsigned char* data = nullptr;
+    QString name;
+    if (XGetWindowProperty(display_, check[0], XInternAtom(display_, "_NET_WM_NAME", False), 0, 256,
+                           False, AnyPropertyType, &type, &format, &items, &after,
+                           &data) == Success &&
+        data) {
+        name = QString::fromUtf8(reinterpret_cast<const char*>(data), static_cast<int>(items));
+    }
+    if (data) {
+        XFree(data);
+    }
+    return name;
+}
+
+QRect XDisplay::workArea() const {
+    const auto area = longsOf(display_, DefaultRootWindow(display_), "_NET_WORKAREA", XA_CARDINAL);
+    if (area.size() < 4) {
+        return {};
+    }
+    return QRect(static_cast<int>(area[0]), static_cast<int>(area[1]), static_cast<int>(area[2]),
+                 static_cast<int>(area[3]));
+}
+
+std::vector<unsigned long> XDisplay::rootList(const char* property) const {
+    return longsOf(display_, DefaultRootWindow(display_), property, AnyPropertyType);
+}
+
+std::optional<long> XDisplay::cardinal(unsigned long window, const char* property) const {
+    const auto values =
+        longsOf(display_, window ? window : DefaultRootWindow(display_), property, XA_CARDINAL);
+    if (values.empty()) {
+        return std::nullopt;
+    }
+    return static_cast<long>(values.front());
+}
+
+QByteArray XDisplay::bytesOf(unsigned long window, const char* property) const {
+    Atom type = None;
+    int format = 0;
+    unsigned long items = 0;
+    unsigned long after = 0;
+    unsigned char* data = nullptr;
+    QByteArray bytes;
+    if (XGetWindowProperty(display_, window ? window : DefaultRootWindow(display_),
+                           XInternAtom(display_, property, False), 0, 4096, False, AnyPropertyType,
+                           &type, &format, &items, &after, &data) == Success &&
+        data && format == 8) {
+        bytes = QByteArray(reinterpret_cast<const char*>(data), static_cast<qsizetype>(items));
+    }
+    if (data) {
+        XFree(data);
+    }
+    return bytes;
+}
+
+unsigned long XDisplay::topLevelOf(unsigned long window) const {
+    const Window root = DefaultRootWindow(display_);
+    Window at = window;
+    for (;;) {
+        Window rootOut = 0;
+        Window parent = 0;
+        Window* children = nullptr;
+        unsigned int count = 0;
+        if (!XQueryTree(display_, at, &rootOut, &parent, &children, &count)) {
+            return 0;
+        }
+        if (children) {
+            XFree(children);
+        }
+        if (parent == root || parent == 0) {
+            return at;
+        }
+        at = parent;
+    }
+}
+
+std::vector<unsigned long> XDisplay::stacking() const {
+    std::vector<unsigned long> out;
+    Window root = 0;
+    Window parent = 0;
+    Window* children = nullptr;
+    unsigned int count = 0;
+    if (XQueryTree(display_, DefaultRootWindow(display_), &root, &parent, &children, &count)) {
+        out.assign(children, children + count);
+    }
+    if (children) {
+        XFree(children);
+    }
+    return out;
+}
+
+bool XDisplay::overrideRedirect(unsigned long window) const {
+    XWindowAttributes attributes;
+    return XGetWindowAttributes(display_, window, &attributes) && attributes.override_redirect;
+}
+
+int XDisplay::depthOf(unsigned long window) const {
+    XWindowAttributes attributes;
+    return XGetWindowAttributes(display_, window, &attributes) ? attributes.depth : 0;
+}
+
+bool XDisplay::viewable(unsigned long window) const {
+    XWindowAttributes attributes;
+    return XGetWindowAttributes(display_, window, &attributes) &&
+           attributes.map_state == IsViewable;
+}
+
+unsigned long XDisplay::showDialog(const QRect& rect) const {
+    const Window root = DefaultRootWindow(display_);
+    const Window window = XCreateSimpleWindow(
+        display_, root, rect.x(), rect.y(), static_cast<unsigned>(rect.width()),
+        static_cast<unsigned>(rect.height()), 0, 0, WhitePixel(display_, DefaultScreen(display_)));
+    XSizeHints size{};
+    size.flags = USPosition | USSize | PPosition | PSize;
+    size.x = rect.x();
+    size.y = rect.y();
+    size.width = rect.width();
+    size.height = rect.height();
+    XSetWMNormalHints(display_, window, &size);
+    XStoreName(display_, window, "other window");
+    Atom dialog = XInternAtom(display_, "_NET_WM_WINDOW_TYPE_DIALOG", False);
+    XChangeProperty(display_, window, XInternAtom(display_, "_NET_WM_WINDOW_TYPE", False), XA_ATOM,
+                    32, PropModeReplace, reinterpret_cast<unsigned char*>(&dialog), 1);
+    XMapRaised(display_, window);
+    XFlush(display_);
+    return window;
+}
+
+unsigned long XDisplay::focus() const {
+    Window window = 0;
+    int revert = 0;
+    XGetInputFocus(display_, &window, &revert);
+    return window;
+}
+
+void XDisplay::activate(unsigned long window) const {
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = window;
+    event.xclient.message_type = XInternAtom(display_, "_NET_ACTIVE_WINDOW", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = 2; // from a pager: obeyed at once
+    event.xclient.data.l[1] = CurrentTime;
+    XSendEvent(display_, DefaultRootWindow(display_), False,
+               SubstructureRedirectMask | SubstructureNotifyMask, &event);
+    XFlush(display_);
 }
 
 } // namespace e2e

@@ -4,6 +4,7 @@
 #include <QImage>
 #include <QRect>
 #include <QStringList>
+#include <optional>
 #include <vector>
 
 // Xlib's Display, Window and friends stay out of the tests' namespaces.
@@ -44,6 +45,31 @@ class XDisplay {
     QStringList atomsOf(unsigned long window, const char* property) const;
     // The number of 32-bit items in a CARDINAL property, such as _NET_WM_ICON.
     unsigned long cardinalsOf(unsigned long window, const char* property) const;
+
+    // The name of the running window manager, once it manages the screen as EWMH says.
+    std::optional<QString> windowManagerName() const;
+    // The first work area the window manager offers: the screen less its panels.
+    QRect workArea() const;
+    // The windows listed in a property of the root window, such as _NET_CLIENT_LIST.
+    std::vector<unsigned long> rootList(const char* property) const;
+    // A CARDINAL property, such as _NET_CURRENT_DESKTOP on the root window (0).
+    std::optional<long> cardinal(unsigned long window, const char* property) const;
+    // The raw bytes of a property, such as _NET_DESKTOP_NAMES on the root window (0).
+    QByteArray bytesOf(unsigned long window, const char* property) const;
+    // The child of the root window that holds the window (itself, or a window manager's frame).
+    unsigned long topLevelOf(unsigned long window) const;
+    // The children of the root window, bottom to top.
+    std::vector<unsigned long> stacking() const;
+    bool overrideRedirect(unsigned long window) const;
+    int depthOf(unsigned long window) const;
+    bool viewable(unsigned long window) const;
+    // A plain dialog window of this connection, shown at the rectangle, for a window manager to
+    // manage.
+    unsigned long showDialog(const QRect& rect) const;
+    // The window that has the keyboard focus (or one inside it).
+    unsigned long focus() const;
+    // Asks the window manager to activate (and so raise) the window, as a pager does.
+    void activate(unsigned long window) const;
 
   private:
     _XDisplay* display_ = nullptr;

@@ -9,6 +9,7 @@
 #include <QPainter>
 #include <QRasterWindow>
 #include <gtest/gtest.h>
+#include <string_view>
 #include <unistd.h>
 #include <vector>
 
@@ -163,12 +164,22 @@ TEST_P(EachBallWindowSystem, TellsTheDesktopWhoseItIsAndKeepsOutOfTheTaskbar) {
         << "no window of this process at the ball's place";
     const auto window = std::find_if(windows.begin(), windows.end(),
                                      [&](const auto& w) { return w.geometry == ball->geometry(); });
-    const QStringList states = x.atomsOf(window->id, "_NET_WM_STATE");
-    EXPECT_TRUE(states.contains(QStringLiteral("_NET_WM_STATE_SKIP_TASKBAR")));
-    EXPECT_TRUE(states.contains(QStringLiteral("_NET_WM_STATE_SKIP_PAGER")));
     EXPECT_TRUE(x.atomsOf(window->id, "_NET_WM_WINDOW_TYPE")
                     .contains(QStringLiteral("_NET_WM_WINDOW_TYPE_UTILITY")));
-    EXPECT_EQ(x.cardinalsOf(window->id, "_NET_WM_ICON"), 2u + 16 * 16);
+    if (std::string_view(GetParam().name) == "Xcb") {
+        // No window manager looks after it, so none lists it anywhere; where the server can, its
+        // corners are transparent for a compositor.
+        EXPECT_TRUE(x.overrideRedirect(window->id));
+        EXPECT_EQ(x.depthOf(window->id), 32);
+        EXPECT_EQ(x.bytesOf(window->id, "WM_CLASS"),
+                  QCoreApplication::applicationName().toLocal8Bit() + '\0' +
+                      QCoreApplication::applicationName().toLocal8Bit() + '\0');
+    } else {
+        const QStringList states = x.atomsOf(window->id, "_NET_WM_STATE");
+        EXPECT_TRUE(states.contains(QStringLiteral("_NET_WM_STATE_SKIP_TASKBAR")));
+        EXPECT_TRUE(states.contains(QStringLiteral("_NET_WM_STATE_SKIP_PAGER")));
+        EXPECT_EQ(x.cardinalsOf(window->id, "_NET_WM_ICON"), 2u + 16 * 16);
+    }
     EXPECT_TRUE(x.shapeContains(window->id, {12, 12}));
     EXPECT_FALSE(x.shapeContains(window->id, {0, 0}));
 

@@ -1,12 +1,15 @@
 // SPDX-License-Identifier: MIT
 #include "common/window_drag.h"
 
+#include "platform/window_placement.h"
+
 #include <QWidget>
 
 namespace common {
 
 void WindowDrag::press(QWidget& window, QPoint globalPos) {
-    press(window.pos(), globalPos, [&window](QPoint topLeft) { window.move(topLeft); });
+    press(window.pos(), globalPos,
+          [&window](QPoint topLeft) { platform::PlaceWindow(window, topLeft); });
 }
 
 void WindowDrag::press(QPoint topLeft, QPoint globalPos, std::function<void(QPoint)> moveWindow) {

@@ -8,6 +8,7 @@
 #include "lomarclock/frame_resize.h"
 #include "lomarclock/lomar_log.h"
 #include "platform/window_helpers.h"
+#include "platform/window_placement.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -67,7 +68,7 @@ ClockWindow::ClockWindow(platform::Services services, const PendulumSettings& se
     const common::TwipsLayout layout(services_.screen.twipsPerPixelX(),
                                      services_.screen.twipsPerPixelY());
     place_ = QPoint(layout.toPixelsX(settings.FormX), layout.toPixelsY(settings.FormY));
-    move(place_);
+    platform::PlaceWindow(*this, place_);
 
     PaintDial(dialBackground_, colours_[kBackground]);
     PaintBob(bob_, colours_[kBob]);
@@ -247,7 +248,7 @@ void ClockWindow::mouseReleaseEvent(QMouseEvent* event) {
         if (drag_.release(pointer)) {
             const QRect dropped(dragFrom_ + pointer - dragPointer_, frameGeometry().size());
             place_ = common::KeptOnMonitors(dropped, services_.screen.monitorsPx());
-            move(place_);
+            platform::PlaceWindow(*this, place_);
             applyTopMost(topMost_);
         }
     } else if (event->button() == Qt::RightButton && onPictures(event->position().toPoint())) {

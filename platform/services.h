@@ -4,6 +4,7 @@
 #include "platform/clipboard.h"
 #include "platform/random_source.h"
 #include "platform/screen.h"
+#include "platform/session_screen.h"
 #include "platform/settings_store.h"
 #include "platform/sound_player.h"
 #include "platform/task.h"
@@ -41,6 +42,8 @@ class DesktopServices {
         return {*settings_, time_, random_, sound_, screen_, clipboard_, resumer_};
     }
     const std::optional<QString>& configHome() const { return configHome_; }
+    // See SessionScreenInfo::preparePhotographs.
+    void preparePhotographs() { screen_.preparePhotographs(); }
 
   private:
     std::optional<QString> configHome_;
@@ -48,7 +51,7 @@ class DesktopServices {
     SystemTimeSource time_;
     SystemRandom random_;
     QtSoundPlayer sound_;
-    QtScreenInfo screen_;
+    SessionScreenInfo screen_;
     QtClipboard clipboard_;
     MainLoopResumer resumer_;
 };

@@ -89,6 +89,9 @@ int main(int argc, char** argv) {
             << "--show of later starts not taken: cannot listen at" << requestSocket;
     }
     clock.start();
+    // The user has just started the clock: a desktop that asks for leave to photograph the
+    // screen asks now, never at a full hour.
+    desktop.preparePhotographs();
     if (const QString& hour = std::get<common::StartGranted>(start).request; !hour.isEmpty()) {
         PlayWhenTheFaceShows(clock, quelo::ShowHourOf(hour).value_or(0));
     }

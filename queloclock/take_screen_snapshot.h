@@ -19,9 +19,10 @@ void TakeScreenSnapshot(const platform::ScreenInfo& screen, platform::Clipboard&
                         int y1, int x2, int y2);
 
 // The clipboard's picture as a picture box of the given size shows it: from the top-left corner,
-// on plain white where the picture does not reach or when there is none. A photograph of a
-// screen of more device pixels than pixels holds all of them: ratio says how many to the pixel.
-platform::Raster ClipboardPicture(const platform::Clipboard& clipboard, QSize size,
-                                  qreal ratio = 1);
+// on the plain colour (white unless told) where the picture does not reach or when there is
+// none. A photograph of a screen of more device pixels than pixels holds all of them: ratio says
+// how many to the pixel.
+platform::Raster ClipboardPicture(const platform::Clipboard& clipboard, QSize size, qreal ratio = 1,
+                                  platform::BgrColour plain = 0xFFFFFF);
 
 } // namespace quelo

@@ -63,7 +63,8 @@ void StageWindow::open(const StageInput& input) {
     presenter_ = std::make_unique<StagePresenter>(*this, size);
     buffer_ = std::make_unique<StageBackBuffer>(
         size, state_.M_Color_B, state_.Ball_Size, input.sprites,
-        ClipboardPicture(services_.clipboard, size, services_.screen.devicePixelRatio(monitor)),
+        ClipboardPicture(services_.clipboard, size, services_.screen.devicePixelRatio(monitor),
+                         state_.M_Color_B),
         StageBackBuffer::Updates::ChangedAreas,
         [this](const QRegion& changed) { showFrame(changed); }, presenter_->backBufferMemory());
     timer1_.start();

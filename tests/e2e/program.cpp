@@ -163,7 +163,11 @@ void Program::launch(const QProcessEnvironment& faked, const QStringList& argume
     } else {
         process_.setStandardOutputFile(QString());
     }
-    process_.start(executable_, arguments);
+    if (launcher_.isEmpty()) {
+        process_.start(executable_, arguments);
+    } else {
+        process_.start(launcher_, QStringList{executable_} + arguments);
+    }
     if (!process_.waitForStarted(tests::kStateWaitMs)) {
         ADD_FAILURE() << executable_.toStdString()
                       << " did not start: " << process_.errorString().toStdString();

@@ -35,6 +35,9 @@ class Program {
     // What the program's environment changes from the tests' own: set, or removed when the
     // value is null.
     void setEnvironment(const QString& name, const QString& value);
+    // Runs the program through the launcher (a program that runs its arguments), say as another
+    // user.
+    void setLauncher(const QString& launcher) { launcher_ = launcher; }
 
     // Starts at a faked time of day (libfaketime, "YYYY-MM-DD HH:MM:SS") that runs on from the
     // start, or at the real time when it is empty, with the given arguments; a test failure when
@@ -71,6 +74,7 @@ class Program {
     QString clockFile() const { return home_.filePath(QStringLiteral("faketime")); }
 
     QString executable_;
+    QString launcher_;
     QTemporaryDir home_;
     QProcess process_;
     QProcessEnvironment changes_;

@@ -131,9 +131,13 @@ bool XDisplay::shapeContains(unsigned long window, QPoint point) const {
 }
 
 QImage XDisplay::grab(const QRect& rect) const {
-    XImage* image = XGetImage(display_, DefaultRootWindow(display_), rect.x(), rect.y(),
-                              static_cast<unsigned>(rect.width()),
-                              static_cast<unsigned>(rect.height()), AllPlanes, ZPixmap);
+    return grabWindow(DefaultRootWindow(display_), rect);
+}
+
+QImage XDisplay::grabWindow(unsigned long window, const QRect& rect) const {
+    XImage* image =
+        XGetImage(display_, window, rect.x(), rect.y(), static_cast<unsigned>(rect.width()),
+                  static_cast<unsigned>(rect.height()), AllPlanes, ZPixmap);
     if (!image) {
         return {};
     }

@@ -36,6 +36,9 @@ class XDisplay {
     // True when the window's shape holds the point, in window coordinates.
     bool shapeContains(unsigned long window, QPoint point) const;
     QImage grab(const QRect& rect) const;
+    // What the window shows in the rectangle, in its own coordinates: under a rootless X server
+    // (XWayland) the root window has no pictures of its own.
+    QImage grabWindow(unsigned long window, const QRect& rect) const;
     // The size and hot spot of the mouse pointer as the server shows it now.
     QRect pointerShape() const;
     // The names of the atoms in an ATOM property of the window, such as _NET_WM_STATE.

@@ -67,7 +67,7 @@ class EachWindowManager : public ::testing::TestWithParam<e2e::WindowManagerKind
                                              .arg(topMost ? -1 : 0)
                                              .toLatin1());
         clock.start(threeOClock());
-        ASSERT_TRUE(tests::waitUntil([&] { return hasWindowAt(hourBallAtThree(home)); }, 10s))
+        ASSERT_TRUE(tests::waitUntil([&] { return hasWindowAt(hourBallAtThree(home)); }))
             << "the hour ball is not at three o'clock";
     }
 
@@ -127,17 +127,15 @@ class EachWindowManager : public ::testing::TestWithParam<e2e::WindowManagerKind
     bool raise(unsigned long window, unsigned long over) const {
         const auto bring = [&](unsigned long w, unsigned long other) {
             int polls = 0;
-            return tests::waitUntil(
-                [&] {
-                    if (levelOf(w) > levelOf(other)) {
-                        return true;
-                    }
-                    if (polls++ % 20 == 0) {
-                        x.activate(w);
-                    }
-                    return false;
-                },
-                10s);
+            return tests::waitUntil([&] {
+                if (levelOf(w) > levelOf(other)) {
+                    return true;
+                }
+                if (polls++ % 20 == 0) {
+                    x.activate(w);
+                }
+                return false;
+            });
         };
         return (levelOf(window) < levelOf(over) || bring(over, window)) && bring(window, over);
     }
@@ -157,11 +155,11 @@ class EachWindowManager : public ::testing::TestWithParam<e2e::WindowManagerKind
     ::testing::AssertionResult menuKey(const char* key) {
         const std::size_t before = x.windowsOf(clock.pid()).size();
         if (!e2e::click(centreOf(hourBallAtThree(home)), 3) ||
-            !tests::waitUntil([&] { return x.windowsOf(clock.pid()).size() > before; }, 5s)) {
+            !tests::waitUntil([&] { return x.windowsOf(clock.pid()).size() > before; })) {
             return ::testing::AssertionFailure() << "the menu did not open";
         }
         if (!e2e::key(QString::fromLatin1(key)) ||
-            !tests::waitUntil([&] { return x.windowsOf(clock.pid()).size() == before; }, 5s)) {
+            !tests::waitUntil([&] { return x.windowsOf(clock.pid()).size() == before; })) {
             return ::testing::AssertionFailure() << "the menu did not close";
         }
         return ::testing::AssertionSuccess();
@@ -185,7 +183,7 @@ INSTANTIATE_TEST_SUITE_P(Desktops, EachWindowManager,
 // both clocks stay on the screen on the second workspace.
 TEST_P(EachWindowManager, TheClocksStandExactlyInNoListAndOnEveryWorkspace) {
     startClock();
-    EXPECT_TRUE(tests::waitUntil([&] { return bool(numeralsInPlace()); }, 5s))
+    EXPECT_TRUE(tests::waitUntil([&] { return bool(numeralsInPlace()); }))
         << numeralsInPlace().message();
     const auto balls = ballWindows();
     EXPECT_EQ(balls.size(), 15u);
@@ -193,14 +191,11 @@ TEST_P(EachWindowManager, TheClocksStandExactlyInNoListAndOnEveryWorkspace) {
     pendulum.writeConfigFile(kLomarIni, "[Setting]\nFormX=\" 1500\"\nFormY=\" 3000\"\n");
     pendulum.start();
     unsigned long pendulumWindow = 0;
-    ASSERT_TRUE(tests::waitUntil(
-        [&] {
-            const auto windows = x.windowsOf(pendulum.pid());
-            pendulumWindow = windows.size() == 1 ? windows.front().id : 0;
-            return pendulumWindow != 0;
-        },
-        10s))
-        << "the pendulum clock shows no window";
+    ASSERT_TRUE(tests::waitUntil([&] {
+        const auto windows = x.windowsOf(pendulum.pid());
+        pendulumWindow = windows.size() == 1 ? windows.front().id : 0;
+        return pendulumWindow != 0;
+    })) << "the pendulum clock shows no window";
 
     for (const char* list : {"_NET_CLIENT_LIST", "_NET_CLIENT_LIST_STACKING", "_WIN_CLIENT_LIST"}) {
         const auto listed = x.rootList(list);
@@ -235,35 +230,34 @@ TEST_P(EachWindowManager, AlwaysOnTopSwitchesOnAndOffAgainstAnotherWindow) {
     const QRect box(numeralAt(home, 9).x() - 100, numeralAt(home, 12).y() - 50, 140, 200);
     const unsigned long first = x.showDialog(box);
     const unsigned long second = x.showDialog(box.translated(-20, 20));
-    ASSERT_TRUE(tests::waitUntil([&] { return x.viewable(first) && x.viewable(second); }, 10s))
+    ASSERT_TRUE(tests::waitUntil([&] { return x.viewable(first) && x.viewable(second); }))
         << "the other windows were not shown";
-    EXPECT_TRUE(tests::waitUntil([&] { return ballsBelow(second); }, 5s))
+    EXPECT_TRUE(tests::waitUntil([&] { return ballsBelow(second); }))
         << "outside the band, the window shown last is not above the balls: " << levels(second);
     ASSERT_TRUE(raise(first, second)) << "the first window was not raised";
-    EXPECT_TRUE(tests::waitUntil([&] { return ballsBelow(first); }, 5s))
+    EXPECT_TRUE(tests::waitUntil([&] { return ballsBelow(first); }))
         << "outside the band, the raised window is not above the balls: " << levels(first);
 
     ASSERT_TRUE(menuKey("n"));
-    EXPECT_TRUE(tests::waitUntil([&] { return ballsAbove(first); }, 5s))
+    EXPECT_TRUE(tests::waitUntil([&] { return ballsAbove(first); }))
         << "in the band, the balls do not rise above the other window: " << levels(first);
     ASSERT_TRUE(raise(second, first)) << "the second window was not raised";
-    EXPECT_TRUE(tests::waitUntil([&] { return ballsAbove(second); }, 5s))
+    EXPECT_TRUE(tests::waitUntil([&] { return ballsAbove(second); }))
         << "in the band, the balls do not come back above the raised window: " << levels(second);
 
     ASSERT_TRUE(menuKey("n"));
     ASSERT_TRUE(raise(first, second)) << "the first window was not raised again";
-    EXPECT_TRUE(tests::waitUntil([&] { return ballsBelow(first); }, 5s))
+    EXPECT_TRUE(tests::waitUntil([&] { return ballsBelow(first); }))
         << "out of the band again, the raised window does not come above the balls: "
         << levels(first);
     EXPECT_TRUE(numeralsInPlace()) << numeralsInPlace().message();
 
     // A drag of the clock leaves the keyboard with the window the user was typing in.
     const auto typingInFirst = [&] { return x.topLevelOf(x.focus()) == x.topLevelOf(first); };
-    ASSERT_TRUE(tests::waitUntil(typingInFirst, 5s)) << "the other window never had the focus";
+    ASSERT_TRUE(tests::waitUntil(typingInFirst)) << "the other window never had the focus";
     const QPoint three = centreOf(numeralAt(home, 3));
     ASSERT_TRUE(e2e::dragBy(three, {30, 10}));
-    EXPECT_TRUE(
-        tests::waitUntil([&] { return hasWindowAt(numeralAt(home, 3) + QPoint(30, 10)); }, 5s))
+    EXPECT_TRUE(tests::waitUntil([&] { return hasWindowAt(numeralAt(home, 3) + QPoint(30, 10)); }))
         << "the drag did not move the clock";
     EXPECT_TRUE(typingInFirst()) << "the drag took the keyboard focus";
 }
@@ -276,17 +270,14 @@ TEST_P(EachWindowManager, TheStageCoversTheWholeMonitorAboveEverything) {
     const QRect work = x.workArea();
     ASSERT_TRUE(e2e::click(centreOf(numeralAt(home, 1)), 3));
     std::optional<e2e::TopWindow> stage;
-    ASSERT_TRUE(tests::waitUntil(
-        [&] {
-            for (const auto& w : x.windowsOf(clock.pid())) {
-                if (w.geometry.size() == screen) {
-                    stage = w;
-                }
+    ASSERT_TRUE(tests::waitUntil([&] {
+        for (const auto& w : x.windowsOf(clock.pid())) {
+            if (w.geometry.size() == screen) {
+                stage = w;
             }
-            return stage.has_value();
-        },
-        10s))
-        << "no stage opened";
+        }
+        return stage.has_value();
+    })) << "no stage opened";
     EXPECT_EQ(stage->geometry, QRect(QPoint(0, 0), screen));
     const auto stageLevel = levelOf(stage->id);
     for (const unsigned long ball : ballWindows()) {
@@ -301,30 +292,24 @@ TEST_P(EachWindowManager, TheStageCoversTheWholeMonitorAboveEverything) {
     if (work.isValid() && work != QRect(QPoint(0, 0), screen)) {
         const QRegion strips = QRegion(QRect(QPoint(0, 0), screen)) - QRegion(work);
         const QRect strip = *strips.begin();
-        EXPECT_TRUE(tests::waitUntil(
-            [&] {
-                const QImage seen = x.grab(strip);
-                for (int y = 0; y < seen.height(); ++y) {
-                    for (int i = 0; i < seen.width(); ++i) {
-                        if ((seen.pixel(i, y) & 0xFFFFFF) != 0) {
-                            return false;
-                        }
+        EXPECT_TRUE(tests::waitUntil([&] {
+            const QImage seen = x.grab(strip);
+            for (int y = 0; y < seen.height(); ++y) {
+                for (int i = 0; i < seen.width(); ++i) {
+                    if ((seen.pixel(i, y) & 0xFFFFFF) != 0) {
+                        return false;
                     }
                 }
-                return true;
-            },
-            20s))
-            << "the panel shows through the stage";
+            }
+            return true;
+        })) << "the panel shows through the stage";
     }
     ASSERT_TRUE(e2e::click({screen.width() / 2, 5}, 1));
-    EXPECT_TRUE(tests::waitUntil(
-        [&] {
-            const auto windows = x.windowsOf(clock.pid());
-            return std::none_of(windows.begin(), windows.end(),
-                                [&](const auto& w) { return w.geometry.size() == screen; });
-        },
-        30s))
-        << "the stage did not close";
+    EXPECT_TRUE(tests::waitUntil([&] {
+        const auto windows = x.windowsOf(clock.pid());
+        return std::none_of(windows.begin(), windows.end(),
+                            [&](const auto& w) { return w.geometry.size() == screen; });
+    })) << "the stage did not close";
 }
 
 // The pendulum clock comes back where it was left, whatever the window manager did to it.
@@ -334,35 +319,30 @@ TEST_P(EachWindowManager, ThePendulumClockKeepsItsPlaceOverThreeStartsAndQuits) 
         pendulum.start();
         std::vector<e2e::TopWindow> windows;
         // Placed by the program, or near it where the window manager adds a border.
-        ASSERT_TRUE(tests::waitUntil(
-            [&] {
-                windows = x.windowsOf(pendulum.pid());
-                return windows.size() == 1 &&
-                       (windows.front().geometry.topLeft() - QPoint(100, 200)).manhattanLength() <
-                           40;
-            },
-            10s))
-            << "round " << round << ": no window near 100,200"
+        ASSERT_TRUE(tests::waitUntil([&] {
+            windows = x.windowsOf(pendulum.pid());
+            return windows.size() == 1 &&
+                   (windows.front().geometry.topLeft() - QPoint(100, 200)).manhattanLength() < 40;
+        })) << "round "
+            << round << ": no window near 100,200"
             << (windows.empty() ? std::string()
                                 : ", one at " + std::to_string(windows.front().geometry.x()) + "," +
                                       std::to_string(windows.front().geometry.y()));
         // The window manager is done with the window once its place holds still for a while.
         QRect placed;
         int still = 0;
-        ASSERT_TRUE(tests::waitUntil(
-            [&] {
-                windows = x.windowsOf(pendulum.pid());
-                const QRect now = windows.size() == 1 ? windows.front().geometry : QRect();
-                still = now.isValid() && now == placed ? still + 1 : 0;
-                placed = now;
-                tests::runEventsFor(100ms);
-                return still >= 3;
-            },
-            5s))
-            << "round " << round << ": the window does not hold still";
+        ASSERT_TRUE(tests::waitUntil([&] {
+            windows = x.windowsOf(pendulum.pid());
+            const QRect now = windows.size() == 1 ? windows.front().geometry : QRect();
+            still = now.isValid() && now == placed ? still + 1 : 0;
+            placed = now;
+            tests::runEventsFor(100ms);
+            return still >= 3;
+        })) << "round "
+            << round << ": the window does not hold still";
         const QPoint dial = placed.topLeft() + QPoint(48, 48);
         ASSERT_TRUE(e2e::click(dial, 3));
-        ASSERT_TRUE(tests::waitUntil([&] { return x.windowsOf(pendulum.pid()).size() == 2; }, 5s))
+        ASSERT_TRUE(tests::waitUntil([&] { return x.windowsOf(pendulum.pid()).size() == 2; }))
             << "round " << round << ": no menu over the window at " << windows.front().geometry.x()
             << "," << windows.front().geometry.y();
         ASSERT_TRUE(e2e::key(QStringLiteral("e")));

@@ -33,12 +33,22 @@ class WorkerThread {
     explicit WorkerThread(const char* name) : thread_(new QThread), context_(new QObject) {
         thread_->setObjectName(QString::fromLatin1(name));
         context_->moveToThread(thread_);
-        // Deleted in the thread, with what was made there, as the thread ends.
+        // Deleted in the thread as it ends; what was made there is gone by then.
         QObject::connect(thread_, &QThread::finished, context_, &QObject::deleteLater);
         thread_->start();
     }
+    // What was made in the thread is deleted by its own loop, after the work handed over before,
+    // and the loop ends only after what that deletion posted has run. Deleted once the loop has
+    // ended, an audio output runs the events of the thread from its destructor, and a call still
+    // queued for the context then lands on a half-deleted object.
     ~WorkerThread() {
-        thread_->quit();
+        run([context = context_] {
+            while (!context->children().isEmpty()) {
+                delete context->children().constLast();
+            }
+            QMetaObject::invokeMethod(
+                context, [] { QThread::currentThread()->quit(); }, Qt::QueuedConnection);
+        });
         if (thread_->wait(QDeadlineTimer(kEndWaitMs))) {
             delete thread_;
         } else {

@@ -152,14 +152,29 @@ class EachWindowManager : public ::testing::TestWithParam<e2e::WindowManagerKind
     }
 
     // Opens the menu over the hour ball and presses an access key in it.
+    // The clock's windows other than its balls: its menu while that is open.
+    std::vector<e2e::TopWindow> otherWindowsOfTheClock() const {
+        std::vector<e2e::TopWindow> others;
+        for (const auto& w : x.windowsOf(clock.pid())) {
+            if (w.geometry.size() != QSize(25, 25)) {
+                others.push_back(w);
+            }
+        }
+        return others;
+    }
+
     ::testing::AssertionResult menuKey(const char* key) {
-        const std::size_t before = x.windowsOf(clock.pid()).size();
         if (!e2e::click(centreOf(hourBallAtThree(home)), 3) ||
-            !tests::waitUntil([&] { return x.windowsOf(clock.pid()).size() > before; })) {
-            return ::testing::AssertionFailure() << "the menu did not open";
+            !tests::waitUntil([&] { return !otherWindowsOfTheClock().empty(); })) {
+            auto failure = ::testing::AssertionFailure() << "the menu did not open; windows:";
+            for (const auto& w : x.windowsOf(clock.pid())) {
+                failure << ' ' << w.geometry.x() << ',' << w.geometry.y() << ' '
+                        << w.geometry.width() << 'x' << w.geometry.height();
+            }
+            return failure;
         }
         if (!e2e::key(QString::fromLatin1(key)) ||
-            !tests::waitUntil([&] { return x.windowsOf(clock.pid()).size() == before; })) {
+            !tests::waitUntil([&] { return otherWindowsOfTheClock().empty(); })) {
             return ::testing::AssertionFailure() << "the menu did not close";
         }
         return ::testing::AssertionSuccess();

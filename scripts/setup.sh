@@ -24,7 +24,7 @@ if [[ ${1:-} == --tests ]]; then
     clang-14 libclang-rt-14-dev stress-ng
     debhelper lintian libsndfile1-dev libsndfile1 qt6-translations-l10n
     vorbis-tools opus-tools flac lame
-    dbus kwin-x11 mutter xfwm4 xfce4-panel icewm i3-wm fluxbox metacity
+    dbus kwin-x11 mutter xfwm4 xfce4-panel icewm i3-wm fluxbox feh metacity
     dbus libglib2.0-bin libnss-wrapper
     sway swaybg grim mutter kwin-wayland
     pipewire wireplumber xdg-desktop-portal xdg-desktop-portal-wlr xdg-desktop-portal-gtk

@@ -65,9 +65,10 @@ void Program::setEnvironment(const QString& name, const QString& value) {
 
 namespace {
 
-// libfaketime as the tests use it: file times stay real, or fontconfig sees its caches' times
-// move and scans every font again at each start, which costs from a quarter of a second to over a
-// second.
+// libfaketime as the tests use it: only the time of day moves. File times stay real, or
+// fontconfig sees its caches' times move and scans every font again at each start, which costs
+// from a quarter of a second to over a second; the monotonic clock stays real, so that timers
+// fire while the time of day stands still.
 QProcessEnvironment fakedTimeOfDay() {
     QProcessEnvironment env;
 #ifdef FAKETIME_LIBRARY
@@ -76,6 +77,7 @@ QProcessEnvironment fakedTimeOfDay() {
     ADD_FAILURE() << "libfaketime was not found when the tests were configured";
 #endif
     env.insert(QStringLiteral("NO_FAKE_STAT"), QStringLiteral("1"));
+    env.insert(QStringLiteral("FAKETIME_DONT_FAKE_MONOTONIC"), QStringLiteral("1"));
     return env;
 }
 
@@ -104,9 +106,6 @@ void Program::startHeld(const QString& fakeTime, const QStringList& arguments) {
     QProcessEnvironment faked = fakedTimeOfDay();
     faked.insert(QStringLiteral("FAKETIME_TIMESTAMP_FILE"), clockFile());
     faked.insert(QStringLiteral("FAKETIME_NO_CACHE"), QStringLiteral("1"));
-    // The monotonic clock stays real, so that timers fire while the time of day stands still.
-    // Only here: with the two clocks apart, a popup menu under fluxbox does not open.
-    faked.insert(QStringLiteral("FAKETIME_DONT_FAKE_MONOTONIC"), QStringLiteral("1"));
     launch(faked, arguments);
 }
 

@@ -61,6 +61,8 @@ const std::vector<WindowManagerKind>& WindowManagerKinds() {
          {},
          false,
          {QStringLiteral("i3-msg"), QStringLiteral("workspace 2")}},
+        // Its style sets a wallpaper through a setter (feh, from the set-up); with none it says
+        // so in a message window in the middle of the screen, over the clock.
         {"fluxbox", {QStringLiteral("fluxbox")}, false, {}, false, {}},
         {"metacity",
          {QStringLiteral("metacity"), QStringLiteral("--replace")},

@@ -3,6 +3,8 @@
 // given as the only argument: 16-bit mono PCM at 44.1 kHz. Each starts and ends in silence, so that
 // it loops without a click.
 
+#include "common/pcm_wav.h"
+
 #include <array>
 #include <cmath>
 #include <cstdint>
@@ -14,7 +16,7 @@
 
 namespace {
 
-constexpr int kRate = 44100;
+using common::pcm::kRate;
 constexpr double kPeak = 0.45;
 
 using Samples = std::vector<double>;
@@ -49,18 +51,7 @@ void AddBeep(Samples& out, double start, double frequency, double length) {
 
 // Scales to the common peak and fades the last 20 ms to silence.
 std::vector<std::int16_t> Finish(const Samples& in) {
-    double peak = 1e-9;
-    for (const double v : in) {
-        peak = std::max(peak, std::abs(v));
-    }
-    const std::size_t fade = kRate / 50;
-    std::vector<std::int16_t> out(in.size());
-    for (std::size_t n = 0; n < in.size(); ++n) {
-        const std::size_t left = in.size() - n;
-        const double gain = left < fade ? static_cast<double>(left) / fade : 1.0;
-        out[n] = static_cast<std::int16_t>(std::lround(in[n] / peak * kPeak * gain * 32767));
-    }
-    return out;
+    return common::pcm::Finished(in, kPeak, kRate / 50);
 }
 
 // Two bell strokes falling a third: ding-dong.
@@ -90,33 +81,6 @@ Samples Arpeggio() {
     return s;
 }
 
-void PutLittleEndian(std::ofstream& out, std::uint32_t value, int bytes) {
-    for (int i = 0; i < bytes; ++i) {
-        out.put(static_cast<char>((value >> (8 * i)) & 0xFFu));
-    }
-}
-
-bool WriteWav(const std::string& path, const std::vector<std::int16_t>& samples) {
-    std::ofstream out(path, std::ios::binary);
-    const auto dataBytes = static_cast<std::uint32_t>(samples.size() * 2);
-    out.write("RIFF", 4);
-    PutLittleEndian(out, 36 + dataBytes, 4);
-    out.write("WAVEfmt ", 8);
-    PutLittleEndian(out, 16, 4);        // format chunk size
-    PutLittleEndian(out, 1, 2);         // PCM
-    PutLittleEndian(out, 1, 2);         // mono
-    PutLittleEndian(out, kRate, 4);     // sample rate
-    PutLittleEndian(out, kRate * 2, 4); // bytes per second
-    PutLittleEndian(out, 2, 2);         // block align
-    PutLittleEndian(out, 16, 2);        // bits per sample
-    out.write("data", 4);
-    PutLittleEndian(out, dataBytes, 4);
-    for (const std::int16_t v : samples) {
-        PutLittleEndian(out, static_cast<std::uint16_t>(v), 2);
-    }
-    return static_cast<bool>(out);
-}
-
 } // namespace
 
 int main(int argc, char** argv) {
@@ -128,7 +92,7 @@ int main(int argc, char** argv) {
     const std::array<Samples, 3> sounds{DingDong(), TripleBeep(), Arpeggio()};
     for (std::size_t i = 0; i < sounds.size(); ++i) {
         const std::string path = folder + "/Sound" + std::to_string(i + 1) + ".wav";
-        if (!WriteWav(path, Finish(sounds[i]))) {
+        if (!common::pcm::WriteWav(path, Finish(sounds[i]))) {
             std::cerr << "cannot write " << path << '\n';
             return 1;
         }

@@ -3,6 +3,8 @@
 // given as the only argument: a bell struck once for one o'clock up to twelve times for twelve,
 // 16-bit mono PCM at 44.1 kHz, starting and ending in silence.
 
+#include "common/pcm_wav.h"
+
 #include <array>
 #include <cmath>
 #include <cstdint>
@@ -15,7 +17,7 @@
 
 namespace {
 
-constexpr int kRate = 44100;
+using common::pcm::kRate;
 constexpr double kPeak = 0.5;
 constexpr double kStrokeGap = 0.7;    // seconds from one stroke to the next
 constexpr double kLastRing = 2.2;     // seconds the last stroke rings
@@ -56,46 +58,8 @@ std::vector<std::int16_t> Chime(int strokes) {
     for (int i = 0; i < strokes; ++i) {
         AddStroke(s, i * kStrokeGap);
     }
-    double peak = 1e-9;
-    for (const double v : s) {
-        peak = std::max(peak, std::abs(v));
-    }
     // The last 50 ms fade to silence.
-    const std::size_t fade = kRate / 20;
-    std::vector<std::int16_t> out(s.size());
-    for (std::size_t n = 0; n < s.size(); ++n) {
-        const std::size_t left = s.size() - n;
-        const double gain = left < fade ? static_cast<double>(left) / fade : 1.0;
-        out[n] = static_cast<std::int16_t>(std::lround(s[n] / peak * kPeak * gain * 32767));
-    }
-    return out;
-}
-
-void PutLittleEndian(std::ofstream& out, std::uint32_t value, int bytes) {
-    for (int i = 0; i < bytes; ++i) {
-        out.put(static_cast<char>((value >> (8 * i)) & 0xFFu));
-    }
-}
-
-bool WriteWav(const std::string& path, const std::vector<std::int16_t>& samples) {
-    std::ofstream out(path, std::ios::binary);
-    const auto dataBytes = static_cast<std::uint32_t>(samples.size() * 2);
-    out.write("RIFF", 4);
-    PutLittleEndian(out, 36 + dataBytes, 4);
-    out.write("WAVEfmt ", 8);
-    PutLittleEndian(out, 16, 4);        // format chunk size
-    PutLittleEndian(out, 1, 2);         // PCM
-    PutLittleEndian(out, 1, 2);         // mono
-    PutLittleEndian(out, kRate, 4);     // sample rate
-    PutLittleEndian(out, kRate * 2, 4); // bytes per second
-    PutLittleEndian(out, 2, 2);         // block align
-    PutLittleEndian(out, 16, 2);        // bits per sample
-    out.write("data", 4);
-    PutLittleEndian(out, dataBytes, 4);
-    for (const std::int16_t v : samples) {
-        PutLittleEndian(out, static_cast<std::uint16_t>(v), 2);
-    }
-    return static_cast<bool>(out);
+    return common::pcm::Finished(s, kPeak, kRate / 20);
 }
 
 } // namespace
@@ -109,7 +73,7 @@ int main(int argc, char** argv) {
         std::array<char, 16> name{};
         std::snprintf(name.data(), name.size(), "bell%02d.wav", hour);
         const std::string path = std::string(argv[1]) + '/' + name.data();
-        if (!WriteWav(path, Chime(hour))) {
+        if (!common::pcm::WriteWav(path, Chime(hour))) {
             std::cerr << "cannot write " << path << '\n';
             return 1;
         }

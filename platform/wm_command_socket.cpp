@@ -4,6 +4,8 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <algorithm>
+#include <array>
 #include <cerrno>
 #include <cstring>
 #include <poll.h>
@@ -76,10 +78,13 @@ std::optional<std::pair<quint32, QByteArray>> WmCommandSocket::takeMessage(QByte
     if (buffer.size() < kHeaderSize || !buffer.startsWith(QByteArray(kMagic, kMagicSize))) {
         return std::nullopt;
     }
+    // Copied out first: read in place, some compilers take the buffer for Qt's shared empty one.
+    std::array<char, kHeaderSize> header{};
+    std::copy_n(buffer.cbegin(), kHeaderSize, header.begin());
     quint32 length = 0;
     quint32 type = 0;
-    std::memcpy(&length, buffer.constData() + kMagicSize, sizeof length);
-    std::memcpy(&type, buffer.constData() + kMagicSize + sizeof length, sizeof type);
+    std::memcpy(&length, header.data() + kMagicSize, sizeof length);
+    std::memcpy(&type, header.data() + kMagicSize + sizeof length, sizeof type);
     if (buffer.size() - kHeaderSize < static_cast<qsizetype>(length)) {
         return std::nullopt;
     }

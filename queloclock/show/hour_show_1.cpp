@@ -34,18 +34,20 @@ Task SwapAndBack(Stage& stage) {
 // A new ring of the usual radius round a random centre at least RadiusPx from every edge.
 void BuildNewRing(Stage& stage) {
     StageState& s = stage.state();
+    const StageGeometry& g = stage.geometry();
     const Place centre = stage.RandomRingCentre();
-    stage.LayNumeralsOnRing(centre, s.RadiusPx, s.SavedX, s.SavedY);
+    stage.LayNumeralsOnRing(centre, g.RadiusPx, s.SavedX, s.SavedY);
 }
 
 } // namespace
 
 Task HourShow1(Stage& stage) {
     StageState& s = stage.state();
-    for (s.CycleNo = 1; s.CycleNo <= s.M_Loop; ++s.CycleNo) {
+    const StageGeometry& g = stage.geometry();
+    for (s.CycleNo = 1; s.CycleNo <= g.M_Loop; ++s.CycleNo) {
         for (int i = 1; i <= kNumeralCount; ++i) {
-            s.RingX[i] = s.CycleNo == 1 ? s.BallX[i] : s.SavedX[i];
-            s.RingY[i] = s.CycleNo == 1 ? s.BallY[i] : s.SavedY[i];
+            s.RingX[i] = s.CycleNo == 1 ? g.BallX[i] : s.SavedX[i];
+            s.RingY[i] = s.CycleNo == 1 ? g.BallY[i] : s.SavedY[i];
         }
         ScatterToWalls(stage);
         stage.SetUpGlide({s.RingX, s.RingY}, {s.TargetX, s.TargetY}, kGlideFrames);
@@ -54,9 +56,9 @@ Task HourShow1(Stage& stage) {
         if (stoppedOut) {
             co_return;
         }
-        const bool lastCycle = s.CycleNo == s.M_Loop;
+        const bool lastCycle = s.CycleNo == g.M_Loop;
         if (lastCycle) {
-            stage.SetUpGlide({s.TargetX, s.TargetY}, {s.BallX, s.BallY}, kGlideFrames);
+            stage.SetUpGlide({s.TargetX, s.TargetY}, {g.BallX, g.BallY}, kGlideFrames);
         } else {
             BuildNewRing(stage);
             stage.SetUpGlide({s.TargetX, s.TargetY}, {s.SavedX, s.SavedY}, kGlideFrames);
@@ -72,7 +74,7 @@ Task HourShow1(Stage& stage) {
     }
     // The cross-over once more, on the real clock.
     co_await stage.RedrawStage();
-    CopyPlaces({s.BallX, s.BallY}, s.SavedX, s.SavedY);
+    CopyPlaces({g.BallX, g.BallY}, s.SavedX, s.SavedY);
     co_await SwapAndBack(stage);
 }
 

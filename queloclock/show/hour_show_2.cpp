@@ -37,12 +37,12 @@ constexpr std::array<std::array<Turn, 2>, 3> kTurnOf = {{
 
 // Numeral 1 on top, 12 at the bottom, left edges on the screen's middle line, the column centred
 // vertically with half a ball between neighbours.
-void LayOutColumn(StageState& s) {
-    const double ball = s.Ball_Size;
+void LayOutColumn(const StageGeometry& g, StageState& s) {
+    const double ball = g.Ball_Size;
     for (int i = 1; i <= kNumeralCount; ++i) {
-        s.RingX[i] = s.ScreenCX;
+        s.RingX[i] = g.ScreenCX;
     }
-    s.RingY[1] = (s.StageH - (11 * ball / 2 + 12 * ball)) / 2;
+    s.RingY[1] = (g.StageH - (11 * ball / 2 + 12 * ball)) / 2;
     for (int i = 2; i <= kNumeralCount; ++i) {
         s.RingY[i] = s.RingY[i - 1] + ball + ball / 2;
     }
@@ -52,10 +52,11 @@ void LayOutColumn(StageState& s) {
 
 Task HourShow2(Stage& stage) {
     StageState& s = stage.state();
+    const StageGeometry& g = stage.geometry();
     std::array<int, 13> SpinDir{};
 
-    LayOutColumn(s);
-    stage.SetUpGlide({s.BallX, s.BallY}, {s.RingX, s.RingY}, kGlideFrames);
+    LayOutColumn(g, s);
+    stage.SetUpGlide({g.BallX, g.BallY}, {s.RingX, s.RingY}, kGlideFrames);
     co_await stage.GlideNumerals();
     const bool stoppedGathering = co_await stage.StoppedGlidingHome();
     if (stoppedGathering) {
@@ -65,27 +66,27 @@ Task HourShow2(Stage& stage) {
     for (int i = 1; i <= kNumeralCount; ++i) {
         // Into the back buffer only: the first cycle frame clears it.
         stage.Draw(i, s.RingX[i], s.RingY[i]);
-        s.NumeralR[i] = s.ScreenCY - (s.RingY[i] + s.Ball_Size / 2.0);
+        s.NumeralR[i] = g.ScreenCY - (s.RingY[i] + g.Ball_Size / 2.0);
         stage.Randomize();
         SpinDir[i] = stage.RandomBelow(2);
     }
 
-    for (s.CycleNo = 1; s.CycleNo <= s.M_Loop; ++s.CycleNo) {
+    for (s.CycleNo = 1; s.CycleNo <= g.M_Loop; ++s.CycleNo) {
         stage.Randomize();
         s.Direction = stage.RandomBelow(4);
         stage.Randomize();
         const int TurnMode = stage.RandomBelow(3);
         const SmallCircle& circle = kSmallCircleOf[static_cast<std::size_t>(s.Direction)];
-        s.OrbitCX = s.ScreenCX + circle.stepsAcross * s.StageW / 10;
-        s.OrbitCY = s.ScreenCY + circle.stepsDown * s.StageH / 10;
+        s.OrbitCX = g.ScreenCX + circle.stepsAcross * g.StageW / 10;
+        s.OrbitCY = g.ScreenCY + circle.stepsDown * g.StageH / 10;
         s.Phase = circle.startPhase;
 
         for (s.LoopI = 0; s.LoopI <= 60; s.LoopI += 2) {
             stage.Clear();
             // The small circle's radius is a tenth of the width in both directions.
             s.Angle = common::DialAngle(s.Phase);
-            s.OffsetX = std::floor(std::cos(s.Angle) * s.StageW / 10);
-            s.OffsetY = std::floor(std::sin(s.Angle) * s.StageW / 10);
+            s.OffsetX = std::floor(std::cos(s.Angle) * g.StageW / 10);
+            s.OffsetY = std::floor(std::sin(s.Angle) * g.StageW / 10);
             s.CircleCX = s.OffsetX + s.OrbitCX;
             s.CircleCY = s.OffsetY + s.OrbitCY;
             for (int j = 1; j <= kNumeralCount; ++j) {
@@ -108,7 +109,7 @@ Task HourShow2(Stage& stage) {
     }
 
     // From the column, not from the last turned frame.
-    stage.SetUpGlide({s.RingX, s.RingY}, {s.BallX, s.BallY}, kGlideFrames);
+    stage.SetUpGlide({s.RingX, s.RingY}, {g.BallX, g.BallY}, kGlideFrames);
     co_await stage.GlideNumerals();
     co_await stage.RedrawStage();
 }

@@ -70,10 +70,11 @@ bool MoveAlong(double& vel, int faceC, double radius, double stageSize, int& nex
 
 Task HourShow4(Stage& stage) {
     StageState& s = stage.state();
+    const StageGeometry& g = stage.geometry();
 
     s.Phase = kClockwise;
-    int FaceCX = ToInt16(s.ClockCX);
-    int FaceCY = ToInt16(s.ClockCY);
+    int FaceCX = ToInt16(g.ClockCX);
+    int FaceCY = ToInt16(g.ClockCY);
     stage.Randomize();
     const double Speed = std::floor(7 * stage.Rnd() + 4);
     double VelX = Speed;
@@ -84,17 +85,17 @@ Task HourShow4(Stage& stage) {
     for (int i = 1; i <= kNumeralCount; ++i) {
         s.DialPos[i] = 5 * i;
         // A stop before the first frame ends with the mirror glide from the clock as it stands.
-        s.RingX[i] = s.BallX[i];
-        s.RingY[i] = s.BallY[i];
+        s.RingX[i] = g.BallX[i];
+        s.RingY[i] = g.BallY[i];
     }
     // A length below 1 can only come from a hand-edited store: it ends after the first frame.
-    const int bouncesToEnd = std::max<int>(s.M_Loop, 0);
+    const int bouncesToEnd = std::max<int>(g.M_Loop, 0);
 
     while (!s.StopShow) {
         int NextCX = 0;
         int NextCY = 0;
-        const bool bouncedX = MoveAlong(VelX, FaceCX, s.RadiusPx, s.StageW, NextCX);
-        const bool bouncedY = MoveAlong(VelY, FaceCY, s.RadiusPx, s.StageH, NextCY);
+        const bool bouncedX = MoveAlong(VelX, FaceCX, g.RadiusPx, g.StageW, NextCX);
+        const bool bouncedY = MoveAlong(VelY, FaceCY, g.RadiusPx, g.StageH, NextCY);
         const int Bounced = (bouncedX || bouncedY) ? 1 : 0;
         FaceCX = NextCX;
         FaceCY = NextCY;
@@ -110,7 +111,7 @@ Task HourShow4(Stage& stage) {
             s.DialPos[j] += s.Phase == kClockwise ? 1 : -1;
             const auto [PlaceX, PlaceY] =
                 stage.RingPlace({static_cast<double>(NextCX), static_cast<double>(NextCY)},
-                                s.DialPos[j], s.RadiusPx);
+                                s.DialPos[j], g.RadiusPx);
             s.RingX[j] = PlaceX;
             s.RingY[j] = PlaceY;
             stage.Draw(j, PlaceX, PlaceY);

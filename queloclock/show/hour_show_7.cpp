@@ -68,7 +68,7 @@ enum class Phase { Folding = 1, Unfolding = 2 };
 // radius, walking across the screen toward its centre.
 class FoldingFace {
   public:
-    explicit FoldingFace(Stage& stage) : stage_(stage), s_(stage.state()) {}
+    explicit FoldingFace(Stage& stage) : stage_(stage), g_(stage.geometry()), s_(stage.state()) {}
 
     Task Play();
 
@@ -81,6 +81,7 @@ class FoldingFace {
     Place Centre() const { return {static_cast<double>(fx), static_cast<double>(fy)}; }
 
     Stage& stage_;
+    const StageGeometry& g_;
     StageState& s_;
     // The face centre (16-bit integers) and radius.
     int fx = 0;
@@ -94,8 +95,8 @@ class FoldingFace {
 
 void FoldingFace::PickFoldDirection() {
     // On the middle line counts as left or upper.
-    const bool a = fx > s_.StageW / 2;
-    const bool b = fy > s_.StageH / 2;
+    const bool a = fx > g_.StageW / 2;
+    const bool b = fy > g_.StageH / 2;
     stage_.Randomize();
     const int c = stage_.RandomBelow(2);
     s_.Direction = kTowardTheCentre[a ? 1 : 0][b ? 1 : 0][static_cast<std::size_t>(c)];
@@ -146,7 +147,7 @@ Task FoldingFace::Fold() {
     PickFoldDirection();
     // The pivot starts on the rim on the side the face moves away from.
     const Heading heading = kHeadings[static_cast<std::size_t>(s_.Direction)];
-    const double half = s_.Ball_Size / 2.0;
+    const double half = g_.Ball_Size / 2.0;
     PivotX = fx - heading.x * CircleR - half;
     PivotY = fy - heading.y * CircleR - half;
     const MoveList& list = kFoldLists[static_cast<std::size_t>(s_.Direction)];
@@ -159,24 +160,24 @@ Task FoldingFace::Unfold() {
     PickFoldDirection();
     FoldPhase = Phase::Unfolding;
     stage_.Randomize();
-    const double R = s_.RadiusPx;
+    const double R = g_.RadiusPx;
     CircleR = std::floor(R + stage_.Rnd() * (3 * R + 1));
     const UnfoldMove& move = kUnfoldLists[static_cast<std::size_t>(s_.Direction)];
     SetFoldSpeeds(move.list);
     // The new face lies beyond the gathering point, which is on its rim at the start position.
     const Heading heading = kHeadings[static_cast<std::size_t>(s_.Direction)];
-    const double half = s_.Ball_Size / 2.0;
+    const double half = g_.Ball_Size / 2.0;
     fx = ToInt16(PivotX + heading.x * CircleR + half);
     fy = ToInt16(PivotY + heading.y * CircleR + half);
     co_await FoldFace(move.list, move.start);
 }
 
 Task FoldingFace::Play() {
-    CircleR = s_.RadiusPx;
-    fx = ToInt16(s_.ClockCX);
-    fy = ToInt16(s_.ClockCY);
+    CircleR = g_.RadiusPx;
+    fx = ToInt16(g_.ClockCX);
+    fy = ToInt16(g_.ClockCY);
     // A fold that has begun is always followed by its unfold.
-    for (s_.CycleNo = 1; s_.CycleNo <= s_.M_Loop; ++s_.CycleNo) {
+    for (s_.CycleNo = 1; s_.CycleNo <= g_.M_Loop; ++s_.CycleNo) {
         if (s_.StopShow) {
             break;
         }
@@ -184,7 +185,7 @@ Task FoldingFace::Play() {
         co_await Unfold();
     }
     stage_.LayNumeralsOnRing(Centre(), CircleR, s_.RingX, s_.RingY);
-    stage_.SetUpGlide({s_.RingX, s_.RingY}, {s_.BallX, s_.BallY}, kGlideFrames);
+    stage_.SetUpGlide({s_.RingX, s_.RingY}, {g_.BallX, g_.BallY}, kGlideFrames);
     co_await stage_.GlideNumerals();
     co_await stage_.RedrawStage();
 }

@@ -33,11 +33,9 @@ struct StageInput {
     int showHour = 0;
 };
 
-// Everything the stage and its shows share: geometry, sprite home places, working tables,
-// counters and the stop flag, named as the shows name them. Loading the stage resets only the
-// geometry, the home places and StopShow; each show sets a working value before reading it.
-struct StageState {
-    // Geometry, in pixels.
+// The stage's measures and the sprites' home places, in pixels, named as the shows name them:
+// set when the stage loads and read-only for the shows.
+struct StageGeometry {
     double StageW = 0;
     double StageH = 0;
     double ScreenCX = 0;
@@ -49,9 +47,15 @@ struct StageState {
     platform::BgrColour M_Color_B = 0;
     int M_Loop = 0;
     bool NumeralsShowNumbers = false; // Moji(1)
+    // The home places: the top-left corners of the fifteen ball windows.
     StageTable<15> BallX{};
     StageTable<15> BallY{};
+};
 
+// What the stage and its shows share while a show runs: the hours, the stop flag, the working
+// tables and counters, named as the shows name them. Loading the stage resets only the hours'
+// ShowHour and StopShow; each show sets a working value before reading it.
+struct StageState {
     int ShowHour = 0;
     int StageHour = 0;
     bool StopShow = false;
@@ -92,8 +96,8 @@ struct StageState {
 };
 
 // Calls visit(name, values) for every working table and value above (a table as a span of its
-// elements, a single value as a span of one), that is everything but the geometry, the home
-// places, ShowHour, StageHour and StopShow: what the tests fill with garbage to prove that a
+// elements, a single value as a span of one), that is everything but ShowHour, StageHour and
+// StopShow: what the tests fill with garbage to prove that a
 // show sets each value before it reads it. A new working value gets its line here.
 template <typename Visit> void ForEachWorkingValue(StageState& s, Visit&& visit) {
     visit("GlideX", std::span<double>(s.GlideX));
@@ -127,8 +131,12 @@ template <typename Visit> void ForEachWorkingValue(StageState& s, Visit&& visit)
     visit("Phase", std::span<double>(&s.Phase, 1));
 }
 
-// The stage's load: geometry from the screen and the settings, home places from the ball
-// windows' places, ShowHour, and StopShow cleared. The working values keep what they hold.
-void LoadStage(StageState& state, const StageInput& input);
+// The stage's measures from the screen and the settings, and the home places from the ball
+// windows' places.
+StageGeometry MeasureStage(const StageInput& input);
+
+// The stage's load: its measures as MeasureStage gives them, ShowHour, and StopShow cleared.
+// The working values keep what they hold.
+void LoadStage(StageGeometry& geometry, StageState& state, const StageInput& input);
 
 } // namespace quelo

@@ -10,13 +10,12 @@ namespace {
 
 // A random point on one of the four edges for each numeral. The free coordinate runs to the far
 // end of the edge, so a numeral may stand partly beyond the screen.
-void ScatterToWalls(Stage& stage) {
-    StageState& s = stage.state();
+void ScatterToWalls(Stage& stage, StageTable<12>& TargetX, StageTable<12>& TargetY) {
     for (int i = 1; i <= kNumeralCount; ++i) {
         stage.Randomize();
         const Place wall = stage.WallPlace(static_cast<Wall>(stage.RandomBelow(4)));
-        s.TargetX[i] = wall.x;
-        s.TargetY[i] = wall.y;
+        TargetX[i] = wall.x;
+        TargetY[i] = wall.y;
     }
 }
 
@@ -44,13 +43,15 @@ void BuildNewRing(Stage& stage) {
 Task HourShow1(Stage& stage) {
     StageState& s = stage.state();
     const StageGeometry& g = stage.geometry();
+    StageTable<12> TargetX{};
+    StageTable<12> TargetY{};
     for (s.CycleNo = 1; s.CycleNo <= g.M_Loop; ++s.CycleNo) {
         for (int i = 1; i <= kNumeralCount; ++i) {
             s.RingX[i] = s.CycleNo == 1 ? g.BallX[i] : s.SavedX[i];
             s.RingY[i] = s.CycleNo == 1 ? g.BallY[i] : s.SavedY[i];
         }
-        ScatterToWalls(stage);
-        stage.SetUpGlide({s.RingX, s.RingY}, {s.TargetX, s.TargetY}, kGlideFrames);
+        ScatterToWalls(stage, TargetX, TargetY);
+        stage.SetUpGlide({s.RingX, s.RingY}, {TargetX, TargetY}, kGlideFrames);
         co_await stage.GlideNumerals();
         const bool stoppedOut = co_await stage.StoppedGlidingHome();
         if (stoppedOut) {
@@ -58,10 +59,10 @@ Task HourShow1(Stage& stage) {
         }
         const bool lastCycle = s.CycleNo == g.M_Loop;
         if (lastCycle) {
-            stage.SetUpGlide({s.TargetX, s.TargetY}, {g.BallX, g.BallY}, kGlideFrames);
+            stage.SetUpGlide({TargetX, TargetY}, {g.BallX, g.BallY}, kGlideFrames);
         } else {
             BuildNewRing(stage);
-            stage.SetUpGlide({s.TargetX, s.TargetY}, {s.SavedX, s.SavedY}, kGlideFrames);
+            stage.SetUpGlide({TargetX, TargetY}, {s.SavedX, s.SavedY}, kGlideFrames);
         }
         co_await stage.GlideNumerals();
         const bool stoppedBack = co_await stage.StoppedGlidingHome();

@@ -54,6 +54,9 @@ Task HourShow2(Stage& stage) {
     StageState& s = stage.state();
     const StageGeometry& g = stage.geometry();
     std::array<int, 13> SpinDir{};
+    StageTable<12> NumeralR{};
+    int Direction = 0;
+    double Phase = 0;
 
     LayOutColumn(g, s);
     stage.SetUpGlide({g.BallX, g.BallY}, {s.RingX, s.RingY}, kGlideFrames);
@@ -66,25 +69,25 @@ Task HourShow2(Stage& stage) {
     for (int i = 1; i <= kNumeralCount; ++i) {
         // Into the back buffer only: the first cycle frame clears it.
         stage.Draw(i, s.RingX[i], s.RingY[i]);
-        s.NumeralR[i] = g.ScreenCY - (s.RingY[i] + g.Ball_Size / 2.0);
+        NumeralR[i] = g.ScreenCY - (s.RingY[i] + g.Ball_Size / 2.0);
         stage.Randomize();
         SpinDir[i] = stage.RandomBelow(2);
     }
 
     for (s.CycleNo = 1; s.CycleNo <= g.M_Loop; ++s.CycleNo) {
         stage.Randomize();
-        s.Direction = stage.RandomBelow(4);
+        Direction = stage.RandomBelow(4);
         stage.Randomize();
         const int TurnMode = stage.RandomBelow(3);
-        const SmallCircle& circle = kSmallCircleOf[static_cast<std::size_t>(s.Direction)];
+        const SmallCircle& circle = kSmallCircleOf[static_cast<std::size_t>(Direction)];
         s.OrbitCX = g.ScreenCX + circle.stepsAcross * g.StageW / 10;
         s.OrbitCY = g.ScreenCY + circle.stepsDown * g.StageH / 10;
-        s.Phase = circle.startPhase;
+        Phase = circle.startPhase;
 
         for (s.LoopI = 0; s.LoopI <= 60; s.LoopI += 2) {
             stage.Clear();
             // The small circle's radius is a tenth of the width in both directions.
-            s.Angle = common::DialAngle(s.Phase);
+            s.Angle = common::DialAngle(Phase);
             s.OffsetX = std::floor(std::cos(s.Angle) * g.StageW / 10);
             s.OffsetY = std::floor(std::sin(s.Angle) * g.StageW / 10);
             s.CircleCX = s.OffsetX + s.OrbitCX;
@@ -92,9 +95,9 @@ Task HourShow2(Stage& stage) {
             for (int j = 1; j <= kNumeralCount; ++j) {
                 const Turn turn = kTurnOf[static_cast<std::size_t>(TurnMode)]
                                          [static_cast<std::size_t>(SpinDir[j])];
-                const Place place = stage.RingPlace(
-                    {s.CircleCX, s.CircleCY}, turn == Turn::Clockwise ? s.LoopI : 60 - s.LoopI,
-                    s.NumeralR[j]);
+                const Place place =
+                    stage.RingPlace({s.CircleCX, s.CircleCY},
+                                    turn == Turn::Clockwise ? s.LoopI : 60 - s.LoopI, NumeralR[j]);
                 s.GlideX[j] = place.x;
                 s.GlideY[j] = place.y;
                 stage.Draw(j, s.GlideX[j], s.GlideY[j]);
@@ -104,7 +107,7 @@ Task HourShow2(Stage& stage) {
             if (stoppedSpinning) {
                 co_return;
             }
-            s.Phase += 2;
+            Phase += 2;
         }
     }
 

@@ -50,6 +50,7 @@ Task HourShow3(Stage& stage) {
     StageState& s = stage.state();
     const StageGeometry& g = stage.geometry();
     std::array<double, 13> PulseR{};
+    StageTable<12> DialPos{};
 
     LayOutLargeRing(stage);
     stage.SetUpGlide({g.BallX, g.BallY}, {s.SavedX, s.SavedY}, kGlideFrames);
@@ -60,14 +61,14 @@ Task HourShow3(Stage& stage) {
     }
 
     for (int i = 1; i <= kNumeralCount; ++i) {
-        s.DialPos[i] = 5 * i;
+        DialPos[i] = 5 * i;
         PulseR[i] = g.StageH / 4;
         // The numerals stand on the large ring until a cycle moves them; with no cycle at all
         // (a length below 2) the final glide starts from there.
         s.RingX[i] = s.SavedX[i];
         s.RingY[i] = s.SavedY[i];
     }
-    s.OrbitR = g.StageH / 4;
+    double OrbitR = g.StageH / 4;
 
     const int cycles = static_cast<int>(std::floor(g.M_Loop / 2.0));
     for (s.CycleNo = 1; s.CycleNo <= cycles; ++s.CycleNo) {
@@ -76,11 +77,10 @@ Task HourShow3(Stage& stage) {
             const double changeA = PulseChangeA(s.LoopI);
             for (int j = 1; j <= kNumeralCount; ++j) {
                 const bool inA = kInGroupA[static_cast<std::size_t>(j)];
-                s.DialPos[j] += inA ? 1 : -1;
+                DialPos[j] += inA ? 1 : -1;
                 PulseR[j] += inA ? changeA : -changeA;
-                s.OrbitR = PulseR[j];
-                const Place place =
-                    stage.RingPlace({g.ScreenCX, g.ScreenCY}, s.DialPos[j], s.OrbitR);
+                OrbitR = PulseR[j];
+                const Place place = stage.RingPlace({g.ScreenCX, g.ScreenCY}, DialPos[j], OrbitR);
                 s.GlideX[j] = s.RingX[j] = place.x;
                 s.GlideY[j] = s.RingY[j] = place.y;
                 stage.Draw(j, s.GlideX[j], s.GlideY[j]);

@@ -72,7 +72,8 @@ Task HourShow4(Stage& stage) {
     StageState& s = stage.state();
     const StageGeometry& g = stage.geometry();
 
-    s.Phase = kClockwise;
+    double Phase = kClockwise;
+    StageTable<12> DialPos{};
     int FaceCX = ToInt16(g.ClockCX);
     int FaceCY = ToInt16(g.ClockCY);
     stage.Randomize();
@@ -83,7 +84,7 @@ Task HourShow4(Stage& stage) {
     double PrevVelY = Speed;
     s.CycleNo = 0;
     for (int i = 1; i <= kNumeralCount; ++i) {
-        s.DialPos[i] = 5 * i;
+        DialPos[i] = 5 * i;
         // A stop before the first frame ends with the mirror glide from the clock as it stands.
         s.RingX[i] = g.BallX[i];
         s.RingY[i] = g.BallY[i];
@@ -100,7 +101,7 @@ Task HourShow4(Stage& stage) {
         FaceCX = NextCX;
         FaceCY = NextCY;
         if (Bounced == 1) {
-            s.Phase = SpinAfter(HeadingOf(PrevVelX, PrevVelY), HeadingOf(VelX, VelY));
+            Phase = SpinAfter(HeadingOf(PrevVelX, PrevVelY), HeadingOf(VelX, VelY));
             PrevVelX = VelX;
             PrevVelY = VelY;
             s.CycleNo += 1;
@@ -108,10 +109,9 @@ Task HourShow4(Stage& stage) {
 
         stage.Clear();
         for (int j = 1; j <= kNumeralCount; ++j) {
-            s.DialPos[j] += s.Phase == kClockwise ? 1 : -1;
-            const auto [PlaceX, PlaceY] =
-                stage.RingPlace({static_cast<double>(NextCX), static_cast<double>(NextCY)},
-                                s.DialPos[j], g.RadiusPx);
+            DialPos[j] += Phase == kClockwise ? 1 : -1;
+            const auto [PlaceX, PlaceY] = stage.RingPlace(
+                {static_cast<double>(NextCX), static_cast<double>(NextCY)}, DialPos[j], g.RadiusPx);
             s.RingX[j] = PlaceX;
             s.RingY[j] = PlaceY;
             stage.Draw(j, PlaceX, PlaceY);

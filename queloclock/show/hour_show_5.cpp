@@ -49,14 +49,14 @@ class BouncingWheel {
 };
 
 template <typename Frame> Task BouncingWheel::Swell(Frame frame) {
-    for (s_.OrbitR = g_.RadiusPx; s_.OrbitR <= 3 * g_.RadiusPx; s_.OrbitR += 5) {
-        co_await frame(s_.OrbitR);
+    for (double OrbitR = g_.RadiusPx; OrbitR <= 3 * g_.RadiusPx; OrbitR += 5) {
+        co_await frame(OrbitR);
     }
 }
 
 template <typename Frame> Task BouncingWheel::Shrink(Frame frame) {
-    for (s_.OrbitR = 3 * g_.RadiusPx; s_.OrbitR >= g_.RadiusPx; s_.OrbitR -= 5) {
-        co_await frame(s_.OrbitR);
+    for (double OrbitR = 3 * g_.RadiusPx; OrbitR >= g_.RadiusPx; OrbitR -= 5) {
+        co_await frame(OrbitR);
     }
 }
 

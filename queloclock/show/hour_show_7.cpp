@@ -88,6 +88,8 @@ class FoldingFace {
     int fy = 0;
     double CircleR = 0;
     Phase FoldPhase = Phase::Folding;
+    int Direction = 0;
+    StageTable<12> DialPos{};
     StageTable<12> DialSpeed{};
     double PivotX = 0;
     double PivotY = 0;
@@ -99,7 +101,7 @@ void FoldingFace::PickFoldDirection() {
     const bool b = fy > g_.StageH / 2;
     stage_.Randomize();
     const int c = stage_.RandomBelow(2);
-    s_.Direction = kTowardTheCentre[a ? 1 : 0][b ? 1 : 0][static_cast<std::size_t>(c)];
+    Direction = kTowardTheCentre[a ? 1 : 0][b ? 1 : 0][static_cast<std::size_t>(c)];
 }
 
 void FoldingFace::SetFoldSpeeds(const MoveList& list) {
@@ -114,7 +116,7 @@ void FoldingFace::SetFoldSpeeds(const MoveList& list) {
 Task FoldingFace::FoldFace(const MoveList& list, double start) {
     const bool folding = FoldPhase == Phase::Folding;
     for (int i = 1; i <= kNumeralCount; ++i) {
-        s_.DialPos[i] = folding ? 5 * i : start;
+        DialPos[i] = folding ? 5 * i : start;
     }
     // Per numeral: how a frame moves it along the dial (arc A down while folding, arc B up).
     StageTable<12> dialSense{};
@@ -124,7 +126,7 @@ Task FoldingFace::FoldFace(const MoveList& list, double start) {
     for (const int i : list.arcB) {
         dialSense[static_cast<std::size_t>(i)] = folding ? 1 : -1;
     }
-    const Heading heading = kHeadings[static_cast<std::size_t>(s_.Direction)];
+    const Heading heading = kHeadings[static_cast<std::size_t>(Direction)];
     for (int frame = 1; frame <= kFoldFrames; ++frame) {
         stage_.Clear();
         for (int i = 1; i <= kNumeralCount; ++i) {
@@ -134,8 +136,8 @@ Task FoldingFace::FoldFace(const MoveList& list, double start) {
                 stage_.Draw(i, PivotX, PivotY);
                 continue;
             }
-            s_.DialPos[i] += dialSense[i] * DialSpeed[i];
-            const Place rim = stage_.RingPlace(Centre(), s_.DialPos[i], CircleR);
+            DialPos[i] += dialSense[i] * DialSpeed[i];
+            const Place rim = stage_.RingPlace(Centre(), DialPos[i], CircleR);
             stage_.Draw(i, rim.x, rim.y);
         }
         co_await stage_.DrawHandSprites();
@@ -146,11 +148,11 @@ Task FoldingFace::Fold() {
     FoldPhase = Phase::Folding;
     PickFoldDirection();
     // The pivot starts on the rim on the side the face moves away from.
-    const Heading heading = kHeadings[static_cast<std::size_t>(s_.Direction)];
+    const Heading heading = kHeadings[static_cast<std::size_t>(Direction)];
     const double half = g_.Ball_Size / 2.0;
     PivotX = fx - heading.x * CircleR - half;
     PivotY = fy - heading.y * CircleR - half;
-    const MoveList& list = kFoldLists[static_cast<std::size_t>(s_.Direction)];
+    const MoveList& list = kFoldLists[static_cast<std::size_t>(Direction)];
     SetFoldSpeeds(list);
     co_await FoldFace(list, 0);
 }
@@ -162,10 +164,10 @@ Task FoldingFace::Unfold() {
     stage_.Randomize();
     const double R = g_.RadiusPx;
     CircleR = std::floor(R + stage_.Rnd() * (3 * R + 1));
-    const UnfoldMove& move = kUnfoldLists[static_cast<std::size_t>(s_.Direction)];
+    const UnfoldMove& move = kUnfoldLists[static_cast<std::size_t>(Direction)];
     SetFoldSpeeds(move.list);
     // The new face lies beyond the gathering point, which is on its rim at the start position.
-    const Heading heading = kHeadings[static_cast<std::size_t>(s_.Direction)];
+    const Heading heading = kHeadings[static_cast<std::size_t>(Direction)];
     const double half = g_.Ball_Size / 2.0;
     fx = ToInt16(PivotX + heading.x * CircleR + half);
     fy = ToInt16(PivotY + heading.y * CircleR + half);

@@ -18,18 +18,6 @@ Place HomeOf(const StageGeometry& g, int h) {
     return {g.BallX[h], g.BallY[h]};
 }
 
-Place TargetOf(const StageState& s, int h) {
-    return {s.TargetX[h], s.TargetY[h]};
-}
-
-// A random point on the wall, kept as numeral h's target.
-void TakeWallPoint(Stage& stage, int h, Wall wall) {
-    StageState& s = stage.state();
-    const Place point = stage.WallPlace(wall);
-    s.TargetX[h] = point.x;
-    s.TargetY[h] = point.y;
-}
-
 Task ZoomedSoloFrame(Stage& stage, int h, double x, double y, double size) {
     stage.Clear();
     stage.DrawAtHome(kAllSprites, h);
@@ -77,8 +65,8 @@ Wall FarWall(const StageGeometry& g, int h, int coin) {
 }
 
 // Places numeral h on a circle of radius r round (cx, cy) at its dial position; one solo frame.
-Task SpiralFrame(Stage& stage, int h, double r, double cx, double cy) {
-    const Place mover = stage.RingPlace({cx, cy}, stage.state().DialPos[h], r);
+Task SpiralFrame(Stage& stage, int h, double dialPos, double r, double cx, double cy) {
+    const Place mover = stage.RingPlace({cx, cy}, dialPos, r);
     stage.Clear();
     stage.DrawAtHome(kAllSprites, h);
     stage.Draw(h, mover.x, mover.y);
@@ -111,19 +99,20 @@ Task HourBallZoom(Stage& stage) {
     const StageGeometry& g = stage.geometry();
     const int h = s.StageHour;
     stage.Randomize();
-    s.Direction = static_cast<int>(FarWall(g, h, stage.RandomBelow(2)));
+    const Wall Direction = FarWall(g, h, stage.RandomBelow(2));
     stage.Randomize();
-    TakeWallPoint(stage, h, static_cast<Wall>(s.Direction));
-    stage.SetUpGlide(h, HomeOf(g, h), TargetOf(s, h), 10);
+    // A random point on the wall, kept as numeral h's target.
+    Place Target = stage.WallPlace(Direction);
+    stage.SetUpGlide(h, HomeOf(g, h), Target, 10);
     co_await stage.GlideSolo(h, 10, GlideSense::Forward);
-    stage.SetUpGlide(h, TargetOf(s, h), CentrePlace(g), 10);
+    stage.SetUpGlide(h, Target, CentrePlace(g), 10);
     co_await stage.GlideSolo(h, 10, GlideSense::Forward, CentrePlace(g));
     co_await ZoomAct(stage, h);
     stage.Randomize();
-    TakeWallPoint(stage, h, static_cast<Wall>(stage.RandomBelow(4)));
-    stage.SetUpGlide(h, CentrePlace(g), TargetOf(s, h), 10);
+    Target = stage.WallPlace(static_cast<Wall>(stage.RandomBelow(4)));
+    stage.SetUpGlide(h, CentrePlace(g), Target, 10);
     co_await stage.GlideSolo(h, 10, GlideSense::Forward);
-    stage.SetUpGlide(h, TargetOf(s, h), HomeOf(g, h), 10);
+    stage.SetUpGlide(h, Target, HomeOf(g, h), 10);
     co_await stage.GlideSolo(h, 10, GlideSense::Forward, HomeOf(g, h));
     co_await stage.RedrawStage();
 }
@@ -137,37 +126,37 @@ Task HourBallSpiral(Stage& stage) {
     s.GlideY[h] = g.ClockCY;
     s.GlideStepX[h] = 3 * (g.ClockCX - g.ScreenCX) / 180;
     s.GlideStepY[h] = 3 * (g.ClockCY - g.ScreenCY) / 180;
-    s.DialPos[h] = 5 * h;
+    double DialPos = 5 * h;
     stage.Randomize();
     const int turn = stage.RandomBelow(2) == 0 ? 3 : -3;
 
     for (s.LoopI = 0; s.LoopI <= 180; s.LoopI += 3) {
-        s.DialPos[h] += turn;
+        DialPos += turn;
         s.GlideX[h] -= s.GlideStepX[h];
         s.GlideY[h] -= s.GlideStepY[h];
-        co_await SpiralFrame(stage, h, g.RadiusPx, s.GlideX[h], s.GlideY[h]);
+        co_await SpiralFrame(stage, h, DialPos, g.RadiusPx, s.GlideX[h], s.GlideY[h]);
     }
-    s.NumeralR[h] = g.RadiusPx;
+    double NumeralR = g.RadiusPx;
     const double radiusStep = 3 * g.RadiusPx / 90;
     for (s.LoopI = 0; s.LoopI <= 90; s.LoopI += 3) {
-        s.DialPos[h] += turn;
-        s.NumeralR[h] -= radiusStep;
-        co_await SpiralFrame(stage, h, s.NumeralR[h], g.ScreenCX, g.ScreenCY);
+        DialPos += turn;
+        NumeralR -= radiusStep;
+        co_await SpiralFrame(stage, h, DialPos, NumeralR, g.ScreenCX, g.ScreenCY);
     }
     const Place centre = CentrePlace(g);
     stage.Draw(h, centre.x, centre.y);
     co_await stage.Present();
     co_await ZoomAct(stage, h);
     for (s.LoopI = 90; s.LoopI >= 0; s.LoopI -= 3) {
-        s.DialPos[h] -= turn;
-        s.NumeralR[h] += radiusStep;
-        co_await SpiralFrame(stage, h, s.NumeralR[h], g.ScreenCX, g.ScreenCY);
+        DialPos -= turn;
+        NumeralR += radiusStep;
+        co_await SpiralFrame(stage, h, DialPos, NumeralR, g.ScreenCX, g.ScreenCY);
     }
     for (s.LoopI = 180; s.LoopI >= 0; s.LoopI -= 3) {
-        s.DialPos[h] -= turn;
+        DialPos -= turn;
         s.GlideX[h] += s.GlideStepX[h];
         s.GlideY[h] += s.GlideStepY[h];
-        co_await SpiralFrame(stage, h, g.RadiusPx, s.GlideX[h], s.GlideY[h]);
+        co_await SpiralFrame(stage, h, DialPos, g.RadiusPx, s.GlideX[h], s.GlideY[h]);
     }
     co_await stage.RedrawStage();
 }

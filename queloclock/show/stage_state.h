@@ -71,10 +71,6 @@ struct StageState {
     StageTable<12> FromY{};
     StageTable<12> SavedX{}; // elements 0 and 1: the iris ellipse's left and width
     StageTable<12> SavedY{}; // elements 0 and 1: the iris ellipse's top and height
-    StageTable<15> TargetX{};
-    StageTable<15> TargetY{};
-    StageTable<12> DialPos{};
-    StageTable<12> NumeralR{};
 
     // Counters and working values. The shared routines run their loops on LoopI and LoopJ, so a
     // caller's own use of them does not survive a call.
@@ -90,9 +86,6 @@ struct StageState {
     double OrbitCY = 0;
     double SpriteX = 0;
     double SpriteY = 0;
-    double OrbitR = 0;
-    int Direction = 0;
-    double Phase = 0;
 };
 
 // Calls visit(name, values) for every working table and value above (a table as a span of its
@@ -110,10 +103,6 @@ template <typename Visit> void ForEachWorkingValue(StageState& s, Visit&& visit)
     visit("FromY", std::span<double>(s.FromY));
     visit("SavedX", std::span<double>(s.SavedX));
     visit("SavedY", std::span<double>(s.SavedY));
-    visit("TargetX", std::span<double>(s.TargetX));
-    visit("TargetY", std::span<double>(s.TargetY));
-    visit("DialPos", std::span<double>(s.DialPos));
-    visit("NumeralR", std::span<double>(s.NumeralR));
     visit("LoopI", std::span<double>(&s.LoopI, 1));
     visit("LoopJ", std::span<double>(&s.LoopJ, 1));
     visit("CycleNo", std::span<int>(&s.CycleNo, 1));
@@ -126,9 +115,6 @@ template <typename Visit> void ForEachWorkingValue(StageState& s, Visit&& visit)
     visit("OrbitCY", std::span<double>(&s.OrbitCY, 1));
     visit("SpriteX", std::span<double>(&s.SpriteX, 1));
     visit("SpriteY", std::span<double>(&s.SpriteY, 1));
-    visit("OrbitR", std::span<double>(&s.OrbitR, 1));
-    visit("Direction", std::span<int>(&s.Direction, 1));
-    visit("Phase", std::span<double>(&s.Phase, 1));
 }
 
 // The stage's measures from the screen and the settings, and the home places from the ball

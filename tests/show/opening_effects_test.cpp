@@ -118,13 +118,11 @@ TEST(HourBallSpiral, ReturnsToItsOwnClockAngleRoundTheClockCentre) {
         setup.formTwips = QPoint(3005, 9005);
         ShowRun run(Effect(setup, 4, {direction}));
         platform::RunToEnd(quelo::HourBallSpiral(run.stage()));
-        const auto& s = run.state();
         const auto& g = run.geometry();
         const QPoint offset = quelo::PolarOffset(quelo::DialAngle(20), g.RadiusPx);
         const TraceOp last = *DrawOf(run.frame(210), 4);
         EXPECT_EQ(last.x, Pixel(offset.x() + g.ClockCX - 12.5));
         EXPECT_EQ(last.y, Pixel(offset.y() + g.ClockCY - 12.5));
-        EXPECT_EQ(s.DialPos[4], 20);
     }
 }
 

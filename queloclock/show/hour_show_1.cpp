@@ -43,12 +43,13 @@ void BuildNewRing(Stage& stage) {
 Task HourShow1(Stage& stage) {
     StageState& s = stage.state();
     const StageGeometry& g = stage.geometry();
+    int CycleNo = 0;
     StageTable<12> TargetX{};
     StageTable<12> TargetY{};
-    for (s.CycleNo = 1; s.CycleNo <= g.M_Loop; ++s.CycleNo) {
+    for (CycleNo = 1; CycleNo <= g.M_Loop; ++CycleNo) {
         for (int i = 1; i <= kNumeralCount; ++i) {
-            s.RingX[i] = s.CycleNo == 1 ? g.BallX[i] : s.SavedX[i];
-            s.RingY[i] = s.CycleNo == 1 ? g.BallY[i] : s.SavedY[i];
+            s.RingX[i] = CycleNo == 1 ? g.BallX[i] : s.SavedX[i];
+            s.RingY[i] = CycleNo == 1 ? g.BallY[i] : s.SavedY[i];
         }
         ScatterToWalls(stage, TargetX, TargetY);
         stage.SetUpGlide({s.RingX, s.RingY}, {TargetX, TargetY}, kGlideFrames);
@@ -57,7 +58,7 @@ Task HourShow1(Stage& stage) {
         if (stoppedOut) {
             co_return;
         }
-        const bool lastCycle = s.CycleNo == g.M_Loop;
+        const bool lastCycle = CycleNo == g.M_Loop;
         if (lastCycle) {
             stage.SetUpGlide({TargetX, TargetY}, {g.BallX, g.BallY}, kGlideFrames);
         } else {

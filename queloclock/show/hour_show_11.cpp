@@ -187,15 +187,16 @@ class Tumbler {
 Task HourShow11(Stage& stage) {
     StageState& s = stage.state();
     const StageGeometry& g = stage.geometry();
+    int CycleNo = 0;
     Tumbler tumbler(stage);
     CopyPlaces({g.BallX, g.BallY}, s.RingX, s.RingY);
     stage.Randomize();
     int mode = stage.RandomBelow(4);
     // One run, then more until CycleNo, counting runs by two, reaches M_Loop; an int holds any
     // count of a 16-bit M_Loop.
-    s.CycleNo = 0;
+    CycleNo = 0;
     do {
-        s.CycleNo += 2;
+        CycleNo += 2;
         const Run& run = kRuns[static_cast<std::size_t>(mode)];
         const bool runEnded = co_await tumbler.PlayRun(run);
         if (!runEnded) {
@@ -203,7 +204,7 @@ Task HourShow11(Stage& stage) {
         }
         stage.Randomize();
         mode = run.next[static_cast<std::size_t>(stage.RandomBelow(2))];
-    } while (s.CycleNo < g.M_Loop);
+    } while (CycleNo < g.M_Loop);
     co_await stage.MirrorNumeralRing();
     co_await stage.RedrawStage();
 }

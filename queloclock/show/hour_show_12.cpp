@@ -54,13 +54,13 @@ class Snake {
         dx_ = motion[0];
         dy_ = motion[1];
         LoopArmed_ = true;
-        s_.CycleNo = 0;
+        CycleNo = 0;
         // Twice M_Loop bounces, counted wide enough that no M_Loop can wrap the count; with no
         // bounces to wait for (M_Loop of 0 or below) the first frame is the last.
         const int bounces = 2 * g_.M_Loop;
         while (!s_.StopShow) {
             if (BounceStep()) {
-                s_.CycleNo += 1;
+                CycleNo += 1;
                 SinceBounce_ = 0;
                 LoopArmed_ = true;
             }
@@ -68,7 +68,7 @@ class Snake {
             if (LoopArmed_) {
                 co_await TryLoopTheLoop();
             }
-            if (s_.CycleNo >= bounces) {
+            if (CycleNo >= bounces) {
                 break;
             }
         }
@@ -121,7 +121,7 @@ class Snake {
 
     // The leader at dial position m on the loop.
     void PlaceOnLoop(double m) {
-        const Place place = stage_.RingPlace({s_.OrbitCX, s_.OrbitCY}, m, CircleR_);
+        const Place place = stage_.RingPlace({OrbitCX, OrbitCY}, m, CircleR_);
         x_ = LeaderPixel(place.x);
         y_ = LeaderPixel(place.y);
     }
@@ -145,8 +145,8 @@ class Snake {
         s_.CircleCY = y_;
         stage_.Randomize();
         CircleR_ = std::floor(g_.RadiusPx + stage_.Rnd() * (g_.RadiusPx + 1));
-        s_.OrbitCX = x_ + loop.centreSide * CircleR_ / std::sqrt(2.0) + g_.Ball_Size / 2.0;
-        s_.OrbitCY = y_ - CircleR_ / std::sqrt(2.0) + g_.Ball_Size / 2.0;
+        OrbitCX = x_ + loop.centreSide * CircleR_ / std::sqrt(2.0) + g_.Ball_Size / 2.0;
+        OrbitCY = y_ - CircleR_ / std::sqrt(2.0) + g_.Ball_Size / 2.0;
         double m = loop.firstDial;
         for (int frame = 1; frame <= kLoopFrames; ++frame, m += loop.dialStep) {
             PlaceOnLoop(m);
@@ -160,6 +160,9 @@ class Snake {
     Stage& stage_;
     const StageGeometry& g_;
     StageState& s_;
+    double OrbitCX = 0;
+    double OrbitCY = 0;
+    int CycleNo = 0;
     // The leader's place.
     int x_ = 0;
     int y_ = 0;

@@ -53,9 +53,12 @@ void LayOutColumn(const StageGeometry& g, StageState& s) {
 Task HourShow2(Stage& stage) {
     StageState& s = stage.state();
     const StageGeometry& g = stage.geometry();
+    int CycleNo = 0;
     std::array<int, 13> SpinDir{};
     StageTable<12> NumeralR{};
     int Direction = 0;
+    double OrbitCX = 0;
+    double OrbitCY = 0;
     double Phase = 0;
 
     LayOutColumn(g, s);
@@ -74,14 +77,14 @@ Task HourShow2(Stage& stage) {
         SpinDir[i] = stage.RandomBelow(2);
     }
 
-    for (s.CycleNo = 1; s.CycleNo <= g.M_Loop; ++s.CycleNo) {
+    for (CycleNo = 1; CycleNo <= g.M_Loop; ++CycleNo) {
         stage.Randomize();
         Direction = stage.RandomBelow(4);
         stage.Randomize();
         const int TurnMode = stage.RandomBelow(3);
         const SmallCircle& circle = kSmallCircleOf[static_cast<std::size_t>(Direction)];
-        s.OrbitCX = g.ScreenCX + circle.stepsAcross * g.StageW / 10;
-        s.OrbitCY = g.ScreenCY + circle.stepsDown * g.StageH / 10;
+        OrbitCX = g.ScreenCX + circle.stepsAcross * g.StageW / 10;
+        OrbitCY = g.ScreenCY + circle.stepsDown * g.StageH / 10;
         Phase = circle.startPhase;
 
         for (s.LoopI = 0; s.LoopI <= 60; s.LoopI += 2) {
@@ -90,8 +93,8 @@ Task HourShow2(Stage& stage) {
             s.Angle = common::DialAngle(Phase);
             s.OffsetX = std::floor(std::cos(s.Angle) * g.StageW / 10);
             s.OffsetY = std::floor(std::sin(s.Angle) * g.StageW / 10);
-            s.CircleCX = s.OffsetX + s.OrbitCX;
-            s.CircleCY = s.OffsetY + s.OrbitCY;
+            s.CircleCX = s.OffsetX + OrbitCX;
+            s.CircleCY = s.OffsetY + OrbitCY;
             for (int j = 1; j <= kNumeralCount; ++j) {
                 const Turn turn = kTurnOf[static_cast<std::size_t>(TurnMode)]
                                          [static_cast<std::size_t>(SpinDir[j])];

@@ -49,6 +49,7 @@ void LayOutLargeRing(Stage& stage) {
 Task HourShow3(Stage& stage) {
     StageState& s = stage.state();
     const StageGeometry& g = stage.geometry();
+    int CycleNo = 0;
     std::array<double, 13> PulseR{};
     StageTable<12> DialPos{};
 
@@ -71,7 +72,7 @@ Task HourShow3(Stage& stage) {
     double OrbitR = g.StageH / 4;
 
     const int cycles = static_cast<int>(std::floor(g.M_Loop / 2.0));
-    for (s.CycleNo = 1; s.CycleNo <= cycles; ++s.CycleNo) {
+    for (CycleNo = 1; CycleNo <= cycles; ++CycleNo) {
         for (s.LoopI = 0; s.LoopI <= 60; s.LoopI += 1) {
             stage.Clear();
             const double changeA = PulseChangeA(s.LoopI);

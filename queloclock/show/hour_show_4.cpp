@@ -71,6 +71,7 @@ bool MoveAlong(double& vel, int faceC, double radius, double stageSize, int& nex
 Task HourShow4(Stage& stage) {
     StageState& s = stage.state();
     const StageGeometry& g = stage.geometry();
+    int CycleNo = 0;
 
     double Phase = kClockwise;
     StageTable<12> DialPos{};
@@ -82,7 +83,7 @@ Task HourShow4(Stage& stage) {
     double VelY = Speed;
     double PrevVelX = Speed;
     double PrevVelY = Speed;
-    s.CycleNo = 0;
+    CycleNo = 0;
     for (int i = 1; i <= kNumeralCount; ++i) {
         DialPos[i] = 5 * i;
         // A stop before the first frame ends with the mirror glide from the clock as it stands.
@@ -104,7 +105,7 @@ Task HourShow4(Stage& stage) {
             Phase = SpinAfter(HeadingOf(PrevVelX, PrevVelY), HeadingOf(VelX, VelY));
             PrevVelX = VelX;
             PrevVelY = VelY;
-            s.CycleNo += 1;
+            CycleNo += 1;
         }
 
         stage.Clear();
@@ -119,7 +120,7 @@ Task HourShow4(Stage& stage) {
         co_await stage.DrawHandSprites();
         // The count grows by at most one a frame, so for a positive length this is the frame of
         // that bounce exactly.
-        if (s.CycleNo >= bouncesToEnd) {
+        if (CycleNo >= bouncesToEnd) {
             break;
         }
     }

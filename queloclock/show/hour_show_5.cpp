@@ -41,6 +41,7 @@ class BouncingWheel {
     Stage& stage_;
     const StageGeometry& g_;
     StageState& s_;
+    int CycleNo = 0;
     // The wheel centre, 16-bit integers; the motion along each axis, +v or -v.
     int cx = 0;
     int cy = 0;
@@ -112,15 +113,15 @@ Task BouncingWheel::Play() {
         PlaceWheel(cx, cy, r, ZoomOf(r));
         co_await stage_.DrawHandSprites();
     };
-    for (s_.CycleNo = 1; s_.CycleNo <= g_.M_Loop; ++s_.CycleNo) {
+    for (CycleNo = 1; CycleNo <= g_.M_Loop; ++CycleNo) {
         co_await Swell([&](double r) -> Task {
             co_await bouncingFrame(r);
             // A press makes this cycle the last; the swell runs on to its end.
             if (s_.StopShow) {
-                s_.CycleNo = g_.M_Loop;
+                CycleNo = g_.M_Loop;
             }
         });
-        if (s_.CycleNo == g_.M_Loop) {
+        if (CycleNo == g_.M_Loop) {
             // The last shrink carries the wheel straight onto the clock centre in its N frames;
             // no bouncing, and a press changes nothing. (A negative ring radius has no shrink
             // frames, so no step is taken.)

@@ -33,6 +33,7 @@ class DriftingClock {
     Stage& stage_;
     const StageGeometry& g_;
     StageState& s_;
+    int CycleNo = 0;
     double ShiftX = 0;
     double ShiftY = 0;
     double VelX = kDriftSpeed;
@@ -63,7 +64,7 @@ void DriftingClock::Drift() {
 // A corner counts once. The count is a 16-bit value: it stops at its largest.
 void DriftingClock::CountBounce() {
     if (Bounced == 1) {
-        s_.CycleNo = std::min(s_.CycleNo + 1, kInt16Max);
+        CycleNo = std::min(CycleNo + 1, kInt16Max);
     }
 }
 
@@ -81,12 +82,12 @@ Task DriftingClock::CrossOverFrame() {
     co_await stage_.DrawHandSprites();
     // A press makes this cycle the last, whatever bounces its other frames count.
     if (s_.StopShow) {
-        s_.CycleNo = g_.M_Loop;
+        CycleNo = g_.M_Loop;
     }
 }
 
 Task DriftingClock::Play() {
-    s_.CycleNo = 0;
+    CycleNo = 0;
     CopyPlaces({g_.BallX, g_.BallY}, s_.SavedX, s_.SavedY);
     CopyPlaces({s_.SavedX, s_.SavedY}, s_.FromX, s_.FromY);
     // The count is compared once per cycle: one that jumps past M_Loop at a corner runs on until
@@ -98,7 +99,7 @@ Task DriftingClock::Play() {
         for (s_.LoopI = 1; s_.LoopI <= kCrossOverFrames; s_.LoopI += 1) {
             co_await CrossOverFrame();
         }
-    } while (s_.CycleNo != g_.M_Loop);
+    } while (CycleNo != g_.M_Loop);
     co_await stage_.MirrorNumeralRing();
     co_await stage_.RedrawStage();
 }

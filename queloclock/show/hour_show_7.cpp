@@ -83,6 +83,7 @@ class FoldingFace {
     Stage& stage_;
     const StageGeometry& g_;
     StageState& s_;
+    int CycleNo = 0;
     // The face centre (16-bit integers) and radius.
     int fx = 0;
     int fy = 0;
@@ -179,7 +180,7 @@ Task FoldingFace::Play() {
     fx = ToInt16(g_.ClockCX);
     fy = ToInt16(g_.ClockCY);
     // A fold that has begun is always followed by its unfold.
-    for (s_.CycleNo = 1; s_.CycleNo <= g_.M_Loop; ++s_.CycleNo) {
+    for (CycleNo = 1; CycleNo <= g_.M_Loop; ++CycleNo) {
         if (s_.StopShow) {
             break;
         }

@@ -37,14 +37,15 @@ void PlaceRandomRing(Stage& stage, StageTable<12>& DestX, StageTable<12>& DestY)
 Task HourShow8(Stage& stage) {
     StageState& s = stage.state();
     const StageGeometry& g = stage.geometry();
+    int CycleNo = 0;
     const int M = g.M_Loop;
     // Where each cycle's ring puts the numerals; the next cycle starts there.
     StageTable<12> DestX{};
     StageTable<12> DestY{};
-    for (s.CycleNo = 1; s.CycleNo <= M; ++s.CycleNo) {
+    for (CycleNo = 1; CycleNo <= M; ++CycleNo) {
         stage.Randomize();
         PlaceLine(g, s, stage.RandomBelow(2) == 1);
-        const bool fromHome = s.CycleNo == 1;
+        const bool fromHome = CycleNo == 1;
         for (int i = 1; i <= kNumeralCount; ++i) {
             s.FromX[i] = fromHome ? g.BallX[i] : DestX[i];
             s.FromY[i] = fromHome ? g.BallY[i] : DestY[i];
@@ -53,9 +54,9 @@ Task HourShow8(Stage& stage) {
         co_await stage.GlideNumerals();
         // A press makes this cycle the last: out of the line straight home.
         if (s.StopShow) {
-            s.CycleNo = M;
+            CycleNo = M;
         }
-        if (s.CycleNo == M) {
+        if (CycleNo == M) {
             CopyPlaces({g.BallX, g.BallY}, DestX, DestY);
         } else {
             PlaceRandomRing(stage, DestX, DestY);

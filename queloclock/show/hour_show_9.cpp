@@ -32,10 +32,16 @@ struct DialRun {
     }
 };
 
+// The centre of the circle the leader runs on.
+struct OrbitCentre {
+    double OrbitCX = 0;
+    double OrbitCY = 0;
+};
+
 // A wave: twice, the circle's centre moves back by 2R along the axis and the leader runs half a
 // circle; each wave carries the leader 4R on.
 struct WaveAxis {
-    double StageState::*centre;         // the circle centre's coordinate along the axis
+    double OrbitCentre::*centre;        // the circle centre's coordinate along the axis
     double StageGeometry::*clockCentre; // the clock centre's coordinate along the axis
     double StageGeometry::*stageSize;   // the stage's extent along the axis
     StageTable<12> StageState::*trail;  // the trail places' coordinate along the axis
@@ -44,14 +50,14 @@ struct WaveAxis {
 
 // Leftward: the upper half from three o'clock back to nine, then the lower half from three
 // o'clock through six to nine.
-constexpr WaveAxis kLeftward = {&StageState::OrbitCX,
+constexpr WaveAxis kLeftward = {&OrbitCentre::OrbitCX,
                                 &StageGeometry::ClockCX,
                                 &StageGeometry::StageW,
                                 &StageState::RingX,
                                 {{{14, -1, 30}, {16, +1, 30}}}};
 // Upward: the right half from six o'clock back to twelve, then the left half from six o'clock
 // through nine to twelve.
-constexpr WaveAxis kUpward = {&StageState::OrbitCY,
+constexpr WaveAxis kUpward = {&OrbitCentre::OrbitCY,
                               &StageGeometry::ClockCY,
                               &StageGeometry::StageH,
                               &StageState::RingY,
@@ -94,8 +100,8 @@ class TrailOfWavesAndRoses {
 
     Task Play() {
         const double R = g_.RadiusPx;
-        s_.OrbitCX = g_.ClockCX;
-        s_.OrbitCY = g_.ClockCY;
+        orbit_.OrbitCX = g_.ClockCX;
+        orbit_.OrbitCY = g_.ClockCY;
         for (int k = 1; k <= kNumeralCount; ++k) {
             s_.RingX[k] = g_.BallX[kTrailStartHome[k]];
             s_.RingY[k] = g_.BallY[kTrailStartHome[k]];
@@ -121,8 +127,8 @@ class TrailOfWavesAndRoses {
         if (!backFromTheLeft) {
             co_return false;
         }
-        s_.OrbitCX = g_.ClockCX;
-        s_.OrbitCY = g_.ClockCY;
+        orbit_.OrbitCX = g_.ClockCX;
+        orbit_.OrbitCY = g_.ClockCY;
         const RunEnd toTwelve = co_await Run(kRingToTwelve, nullptr);
         if (toTwelve == RunEnd::Stopped) {
             co_return false;
@@ -147,7 +153,7 @@ class TrailOfWavesAndRoses {
         if (end == RunEnd::Stopped) {
             co_return false;
         }
-        double& centre = s_.*axis.centre;
+        double& centre = orbit_.*axis.centre;
         const double clockCentre = g_.*axis.clockCentre;
         for (int k = 1;; ++k) {
             centre = clockCentre + 4 * g_.RadiusPx * k;
@@ -166,7 +172,7 @@ class TrailOfWavesAndRoses {
 
     BasicTask<RunEnd> Wave(const WaveAxis& axis, const WaveAxis* leaving) {
         for (const DialRun& half : axis.halves) {
-            s_.*axis.centre -= 2 * g_.RadiusPx;
+            orbit_.*axis.centre -= 2 * g_.RadiusPx;
             const RunEnd end = co_await Run(half, leaving);
             if (end != RunEnd::Finished) {
                 co_return end;
@@ -202,9 +208,9 @@ class TrailOfWavesAndRoses {
         s_.CircleCY = H / 2 - S / 2;
         co_await GatherTrail();
         const double cycles = std::floor(g_.M_Loop / 3.0);
-        for (s_.CycleNo = 1; s_.CycleNo <= cycles; ++s_.CycleNo) {
+        for (CycleNo = 1; CycleNo <= cycles; ++CycleNo) {
             for (const RoseCurve& curve : kRoseCurves) {
-                if (s_.CycleNo % 2 == 0) {
+                if (CycleNo % 2 == 0) {
                     co_await GatherTrail();
                 }
                 RoseK = curve.k;
@@ -222,7 +228,8 @@ class TrailOfWavesAndRoses {
     // presented with the trail; the others draw the leader into the back buffer alone.
     Task TrailAlongCircle() {
         stage_.Clear();
-        const Place place = stage_.RingPlace({s_.OrbitCX, s_.OrbitCY}, WaveStep, g_.RadiusPx);
+        const Place place =
+            stage_.RingPlace({orbit_.OrbitCX, orbit_.OrbitCY}, WaveStep, g_.RadiusPx);
         s_.SpriteX = place.x;
         s_.SpriteY = place.y;
         stage_.Draw(kLeader, s_.SpriteX, s_.SpriteY);
@@ -240,7 +247,7 @@ class TrailOfWavesAndRoses {
         RoseRho = std::cos(RoseT * RoseK) * H / 2;
         s_.SpriteX = W / 2 + std::cos(RoseT) * RoseRho - S / 2;
         s_.SpriteY = H / 2 + std::sin(RoseT) * RoseRho - S / 2;
-        if (s_.CycleNo % 2 != 0) {
+        if (CycleNo % 2 != 0) {
             stage_.Clear();
         }
         stage_.Draw(kLeader, s_.SpriteX, s_.SpriteY);
@@ -281,6 +288,8 @@ class TrailOfWavesAndRoses {
     Stage& stage_;
     const StageGeometry& g_;
     StageState& s_;
+    OrbitCentre orbit_;
+    int CycleNo = 0;
     // The leader's dial step on its circle.
     std::int16_t WaveStep = 0;
     // The rose: parameter, factor and radius.

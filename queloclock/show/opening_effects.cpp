@@ -164,6 +164,7 @@ Task HourBallSpiral(Stage& stage) {
 Task HourBallOrbit(Stage& stage, int mode) {
     StageState& s = stage.state();
     const StageGeometry& g = stage.geometry();
+    int CycleNo = 0;
     const int h = s.StageHour;
     const double axisX = 0.8 * g.StageW / 2;
     const double axisY = 0.3 * g.StageH / 2;
@@ -173,7 +174,7 @@ Task HourBallOrbit(Stage& stage, int mode) {
     stage.SetUpGlide(h, HomeOf(g, h), {s.CircleCX, s.CircleCY}, 10);
     co_await stage.GlideSolo(h, 10, GlideSense::Forward);
 
-    for (s.CycleNo = 1; s.CycleNo <= 2; ++s.CycleNo) {
+    for (CycleNo = 1; CycleNo <= 2; ++CycleNo) {
         double scale = 1;
         for (double a = 0; a <= kFullTurn; a += 0.05) {
             scale += ScaleChange(mode, a);

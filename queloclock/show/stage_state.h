@@ -76,14 +76,11 @@ struct StageState {
     // caller's own use of them does not survive a call.
     double LoopI = 0;
     double LoopJ = 0;
-    int CycleNo = 0;
     double Angle = 0;
     double OffsetX = 0;
     double OffsetY = 0;
     double CircleCX = 0;
     double CircleCY = 0;
-    double OrbitCX = 0;
-    double OrbitCY = 0;
     double SpriteX = 0;
     double SpriteY = 0;
 };
@@ -105,14 +102,11 @@ template <typename Visit> void ForEachWorkingValue(StageState& s, Visit&& visit)
     visit("SavedY", std::span<double>(s.SavedY));
     visit("LoopI", std::span<double>(&s.LoopI, 1));
     visit("LoopJ", std::span<double>(&s.LoopJ, 1));
-    visit("CycleNo", std::span<int>(&s.CycleNo, 1));
     visit("Angle", std::span<double>(&s.Angle, 1));
     visit("OffsetX", std::span<double>(&s.OffsetX, 1));
     visit("OffsetY", std::span<double>(&s.OffsetY, 1));
     visit("CircleCX", std::span<double>(&s.CircleCX, 1));
     visit("CircleCY", std::span<double>(&s.CircleCY, 1));
-    visit("OrbitCX", std::span<double>(&s.OrbitCX, 1));
-    visit("OrbitCY", std::span<double>(&s.OrbitCY, 1));
     visit("SpriteX", std::span<double>(&s.SpriteX, 1));
     visit("SpriteY", std::span<double>(&s.SpriteY, 1));
 }

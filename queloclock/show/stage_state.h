@@ -52,9 +52,10 @@ struct StageGeometry {
     StageTable<15> BallY{};
 };
 
-// What the stage and its shows share while a show runs: the hours, the stop flag, the working
-// tables and counters, named as the shows name them. Loading the stage resets only the hours'
-// ShowHour and StopShow; each show sets a working value before reading it.
+// What the stage routines and the shows share while a show runs: the hours, the stop flag, and
+// the working tables and counters the routines read or leave behind, named as the shows name
+// them. A show keeps its other working values itself. Loading the stage resets only ShowHour and
+// StopShow; each show sets a working value before reading it.
 struct StageState {
     int ShowHour = 0;
     int StageHour = 0;
@@ -87,8 +88,8 @@ struct StageState {
 
 // Calls visit(name, values) for every working table and value above (a table as a span of its
 // elements, a single value as a span of one), that is everything but ShowHour, StageHour and
-// StopShow: what the tests fill with garbage to prove that a
-// show sets each value before it reads it. A new working value gets its line here.
+// StopShow: what the tests fill with garbage to prove that a show sets each value before it
+// reads it. A new working value gets its line here.
 template <typename Visit> void ForEachWorkingValue(StageState& s, Visit&& visit) {
     visit("GlideX", std::span<double>(s.GlideX));
     visit("GlideY", std::span<double>(s.GlideY));

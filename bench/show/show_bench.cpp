@@ -133,8 +133,7 @@ void BM_StageFrame(benchmark::State& state) {
         s.Hankei = input.settings.Hankei;
         return s;
     }();
-    quelo::StageState s;
-    quelo::LoadStage(s, input);
+    const quelo::StageGeometry g = quelo::MeasureStage(input);
 
     FrameView view;
     ShowAndWaitForExposure(view, size);
@@ -158,10 +157,10 @@ void BM_StageFrame(benchmark::State& state) {
         for (int i = 1; i <= quelo::kBallCount; ++i) {
             const double wallX = (i * 137) % size.width();
             const double x =
-                i <= quelo::kNumeralCount ? s.BallX[i] + along * (wallX - s.BallX[i]) : s.BallX[i];
+                i <= quelo::kNumeralCount ? g.BallX[i] + along * (wallX - g.BallX[i]) : g.BallX[i];
             const double y = i <= quelo::kNumeralCount
-                                 ? s.BallY[i] + along * (size.height() - 25 - s.BallY[i])
-                                 : s.BallY[i];
+                                 ? g.BallY[i] + along * (size.height() - 25 - g.BallY[i])
+                                 : g.BallY[i];
             buffer.drawSprite(i, {static_cast<int>(x), static_cast<int>(y)});
         }
         buffer.present();
@@ -280,8 +279,9 @@ PresentedFigures PlayPresented(int hour, QSize size, Pacing pacing) {
     quelo::ClockSetup setup;
     setup.screenPx = size;
     setup.hour = hour;
+    quelo::StageGeometry g;
     quelo::StageState s;
-    quelo::LoadStage(s, quelo::ClockSetupInput(setup));
+    quelo::LoadStage(g, s, quelo::ClockSetupInput(setup));
 
     FrameView view;
     // Shown first, as the stage window is, so that frames go to the native window it shows in.
@@ -291,7 +291,7 @@ PresentedFigures PlayPresented(int hour, QSize size, Pacing pacing) {
     PresentedFigures figures;
     MeasuredPace pace(presenter, pacing, figures);
     StageBackBuffer buffer(
-        size, s.M_Color_B, s.Ball_Size, BallSprites(ShowSettings()), platform::Raster(),
+        size, g.M_Color_B, g.Ball_Size, BallSprites(ShowSettings()), platform::Raster(),
         StageBackBuffer::Updates::ChangedAreas,
         [&](const QRegion& changed) { presenter.present(*shown, changed); },
         presenter.backBufferMemory());
@@ -305,7 +305,7 @@ PresentedFigures PlayPresented(int hour, QSize size, Pacing pacing) {
     platform::ScriptedRandom random({0.5});
     NewSecondEachRead clock;
     platform::MainLoopResumer mainLoop;
-    quelo::Stage stage(s, buffer, random, clock, mainLoop, &pace);
+    quelo::Stage stage(g, s, buffer, random, clock, mainLoop, &pace);
     const double serverBefore = ServerCpuSeconds();
     const int paintsBefore = view.paints;
     pace.begin();
@@ -332,22 +332,23 @@ int PlayHeadless(int hour, QSize size, bool drawing,
     quelo::ClockSetup setup;
     setup.screenPx = size;
     setup.hour = hour;
+    quelo::StageGeometry g;
     quelo::StageState s;
-    quelo::LoadStage(s, quelo::ClockSetupInput(setup));
+    quelo::LoadStage(g, s, quelo::ClockSetupInput(setup));
     platform::ScriptedRandom random({0.5});
     quelo::WaitingClock clock(setup.handsAt);
     if (!drawing) {
         quelo::TraceCanvas trace;
-        quelo::Stage stage(s, trace, random, clock, clock);
+        quelo::Stage stage(g, s, trace, random, clock, clock);
         platform::RunToEnd(quelo::PlayShowFromRedraw(stage, quelo::OpeningEffect::None));
         return trace.frameCount();
     }
     int presents = 0;
-    StageBackBuffer buffer(size, s.M_Color_B, s.Ball_Size, sprites, platform::Raster(),
+    StageBackBuffer buffer(size, g.M_Color_B, g.Ball_Size, sprites, platform::Raster(),
                            StageBackBuffer::Updates::ChangedAreas,
                            [&](const QRegion&) { ++presents; });
     buffer.hidePhotograph();
-    quelo::Stage stage(s, buffer, random, clock, clock);
+    quelo::Stage stage(g, s, buffer, random, clock, clock);
     platform::RunToEnd(quelo::PlayShowFromRedraw(stage, quelo::OpeningEffect::None));
     return presents;
 }

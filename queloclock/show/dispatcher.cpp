@@ -31,7 +31,7 @@ HourShow HourShowOf(int hour) {
 }
 
 OpeningEffect ChooseOpeningEffect(Stage& stage) {
-    if (!stage.state().NumeralsShowNumbers) {
+    if (!stage.geometry().NumeralsShowNumbers) {
         return OpeningEffect::None;
     }
     stage.Randomize();

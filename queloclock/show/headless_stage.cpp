@@ -47,7 +47,7 @@ StageInput ClockSetupInput(const ClockSetup& setup) {
     s.Hankei = static_cast<std::int16_t>(setup.hankei);
     s.Ball_Size = static_cast<std::int16_t>(setup.ballSize);
     s.M_Loop = static_cast<std::int16_t>(setup.loop);
-    s.Moji = {false, true, true, true, true};
+    s.Moji = {false, setup.numeralsShowNumbers, true, true, true};
     // No spins: the hands stand where the second's placement put them.
     s.Cut = {false, false, true, true, setup.secondBallCut};
 
@@ -81,8 +81,8 @@ HeadlessStage::HeadlessStage(const StageInput& input, Options options)
       canvas_([this](int frameNumber, const TraceFrame& frame) { frameShown(frameNumber, frame); }),
       random_(options_.rnd, options_.rndOnce ? platform::ScriptedRandom::Repeat::Once
                                              : platform::ScriptedRandom::Repeat::Cycle),
-      clock_(options_.clockTime), stage_(state_, canvas_, random_, clock_, clock_) {
-    LoadStage(state_, input);
+      clock_(options_.clockTime), stage_(geometry_, state_, canvas_, random_, clock_, clock_) {
+    LoadStage(geometry_, state_, input);
 }
 
 void HeadlessStage::frameShown(int frameNumber, const TraceFrame& frame) {

@@ -35,6 +35,8 @@ struct ClockSetup {
     // The top-left corners of balls 1 to 15 in twips, where they are not where the clock face
     // would put them (element 0 unused).
     std::optional<std::array<QPoint, kBallCount + 1>> ballsTwips{};
+    // Moji(1): the numerals show their numbers, so that an opening effect plays.
+    bool numeralsShowNumbers = true;
 };
 
 // The stage input of that clock, with the ball places computed as the clock face places its
@@ -76,6 +78,7 @@ class HeadlessStage {
     HeadlessStage(const StageInput& input, Options options);
 
     Stage& stage() { return stage_; }
+    const StageGeometry& geometry() const { return geometry_; }
     StageState& state() { return state_; }
     const StageState& state() const { return state_; }
     const TraceCanvas& trace() const { return canvas_; }
@@ -84,6 +87,7 @@ class HeadlessStage {
     void frameShown(int frameNumber, const TraceFrame& frame);
 
     Options options_;
+    StageGeometry geometry_;
     StageState state_;
     TraceCanvas canvas_;
     platform::ScriptedRandom random_;

@@ -10,13 +10,12 @@ namespace {
 
 // A random point on one of the four edges for each numeral. The free coordinate runs to the far
 // end of the edge, so a numeral may stand partly beyond the screen.
-void ScatterToWalls(Stage& stage) {
-    StageState& s = stage.state();
+void ScatterToWalls(Stage& stage, StageTable<12>& TargetX, StageTable<12>& TargetY) {
     for (int i = 1; i <= kNumeralCount; ++i) {
         stage.Randomize();
         const Place wall = stage.WallPlace(static_cast<Wall>(stage.RandomBelow(4)));
-        s.TargetX[i] = wall.x;
-        s.TargetY[i] = wall.y;
+        TargetX[i] = wall.x;
+        TargetY[i] = wall.y;
     }
 }
 
@@ -34,32 +33,37 @@ Task SwapAndBack(Stage& stage) {
 // A new ring of the usual radius round a random centre at least RadiusPx from every edge.
 void BuildNewRing(Stage& stage) {
     StageState& s = stage.state();
+    const StageGeometry& g = stage.geometry();
     const Place centre = stage.RandomRingCentre();
-    stage.LayNumeralsOnRing(centre, s.RadiusPx, s.SavedX, s.SavedY);
+    stage.LayNumeralsOnRing(centre, g.RadiusPx, s.SavedX, s.SavedY);
 }
 
 } // namespace
 
 Task HourShow1(Stage& stage) {
     StageState& s = stage.state();
-    for (s.CycleNo = 1; s.CycleNo <= s.M_Loop; ++s.CycleNo) {
+    const StageGeometry& g = stage.geometry();
+    int CycleNo = 0;
+    StageTable<12> TargetX{};
+    StageTable<12> TargetY{};
+    for (CycleNo = 1; CycleNo <= g.M_Loop; ++CycleNo) {
         for (int i = 1; i <= kNumeralCount; ++i) {
-            s.RingX[i] = s.CycleNo == 1 ? s.BallX[i] : s.SavedX[i];
-            s.RingY[i] = s.CycleNo == 1 ? s.BallY[i] : s.SavedY[i];
+            s.RingX[i] = CycleNo == 1 ? g.BallX[i] : s.SavedX[i];
+            s.RingY[i] = CycleNo == 1 ? g.BallY[i] : s.SavedY[i];
         }
-        ScatterToWalls(stage);
-        stage.SetUpGlide({s.RingX, s.RingY}, {s.TargetX, s.TargetY}, kGlideFrames);
+        ScatterToWalls(stage, TargetX, TargetY);
+        stage.SetUpGlide({s.RingX, s.RingY}, {TargetX, TargetY}, kGlideFrames);
         co_await stage.GlideNumerals();
         const bool stoppedOut = co_await stage.StoppedGlidingHome();
         if (stoppedOut) {
             co_return;
         }
-        const bool lastCycle = s.CycleNo == s.M_Loop;
+        const bool lastCycle = CycleNo == g.M_Loop;
         if (lastCycle) {
-            stage.SetUpGlide({s.TargetX, s.TargetY}, {s.BallX, s.BallY}, kGlideFrames);
+            stage.SetUpGlide({TargetX, TargetY}, {g.BallX, g.BallY}, kGlideFrames);
         } else {
             BuildNewRing(stage);
-            stage.SetUpGlide({s.TargetX, s.TargetY}, {s.SavedX, s.SavedY}, kGlideFrames);
+            stage.SetUpGlide({TargetX, TargetY}, {s.SavedX, s.SavedY}, kGlideFrames);
         }
         co_await stage.GlideNumerals();
         const bool stoppedBack = co_await stage.StoppedGlidingHome();
@@ -72,7 +76,7 @@ Task HourShow1(Stage& stage) {
     }
     // The cross-over once more, on the real clock.
     co_await stage.RedrawStage();
-    CopyPlaces({s.BallX, s.BallY}, s.SavedX, s.SavedY);
+    CopyPlaces({g.BallX, g.BallY}, s.SavedX, s.SavedY);
     co_await SwapAndBack(stage);
 }
 

@@ -21,19 +21,21 @@ void BuildFace(Stage& stage, double radius) {
 
 Task HourShow10(Stage& stage) {
     StageState& s = stage.state();
-    CopyPlaces({s.BallX, s.BallY}, s.FromX, s.FromY);
+    const StageGeometry& g = stage.geometry();
+    int CycleNo = 0;
+    CopyPlaces({g.BallX, g.BallY}, s.FromX, s.FromY);
     bool mirrorLeftRight = true;
     // Twice M_Loop moves, counted wide enough that no M_Loop can wrap the count.
-    const int moves = 2 * s.M_Loop;
-    for (s.CycleNo = 1; s.CycleNo <= moves; ++s.CycleNo) {
+    const int moves = 2 * g.M_Loop;
+    for (CycleNo = 1; CycleNo <= moves; ++CycleNo) {
         // A press makes this move the last: it goes home.
         if (s.StopShow) {
-            s.CycleNo = moves;
+            CycleNo = moves;
         }
-        if (s.CycleNo == moves) {
-            CopyPlaces({s.BallX, s.BallY}, s.SavedX, s.SavedY);
+        if (CycleNo == moves) {
+            CopyPlaces({g.BallX, g.BallY}, s.SavedX, s.SavedY);
         } else {
-            BuildFace(stage, mirrorLeftRight ? kLargeFaceScale * s.RadiusPx : s.RadiusPx);
+            BuildFace(stage, mirrorLeftRight ? kLargeFaceScale * g.RadiusPx : g.RadiusPx);
         }
         // Large faces are mirrored left to right, normal ones top to bottom.
         const NumeralMirror& mirror =

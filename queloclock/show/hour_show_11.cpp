@@ -69,14 +69,14 @@ int OppositeOf(int pivot) {
 
 class Tumbler {
   public:
-    explicit Tumbler(Stage& stage) : stage_(stage), s_(stage.state()) {}
+    explicit Tumbler(Stage& stage) : stage_(stage), g_(stage.geometry()), s_(stage.state()) {}
 
     // Lays the line through the pivot's current place, 1.5 sprites apart.
     void TumbleLine(int pivot) {
         const TumbleKind& kind = KindOf(pivot);
         const double px = s_.RingX[pivot];
         const double py = s_.RingY[pivot];
-        const double d = 1.5 * s_.Ball_Size;
+        const double d = 1.5 * g_.Ball_Size;
         for (int v = 1; v <= kNumeralCount; ++v) {
             const double along = v == kOppositePosition ? 0 : d * (v - kPivotPosition);
             LineX_[v] = kind.column ? px : px + along;
@@ -155,7 +155,7 @@ class Tumbler {
         const int lead = OppositeOf(pivot);
         const double at = run.alongX ? s_.RingX[lead] : s_.RingY[lead];
         const double pivotAt = run.alongX ? s_.RingX[pivot] : s_.RingY[pivot];
-        const double edge = run.towardZero ? 0 : (run.alongX ? s_.StageW : s_.StageH);
+        const double edge = run.towardZero ? 0 : (run.alongX ? g_.StageW : g_.StageH);
         const auto beyond = [&](double a, double b) { return run.towardZero ? a < b : a > b; };
         return beyond(at, edge) || !beyond(at, pivotAt);
     }
@@ -176,6 +176,7 @@ class Tumbler {
     }
 
     Stage& stage_;
+    const StageGeometry& g_;
     StageState& s_;
     StageTable<kNumeralCount> LineX_{};
     StageTable<kNumeralCount> LineY_{};
@@ -185,15 +186,17 @@ class Tumbler {
 
 Task HourShow11(Stage& stage) {
     StageState& s = stage.state();
+    const StageGeometry& g = stage.geometry();
+    int CycleNo = 0;
     Tumbler tumbler(stage);
-    CopyPlaces({s.BallX, s.BallY}, s.RingX, s.RingY);
+    CopyPlaces({g.BallX, g.BallY}, s.RingX, s.RingY);
     stage.Randomize();
     int mode = stage.RandomBelow(4);
     // One run, then more until CycleNo, counting runs by two, reaches M_Loop; an int holds any
     // count of a 16-bit M_Loop.
-    s.CycleNo = 0;
+    CycleNo = 0;
     do {
-        s.CycleNo += 2;
+        CycleNo += 2;
         const Run& run = kRuns[static_cast<std::size_t>(mode)];
         const bool runEnded = co_await tumbler.PlayRun(run);
         if (!runEnded) {
@@ -201,7 +204,7 @@ Task HourShow11(Stage& stage) {
         }
         stage.Randomize();
         mode = run.next[static_cast<std::size_t>(stage.RandomBelow(2))];
-    } while (s.CycleNo < s.M_Loop);
+    } while (CycleNo < g.M_Loop);
     co_await stage.MirrorNumeralRing();
     co_await stage.RedrawStage();
 }

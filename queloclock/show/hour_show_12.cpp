@@ -42,25 +42,25 @@ int LeaderPixel(double place) {
 
 class Snake {
   public:
-    explicit Snake(Stage& stage) : stage_(stage), s_(stage.state()) {}
+    explicit Snake(Stage& stage) : stage_(stage), g_(stage.geometry()), s_(stage.state()) {}
 
     Task Play() {
         SinceBounce_ = 0;
-        x_ = LeaderPixel(s_.BallX[1]);
-        y_ = LeaderPixel(s_.BallY[1]);
-        CopyPlaces({s_.BallX, s_.BallY}, s_.RingX, s_.RingY);
+        x_ = LeaderPixel(g_.BallX[1]);
+        y_ = LeaderPixel(g_.BallY[1]);
+        CopyPlaces({g_.BallX, g_.BallY}, s_.RingX, s_.RingY);
         stage_.Randomize();
         const auto& motion = kStartMotions[static_cast<std::size_t>(stage_.RandomBelow(4))];
         dx_ = motion[0];
         dy_ = motion[1];
         LoopArmed_ = true;
-        s_.CycleNo = 0;
+        CycleNo = 0;
         // Twice M_Loop bounces, counted wide enough that no M_Loop can wrap the count; with no
         // bounces to wait for (M_Loop of 0 or below) the first frame is the last.
-        const int bounces = 2 * s_.M_Loop;
+        const int bounces = 2 * g_.M_Loop;
         while (!s_.StopShow) {
             if (BounceStep()) {
-                s_.CycleNo += 1;
+                CycleNo += 1;
                 SinceBounce_ = 0;
                 LoopArmed_ = true;
             }
@@ -68,12 +68,12 @@ class Snake {
             if (LoopArmed_) {
                 co_await TryLoopTheLoop();
             }
-            if (s_.CycleNo >= bounces) {
+            if (CycleNo >= bounces) {
                 break;
             }
         }
         // Home from where each numeral was last drawn.
-        stage_.SetUpGlide({s_.RingX, s_.RingY}, {s_.BallX, s_.BallY}, kGlideFrames);
+        stage_.SetUpGlide({s_.RingX, s_.RingY}, {g_.BallX, g_.BallY}, kGlideFrames);
         co_await stage_.GlideNumerals();
         co_await stage_.RedrawStage();
     }
@@ -84,9 +84,9 @@ class Snake {
     // would pass above 0. True when a direction was turned.
     bool BounceStep() {
         bool bounced = false;
-        const int size = s_.Ball_Size;
+        const int size = g_.Ball_Size;
         const int nx = x_ + dx_;
-        if (nx + size > s_.StageW) {
+        if (nx + size > g_.StageW) {
             dx_ = -std::abs(dx_);
             bounced = true;
         } else if (nx - size < 0) {
@@ -95,7 +95,7 @@ class Snake {
         }
         x_ += dx_;
         const int ny = y_ + dy_;
-        if (ny + size > s_.StageH) {
+        if (ny + size > g_.StageH) {
             dy_ = -std::abs(dy_);
             bounced = true;
         } else if (ny < 0) {
@@ -121,7 +121,7 @@ class Snake {
 
     // The leader at dial position m on the loop.
     void PlaceOnLoop(double m) {
-        const Place place = stage_.RingPlace({s_.OrbitCX, s_.OrbitCY}, m, CircleR_);
+        const Place place = stage_.RingPlace({OrbitCX, OrbitCY}, m, CircleR_);
         x_ = LeaderPixel(place.x);
         y_ = LeaderPixel(place.y);
     }
@@ -130,7 +130,7 @@ class Snake {
     // of random size about a centre up and to the side of it, and goes on from where it began.
     Task TryLoopTheLoop() {
         SinceBounce_ += 1;
-        const double due = std::floor(s_.StageH / 60);
+        const double due = std::floor(g_.StageH / 60);
         if (dx_ > 0 && dy_ < 0 && SinceBounce_ == due) {
             co_await Fly(kLoopClimbingRight);
         }
@@ -144,9 +144,9 @@ class Snake {
         s_.CircleCX = x_;
         s_.CircleCY = y_;
         stage_.Randomize();
-        CircleR_ = std::floor(s_.RadiusPx + stage_.Rnd() * (s_.RadiusPx + 1));
-        s_.OrbitCX = x_ + loop.centreSide * CircleR_ / std::sqrt(2.0) + s_.Ball_Size / 2.0;
-        s_.OrbitCY = y_ - CircleR_ / std::sqrt(2.0) + s_.Ball_Size / 2.0;
+        CircleR_ = std::floor(g_.RadiusPx + stage_.Rnd() * (g_.RadiusPx + 1));
+        OrbitCX = x_ + loop.centreSide * CircleR_ / std::sqrt(2.0) + g_.Ball_Size / 2.0;
+        OrbitCY = y_ - CircleR_ / std::sqrt(2.0) + g_.Ball_Size / 2.0;
         double m = loop.firstDial;
         for (int frame = 1; frame <= kLoopFrames; ++frame, m += loop.dialStep) {
             PlaceOnLoop(m);
@@ -158,7 +158,11 @@ class Snake {
     }
 
     Stage& stage_;
+    const StageGeometry& g_;
     StageState& s_;
+    double OrbitCX = 0;
+    double OrbitCY = 0;
+    int CycleNo = 0;
     // The leader's place.
     int x_ = 0;
     int y_ = 0;

@@ -37,12 +37,12 @@ constexpr std::array<std::array<Turn, 2>, 3> kTurnOf = {{
 
 // Numeral 1 on top, 12 at the bottom, left edges on the screen's middle line, the column centred
 // vertically with half a ball between neighbours.
-void LayOutColumn(StageState& s) {
-    const double ball = s.Ball_Size;
+void LayOutColumn(const StageGeometry& g, StageState& s) {
+    const double ball = g.Ball_Size;
     for (int i = 1; i <= kNumeralCount; ++i) {
-        s.RingX[i] = s.ScreenCX;
+        s.RingX[i] = g.ScreenCX;
     }
-    s.RingY[1] = (s.StageH - (11 * ball / 2 + 12 * ball)) / 2;
+    s.RingY[1] = (g.StageH - (11 * ball / 2 + 12 * ball)) / 2;
     for (int i = 2; i <= kNumeralCount; ++i) {
         s.RingY[i] = s.RingY[i - 1] + ball + ball / 2;
     }
@@ -52,10 +52,17 @@ void LayOutColumn(StageState& s) {
 
 Task HourShow2(Stage& stage) {
     StageState& s = stage.state();
+    const StageGeometry& g = stage.geometry();
+    int CycleNo = 0;
     std::array<int, 13> SpinDir{};
+    StageTable<12> NumeralR{};
+    int Direction = 0;
+    double OrbitCX = 0;
+    double OrbitCY = 0;
+    double Phase = 0;
 
-    LayOutColumn(s);
-    stage.SetUpGlide({s.BallX, s.BallY}, {s.RingX, s.RingY}, kGlideFrames);
+    LayOutColumn(g, s);
+    stage.SetUpGlide({g.BallX, g.BallY}, {s.RingX, s.RingY}, kGlideFrames);
     co_await stage.GlideNumerals();
     const bool stoppedGathering = co_await stage.StoppedGlidingHome();
     if (stoppedGathering) {
@@ -65,35 +72,35 @@ Task HourShow2(Stage& stage) {
     for (int i = 1; i <= kNumeralCount; ++i) {
         // Into the back buffer only: the first cycle frame clears it.
         stage.Draw(i, s.RingX[i], s.RingY[i]);
-        s.NumeralR[i] = s.ScreenCY - (s.RingY[i] + s.Ball_Size / 2.0);
+        NumeralR[i] = g.ScreenCY - (s.RingY[i] + g.Ball_Size / 2.0);
         stage.Randomize();
         SpinDir[i] = stage.RandomBelow(2);
     }
 
-    for (s.CycleNo = 1; s.CycleNo <= s.M_Loop; ++s.CycleNo) {
+    for (CycleNo = 1; CycleNo <= g.M_Loop; ++CycleNo) {
         stage.Randomize();
-        s.Direction = stage.RandomBelow(4);
+        Direction = stage.RandomBelow(4);
         stage.Randomize();
         const int TurnMode = stage.RandomBelow(3);
-        const SmallCircle& circle = kSmallCircleOf[static_cast<std::size_t>(s.Direction)];
-        s.OrbitCX = s.ScreenCX + circle.stepsAcross * s.StageW / 10;
-        s.OrbitCY = s.ScreenCY + circle.stepsDown * s.StageH / 10;
-        s.Phase = circle.startPhase;
+        const SmallCircle& circle = kSmallCircleOf[static_cast<std::size_t>(Direction)];
+        OrbitCX = g.ScreenCX + circle.stepsAcross * g.StageW / 10;
+        OrbitCY = g.ScreenCY + circle.stepsDown * g.StageH / 10;
+        Phase = circle.startPhase;
 
         for (s.LoopI = 0; s.LoopI <= 60; s.LoopI += 2) {
             stage.Clear();
             // The small circle's radius is a tenth of the width in both directions.
-            s.Angle = common::DialAngle(s.Phase);
-            s.OffsetX = std::floor(std::cos(s.Angle) * s.StageW / 10);
-            s.OffsetY = std::floor(std::sin(s.Angle) * s.StageW / 10);
-            s.CircleCX = s.OffsetX + s.OrbitCX;
-            s.CircleCY = s.OffsetY + s.OrbitCY;
+            s.Angle = common::DialAngle(Phase);
+            s.OffsetX = std::floor(std::cos(s.Angle) * g.StageW / 10);
+            s.OffsetY = std::floor(std::sin(s.Angle) * g.StageW / 10);
+            s.CircleCX = s.OffsetX + OrbitCX;
+            s.CircleCY = s.OffsetY + OrbitCY;
             for (int j = 1; j <= kNumeralCount; ++j) {
                 const Turn turn = kTurnOf[static_cast<std::size_t>(TurnMode)]
                                          [static_cast<std::size_t>(SpinDir[j])];
-                const Place place = stage.RingPlace(
-                    {s.CircleCX, s.CircleCY}, turn == Turn::Clockwise ? s.LoopI : 60 - s.LoopI,
-                    s.NumeralR[j]);
+                const Place place =
+                    stage.RingPlace({s.CircleCX, s.CircleCY},
+                                    turn == Turn::Clockwise ? s.LoopI : 60 - s.LoopI, NumeralR[j]);
                 s.GlideX[j] = place.x;
                 s.GlideY[j] = place.y;
                 stage.Draw(j, s.GlideX[j], s.GlideY[j]);
@@ -103,12 +110,12 @@ Task HourShow2(Stage& stage) {
             if (stoppedSpinning) {
                 co_return;
             }
-            s.Phase += 2;
+            Phase += 2;
         }
     }
 
     // From the column, not from the last turned frame.
-    stage.SetUpGlide({s.RingX, s.RingY}, {s.BallX, s.BallY}, kGlideFrames);
+    stage.SetUpGlide({s.RingX, s.RingY}, {g.BallX, g.BallY}, kGlideFrames);
     co_await stage.GlideNumerals();
     co_await stage.RedrawStage();
 }

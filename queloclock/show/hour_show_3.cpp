@@ -40,17 +40,21 @@ double PulseChangeA(double LoopI) {
 // Twelve clock places on a ring of a quarter of the screen height round the screen centre.
 void LayOutLargeRing(Stage& stage) {
     StageState& s = stage.state();
-    stage.LayNumeralsOnRing({s.ScreenCX, s.ScreenCY}, s.StageH / 4, s.SavedX, s.SavedY);
+    const StageGeometry& g = stage.geometry();
+    stage.LayNumeralsOnRing({g.ScreenCX, g.ScreenCY}, g.StageH / 4, s.SavedX, s.SavedY);
 }
 
 } // namespace
 
 Task HourShow3(Stage& stage) {
     StageState& s = stage.state();
+    const StageGeometry& g = stage.geometry();
+    int CycleNo = 0;
     std::array<double, 13> PulseR{};
+    StageTable<12> DialPos{};
 
     LayOutLargeRing(stage);
-    stage.SetUpGlide({s.BallX, s.BallY}, {s.SavedX, s.SavedY}, kGlideFrames);
+    stage.SetUpGlide({g.BallX, g.BallY}, {s.SavedX, s.SavedY}, kGlideFrames);
     co_await stage.GlideNumerals();
     const bool stoppedGathering = co_await stage.StoppedGlidingHome();
     if (stoppedGathering) {
@@ -58,27 +62,26 @@ Task HourShow3(Stage& stage) {
     }
 
     for (int i = 1; i <= kNumeralCount; ++i) {
-        s.DialPos[i] = 5 * i;
-        PulseR[i] = s.StageH / 4;
+        DialPos[i] = 5 * i;
+        PulseR[i] = g.StageH / 4;
         // The numerals stand on the large ring until a cycle moves them; with no cycle at all
         // (a length below 2) the final glide starts from there.
         s.RingX[i] = s.SavedX[i];
         s.RingY[i] = s.SavedY[i];
     }
-    s.OrbitR = s.StageH / 4;
+    double OrbitR = g.StageH / 4;
 
-    const int cycles = static_cast<int>(std::floor(s.M_Loop / 2.0));
-    for (s.CycleNo = 1; s.CycleNo <= cycles; ++s.CycleNo) {
+    const int cycles = static_cast<int>(std::floor(g.M_Loop / 2.0));
+    for (CycleNo = 1; CycleNo <= cycles; ++CycleNo) {
         for (s.LoopI = 0; s.LoopI <= 60; s.LoopI += 1) {
             stage.Clear();
             const double changeA = PulseChangeA(s.LoopI);
             for (int j = 1; j <= kNumeralCount; ++j) {
                 const bool inA = kInGroupA[static_cast<std::size_t>(j)];
-                s.DialPos[j] += inA ? 1 : -1;
+                DialPos[j] += inA ? 1 : -1;
                 PulseR[j] += inA ? changeA : -changeA;
-                s.OrbitR = PulseR[j];
-                const Place place =
-                    stage.RingPlace({s.ScreenCX, s.ScreenCY}, s.DialPos[j], s.OrbitR);
+                OrbitR = PulseR[j];
+                const Place place = stage.RingPlace({g.ScreenCX, g.ScreenCY}, DialPos[j], OrbitR);
                 s.GlideX[j] = s.RingX[j] = place.x;
                 s.GlideY[j] = s.RingY[j] = place.y;
                 stage.Draw(j, s.GlideX[j], s.GlideY[j]);
@@ -91,7 +94,7 @@ Task HourShow3(Stage& stage) {
         }
     }
 
-    stage.SetUpGlide({s.RingX, s.RingY}, {s.BallX, s.BallY}, kGlideFrames);
+    stage.SetUpGlide({s.RingX, s.RingY}, {g.BallX, g.BallY}, kGlideFrames);
     co_await stage.GlideNumerals();
     co_await stage.RedrawStage();
 }

@@ -70,47 +70,49 @@ bool MoveAlong(double& vel, int faceC, double radius, double stageSize, int& nex
 
 Task HourShow4(Stage& stage) {
     StageState& s = stage.state();
+    const StageGeometry& g = stage.geometry();
+    int CycleNo = 0;
 
-    s.Phase = kClockwise;
-    int FaceCX = ToInt16(s.ClockCX);
-    int FaceCY = ToInt16(s.ClockCY);
+    double Phase = kClockwise;
+    StageTable<12> DialPos{};
+    int FaceCX = ToInt16(g.ClockCX);
+    int FaceCY = ToInt16(g.ClockCY);
     stage.Randomize();
     const double Speed = std::floor(7 * stage.Rnd() + 4);
     double VelX = Speed;
     double VelY = Speed;
     double PrevVelX = Speed;
     double PrevVelY = Speed;
-    s.CycleNo = 0;
+    CycleNo = 0;
     for (int i = 1; i <= kNumeralCount; ++i) {
-        s.DialPos[i] = 5 * i;
+        DialPos[i] = 5 * i;
         // A stop before the first frame ends with the mirror glide from the clock as it stands.
-        s.RingX[i] = s.BallX[i];
-        s.RingY[i] = s.BallY[i];
+        s.RingX[i] = g.BallX[i];
+        s.RingY[i] = g.BallY[i];
     }
     // A length below 1 can only come from a hand-edited store: it ends after the first frame.
-    const int bouncesToEnd = std::max<int>(s.M_Loop, 0);
+    const int bouncesToEnd = std::max<int>(g.M_Loop, 0);
 
     while (!s.StopShow) {
         int NextCX = 0;
         int NextCY = 0;
-        const bool bouncedX = MoveAlong(VelX, FaceCX, s.RadiusPx, s.StageW, NextCX);
-        const bool bouncedY = MoveAlong(VelY, FaceCY, s.RadiusPx, s.StageH, NextCY);
+        const bool bouncedX = MoveAlong(VelX, FaceCX, g.RadiusPx, g.StageW, NextCX);
+        const bool bouncedY = MoveAlong(VelY, FaceCY, g.RadiusPx, g.StageH, NextCY);
         const int Bounced = (bouncedX || bouncedY) ? 1 : 0;
         FaceCX = NextCX;
         FaceCY = NextCY;
         if (Bounced == 1) {
-            s.Phase = SpinAfter(HeadingOf(PrevVelX, PrevVelY), HeadingOf(VelX, VelY));
+            Phase = SpinAfter(HeadingOf(PrevVelX, PrevVelY), HeadingOf(VelX, VelY));
             PrevVelX = VelX;
             PrevVelY = VelY;
-            s.CycleNo += 1;
+            CycleNo += 1;
         }
 
         stage.Clear();
         for (int j = 1; j <= kNumeralCount; ++j) {
-            s.DialPos[j] += s.Phase == kClockwise ? 1 : -1;
-            const auto [PlaceX, PlaceY] =
-                stage.RingPlace({static_cast<double>(NextCX), static_cast<double>(NextCY)},
-                                s.DialPos[j], s.RadiusPx);
+            DialPos[j] += Phase == kClockwise ? 1 : -1;
+            const auto [PlaceX, PlaceY] = stage.RingPlace(
+                {static_cast<double>(NextCX), static_cast<double>(NextCY)}, DialPos[j], g.RadiusPx);
             s.RingX[j] = PlaceX;
             s.RingY[j] = PlaceY;
             stage.Draw(j, PlaceX, PlaceY);
@@ -118,7 +120,7 @@ Task HourShow4(Stage& stage) {
         co_await stage.DrawHandSprites();
         // The count grows by at most one a frame, so for a positive length this is the frame of
         // that bounce exactly.
-        if (s.CycleNo >= bouncesToEnd) {
+        if (CycleNo >= bouncesToEnd) {
             break;
         }
     }

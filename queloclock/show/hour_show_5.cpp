@@ -17,7 +17,7 @@ using common::DialAngle;
 // swells to three times the ring radius and shrinks back, its numerals growing with it.
 class BouncingWheel {
   public:
-    explicit BouncingWheel(Stage& stage) : stage_(stage), s_(stage.state()) {}
+    explicit BouncingWheel(Stage& stage) : stage_(stage), g_(stage.geometry()), s_(stage.state()) {}
 
     Task Play();
 
@@ -30,7 +30,7 @@ class BouncingWheel {
 
     // The zoom of the numerals on a wheel of radius r: 0.8 on the ring radius. A ring of no
     // radius has only that one radius, so it keeps the ring's zoom.
-    double ZoomOf(double r) const { return s_.RadiusPx == 0 ? 0.8 : 0.8 * r / s_.RadiusPx; }
+    double ZoomOf(double r) const { return g_.RadiusPx == 0 ? 0.8 : 0.8 * r / g_.RadiusPx; }
 
     // Moves the wheel centre by the motion, turning at an edge. The margin is the ring radius,
     // not the wheel's, and the test looks where the centre would go with the old direction.
@@ -39,7 +39,9 @@ class BouncingWheel {
     void PlaceWheel(double x0, double y0, double r, double z);
 
     Stage& stage_;
+    const StageGeometry& g_;
     StageState& s_;
+    int CycleNo = 0;
     // The wheel centre, 16-bit integers; the motion along each axis, +v or -v.
     int cx = 0;
     int cy = 0;
@@ -48,36 +50,36 @@ class BouncingWheel {
 };
 
 template <typename Frame> Task BouncingWheel::Swell(Frame frame) {
-    for (s_.OrbitR = s_.RadiusPx; s_.OrbitR <= 3 * s_.RadiusPx; s_.OrbitR += 5) {
-        co_await frame(s_.OrbitR);
+    for (double OrbitR = g_.RadiusPx; OrbitR <= 3 * g_.RadiusPx; OrbitR += 5) {
+        co_await frame(OrbitR);
     }
 }
 
 template <typename Frame> Task BouncingWheel::Shrink(Frame frame) {
-    for (s_.OrbitR = 3 * s_.RadiusPx; s_.OrbitR >= s_.RadiusPx; s_.OrbitR -= 5) {
-        co_await frame(s_.OrbitR);
+    for (double OrbitR = 3 * g_.RadiusPx; OrbitR >= g_.RadiusPx; OrbitR -= 5) {
+        co_await frame(OrbitR);
     }
 }
 
 int BouncingWheel::ShrinkFrames() const {
     int frames = 0;
-    for (double r = 3 * s_.RadiusPx; r >= s_.RadiusPx; r -= 5) {
+    for (double r = 3 * g_.RadiusPx; r >= g_.RadiusPx; r -= 5) {
         ++frames;
     }
     return frames;
 }
 
 void BouncingWheel::BounceStep() {
-    const double R = s_.RadiusPx;
+    const double R = g_.RadiusPx;
     const int nx = ToInt16(cx + dx);
-    if (nx + R > s_.StageW) {
+    if (nx + R > g_.StageW) {
         dx = -std::abs(dx);
     } else if (nx - R < 0) {
         dx = std::abs(dx);
     }
     cx = ToInt16(cx + dx);
     const int ny = ToInt16(cy + dy);
-    if (ny + R > s_.StageH) {
+    if (ny + R > g_.StageH) {
         dy = -std::abs(dy);
     } else if (ny - R < 0) {
         dy = std::abs(dy);
@@ -86,7 +88,7 @@ void BouncingWheel::BounceStep() {
 }
 
 void BouncingWheel::PlaceWheel(double x0, double y0, double r, double z) {
-    const double size = z * s_.Ball_Size;
+    const double size = z * g_.Ball_Size;
     for (int i = 1; i <= kNumeralCount; ++i) {
         s_.Angle = DialAngle(5 * i);
         s_.OffsetX = std::floor(std::cos(s_.Angle) * r);
@@ -99,8 +101,8 @@ void BouncingWheel::PlaceWheel(double x0, double y0, double r, double z) {
 
 Task BouncingWheel::Play() {
     // The stage stretches sprites by whole pixel rows and columns, never blending.
-    cx = ToInt16(s_.ClockCX);
-    cy = ToInt16(s_.ClockCY);
+    cx = ToInt16(g_.ClockCX);
+    cy = ToInt16(g_.ClockCY);
     stage_.Randomize();
     const int v = static_cast<int>(std::floor(7 * stage_.Rnd() + 4));
     dx = v;
@@ -111,21 +113,21 @@ Task BouncingWheel::Play() {
         PlaceWheel(cx, cy, r, ZoomOf(r));
         co_await stage_.DrawHandSprites();
     };
-    for (s_.CycleNo = 1; s_.CycleNo <= s_.M_Loop; ++s_.CycleNo) {
+    for (CycleNo = 1; CycleNo <= g_.M_Loop; ++CycleNo) {
         co_await Swell([&](double r) -> Task {
             co_await bouncingFrame(r);
             // A press makes this cycle the last; the swell runs on to its end.
             if (s_.StopShow) {
-                s_.CycleNo = s_.M_Loop;
+                CycleNo = g_.M_Loop;
             }
         });
-        if (s_.CycleNo == s_.M_Loop) {
+        if (CycleNo == g_.M_Loop) {
             // The last shrink carries the wheel straight onto the clock centre in its N frames;
             // no bouncing, and a press changes nothing. (A negative ring radius has no shrink
             // frames, so no step is taken.)
             const int N = std::max(ShrinkFrames(), 1);
-            const double ux = (cx - s_.ClockCX) / N;
-            const double uy = (cy - s_.ClockCY) / N;
+            const double ux = (cx - g_.ClockCX) / N;
+            const double uy = (cy - g_.ClockCY) / N;
             s_.CircleCX = cx;
             s_.CircleCY = cy;
             co_await Shrink([&](double r) -> Task {

@@ -19,7 +19,7 @@ constexpr int kCrossOverFrames = 10;
 // cycle after which the bounces number exactly M_Loop, or after the cycle of a press.
 class DriftingClock {
   public:
-    explicit DriftingClock(Stage& stage) : stage_(stage), s_(stage.state()) {}
+    explicit DriftingClock(Stage& stage) : stage_(stage), g_(stage.geometry()), s_(stage.state()) {}
 
     Task Play();
 
@@ -31,7 +31,9 @@ class DriftingClock {
     Task CrossOverFrame();
 
     Stage& stage_;
+    const StageGeometry& g_;
     StageState& s_;
+    int CycleNo = 0;
     double ShiftX = 0;
     double ShiftY = 0;
     double VelX = kDriftSpeed;
@@ -42,18 +44,18 @@ class DriftingClock {
 void DriftingClock::Drift() {
     Bounced = 0;
     ShiftX += VelX;
-    if (s_.BallX[3] + ShiftX > s_.StageW) {
+    if (g_.BallX[3] + ShiftX > g_.StageW) {
         VelX = -std::abs(VelX);
         Bounced = 1;
-    } else if (s_.BallX[9] + ShiftX < 0) {
+    } else if (g_.BallX[9] + ShiftX < 0) {
         VelX = std::abs(VelX);
         Bounced = 1;
     }
     ShiftY += VelY;
-    if (s_.BallY[6] + ShiftY > s_.StageH) {
+    if (g_.BallY[6] + ShiftY > g_.StageH) {
         VelY = -std::abs(VelY);
         Bounced = 1;
-    } else if (s_.BallY[12] + ShiftY < 0) {
+    } else if (g_.BallY[12] + ShiftY < 0) {
         VelY = std::abs(VelY);
         Bounced = 1;
     }
@@ -62,7 +64,7 @@ void DriftingClock::Drift() {
 // A corner counts once. The count is a 16-bit value: it stops at its largest.
 void DriftingClock::CountBounce() {
     if (Bounced == 1) {
-        s_.CycleNo = std::min(s_.CycleNo + 1, kInt16Max);
+        CycleNo = std::min(CycleNo + 1, kInt16Max);
     }
 }
 
@@ -80,13 +82,13 @@ Task DriftingClock::CrossOverFrame() {
     co_await stage_.DrawHandSprites();
     // A press makes this cycle the last, whatever bounces its other frames count.
     if (s_.StopShow) {
-        s_.CycleNo = s_.M_Loop;
+        CycleNo = g_.M_Loop;
     }
 }
 
 Task DriftingClock::Play() {
-    s_.CycleNo = 0;
-    CopyPlaces({s_.BallX, s_.BallY}, s_.SavedX, s_.SavedY);
+    CycleNo = 0;
+    CopyPlaces({g_.BallX, g_.BallY}, s_.SavedX, s_.SavedY);
     CopyPlaces({s_.SavedX, s_.SavedY}, s_.FromX, s_.FromY);
     // The count is compared once per cycle: one that jumps past M_Loop at a corner runs on until
     // a press, which is taken within the cycle.
@@ -97,7 +99,7 @@ Task DriftingClock::Play() {
         for (s_.LoopI = 1; s_.LoopI <= kCrossOverFrames; s_.LoopI += 1) {
             co_await CrossOverFrame();
         }
-    } while (s_.CycleNo != s_.M_Loop);
+    } while (CycleNo != g_.M_Loop);
     co_await stage_.MirrorNumeralRing();
     co_await stage_.RedrawStage();
 }

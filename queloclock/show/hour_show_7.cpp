@@ -68,7 +68,7 @@ enum class Phase { Folding = 1, Unfolding = 2 };
 // radius, walking across the screen toward its centre.
 class FoldingFace {
   public:
-    explicit FoldingFace(Stage& stage) : stage_(stage), s_(stage.state()) {}
+    explicit FoldingFace(Stage& stage) : stage_(stage), g_(stage.geometry()), s_(stage.state()) {}
 
     Task Play();
 
@@ -81,12 +81,16 @@ class FoldingFace {
     Place Centre() const { return {static_cast<double>(fx), static_cast<double>(fy)}; }
 
     Stage& stage_;
+    const StageGeometry& g_;
     StageState& s_;
+    int CycleNo = 0;
     // The face centre (16-bit integers) and radius.
     int fx = 0;
     int fy = 0;
     double CircleR = 0;
     Phase FoldPhase = Phase::Folding;
+    int Direction = 0;
+    StageTable<12> DialPos{};
     StageTable<12> DialSpeed{};
     double PivotX = 0;
     double PivotY = 0;
@@ -94,11 +98,11 @@ class FoldingFace {
 
 void FoldingFace::PickFoldDirection() {
     // On the middle line counts as left or upper.
-    const bool a = fx > s_.StageW / 2;
-    const bool b = fy > s_.StageH / 2;
+    const bool a = fx > g_.StageW / 2;
+    const bool b = fy > g_.StageH / 2;
     stage_.Randomize();
     const int c = stage_.RandomBelow(2);
-    s_.Direction = kTowardTheCentre[a ? 1 : 0][b ? 1 : 0][static_cast<std::size_t>(c)];
+    Direction = kTowardTheCentre[a ? 1 : 0][b ? 1 : 0][static_cast<std::size_t>(c)];
 }
 
 void FoldingFace::SetFoldSpeeds(const MoveList& list) {
@@ -113,7 +117,7 @@ void FoldingFace::SetFoldSpeeds(const MoveList& list) {
 Task FoldingFace::FoldFace(const MoveList& list, double start) {
     const bool folding = FoldPhase == Phase::Folding;
     for (int i = 1; i <= kNumeralCount; ++i) {
-        s_.DialPos[i] = folding ? 5 * i : start;
+        DialPos[i] = folding ? 5 * i : start;
     }
     // Per numeral: how a frame moves it along the dial (arc A down while folding, arc B up).
     StageTable<12> dialSense{};
@@ -123,7 +127,7 @@ Task FoldingFace::FoldFace(const MoveList& list, double start) {
     for (const int i : list.arcB) {
         dialSense[static_cast<std::size_t>(i)] = folding ? 1 : -1;
     }
-    const Heading heading = kHeadings[static_cast<std::size_t>(s_.Direction)];
+    const Heading heading = kHeadings[static_cast<std::size_t>(Direction)];
     for (int frame = 1; frame <= kFoldFrames; ++frame) {
         stage_.Clear();
         for (int i = 1; i <= kNumeralCount; ++i) {
@@ -133,8 +137,8 @@ Task FoldingFace::FoldFace(const MoveList& list, double start) {
                 stage_.Draw(i, PivotX, PivotY);
                 continue;
             }
-            s_.DialPos[i] += dialSense[i] * DialSpeed[i];
-            const Place rim = stage_.RingPlace(Centre(), s_.DialPos[i], CircleR);
+            DialPos[i] += dialSense[i] * DialSpeed[i];
+            const Place rim = stage_.RingPlace(Centre(), DialPos[i], CircleR);
             stage_.Draw(i, rim.x, rim.y);
         }
         co_await stage_.DrawHandSprites();
@@ -145,11 +149,11 @@ Task FoldingFace::Fold() {
     FoldPhase = Phase::Folding;
     PickFoldDirection();
     // The pivot starts on the rim on the side the face moves away from.
-    const Heading heading = kHeadings[static_cast<std::size_t>(s_.Direction)];
-    const double half = s_.Ball_Size / 2.0;
+    const Heading heading = kHeadings[static_cast<std::size_t>(Direction)];
+    const double half = g_.Ball_Size / 2.0;
     PivotX = fx - heading.x * CircleR - half;
     PivotY = fy - heading.y * CircleR - half;
-    const MoveList& list = kFoldLists[static_cast<std::size_t>(s_.Direction)];
+    const MoveList& list = kFoldLists[static_cast<std::size_t>(Direction)];
     SetFoldSpeeds(list);
     co_await FoldFace(list, 0);
 }
@@ -159,24 +163,24 @@ Task FoldingFace::Unfold() {
     PickFoldDirection();
     FoldPhase = Phase::Unfolding;
     stage_.Randomize();
-    const double R = s_.RadiusPx;
+    const double R = g_.RadiusPx;
     CircleR = std::floor(R + stage_.Rnd() * (3 * R + 1));
-    const UnfoldMove& move = kUnfoldLists[static_cast<std::size_t>(s_.Direction)];
+    const UnfoldMove& move = kUnfoldLists[static_cast<std::size_t>(Direction)];
     SetFoldSpeeds(move.list);
     // The new face lies beyond the gathering point, which is on its rim at the start position.
-    const Heading heading = kHeadings[static_cast<std::size_t>(s_.Direction)];
-    const double half = s_.Ball_Size / 2.0;
+    const Heading heading = kHeadings[static_cast<std::size_t>(Direction)];
+    const double half = g_.Ball_Size / 2.0;
     fx = ToInt16(PivotX + heading.x * CircleR + half);
     fy = ToInt16(PivotY + heading.y * CircleR + half);
     co_await FoldFace(move.list, move.start);
 }
 
 Task FoldingFace::Play() {
-    CircleR = s_.RadiusPx;
-    fx = ToInt16(s_.ClockCX);
-    fy = ToInt16(s_.ClockCY);
+    CircleR = g_.RadiusPx;
+    fx = ToInt16(g_.ClockCX);
+    fy = ToInt16(g_.ClockCY);
     // A fold that has begun is always followed by its unfold.
-    for (s_.CycleNo = 1; s_.CycleNo <= s_.M_Loop; ++s_.CycleNo) {
+    for (CycleNo = 1; CycleNo <= g_.M_Loop; ++CycleNo) {
         if (s_.StopShow) {
             break;
         }
@@ -184,7 +188,7 @@ Task FoldingFace::Play() {
         co_await Unfold();
     }
     stage_.LayNumeralsOnRing(Centre(), CircleR, s_.RingX, s_.RingY);
-    stage_.SetUpGlide({s_.RingX, s_.RingY}, {s_.BallX, s_.BallY}, kGlideFrames);
+    stage_.SetUpGlide({s_.RingX, s_.RingY}, {g_.BallX, g_.BallY}, kGlideFrames);
     co_await stage_.GlideNumerals();
     co_await stage_.RedrawStage();
 }

@@ -32,28 +32,34 @@ struct DialRun {
     }
 };
 
+// The centre of the circle the leader runs on.
+struct OrbitCentre {
+    double OrbitCX = 0;
+    double OrbitCY = 0;
+};
+
 // A wave: twice, the circle's centre moves back by 2R along the axis and the leader runs half a
 // circle; each wave carries the leader 4R on.
 struct WaveAxis {
-    double StageState::*centre;        // the circle centre's coordinate along the axis
-    double StageState::*clockCentre;   // the clock centre's coordinate along the axis
-    double StageState::*stageSize;     // the stage's extent along the axis
-    StageTable<12> StageState::*trail; // the trail places' coordinate along the axis
+    double OrbitCentre::*centre;        // the circle centre's coordinate along the axis
+    double StageGeometry::*clockCentre; // the clock centre's coordinate along the axis
+    double StageGeometry::*stageSize;   // the stage's extent along the axis
+    StageTable<12> StageState::*trail;  // the trail places' coordinate along the axis
     std::array<DialRun, 2> halves;
 };
 
 // Leftward: the upper half from three o'clock back to nine, then the lower half from three
 // o'clock through six to nine.
-constexpr WaveAxis kLeftward = {&StageState::OrbitCX,
-                                &StageState::ClockCX,
-                                &StageState::StageW,
+constexpr WaveAxis kLeftward = {&OrbitCentre::OrbitCX,
+                                &StageGeometry::ClockCX,
+                                &StageGeometry::StageW,
                                 &StageState::RingX,
                                 {{{14, -1, 30}, {16, +1, 30}}}};
 // Upward: the right half from six o'clock back to twelve, then the left half from six o'clock
 // through nine to twelve.
-constexpr WaveAxis kUpward = {&StageState::OrbitCY,
-                              &StageState::ClockCY,
-                              &StageState::StageH,
+constexpr WaveAxis kUpward = {&OrbitCentre::OrbitCY,
+                              &StageGeometry::ClockCY,
+                              &StageGeometry::StageH,
                               &StageState::RingY,
                               {{{29, -1, 30}, {31, +1, 30}}}};
 
@@ -89,15 +95,16 @@ enum class RunEnd { Finished, LeftTheStage, Stopped };
 // sends the trail home. It keeps its own dial step and rose values beside the stage's.
 class TrailOfWavesAndRoses {
   public:
-    explicit TrailOfWavesAndRoses(Stage& stage) : stage_(stage), s_(stage.state()) {}
+    explicit TrailOfWavesAndRoses(Stage& stage)
+        : stage_(stage), g_(stage.geometry()), s_(stage.state()) {}
 
     Task Play() {
-        const double R = s_.RadiusPx;
-        s_.OrbitCX = s_.ClockCX;
-        s_.OrbitCY = s_.ClockCY;
+        const double R = g_.RadiusPx;
+        orbit_.OrbitCX = g_.ClockCX;
+        orbit_.OrbitCY = g_.ClockCY;
         for (int k = 1; k <= kNumeralCount; ++k) {
-            s_.RingX[k] = s_.BallX[kTrailStartHome[k]];
-            s_.RingY[k] = s_.BallY[kTrailStartHome[k]];
+            s_.RingX[k] = g_.BallX[kTrailStartHome[k]];
+            s_.RingY[k] = g_.BallY[kTrailStartHome[k]];
         }
         // With a ring radius of 0 or below no wave carries the trail anywhere: the waves would
         // never end, so they are left out.
@@ -120,8 +127,8 @@ class TrailOfWavesAndRoses {
         if (!backFromTheLeft) {
             co_return false;
         }
-        s_.OrbitCX = s_.ClockCX;
-        s_.OrbitCY = s_.ClockCY;
+        orbit_.OrbitCX = g_.ClockCX;
+        orbit_.OrbitCY = g_.ClockCY;
         const RunEnd toTwelve = co_await Run(kRingToTwelve, nullptr);
         if (toTwelve == RunEnd::Stopped) {
             co_return false;
@@ -146,11 +153,11 @@ class TrailOfWavesAndRoses {
         if (end == RunEnd::Stopped) {
             co_return false;
         }
-        double& centre = s_.*axis.centre;
-        const double clockCentre = s_.*axis.clockCentre;
+        double& centre = orbit_.*axis.centre;
+        const double clockCentre = g_.*axis.clockCentre;
         for (int k = 1;; ++k) {
-            centre = clockCentre + 4 * s_.RadiusPx * k;
-            if (std::floor(centre) > std::floor(s_.*axis.stageSize)) {
+            centre = clockCentre + 4 * g_.RadiusPx * k;
+            if (std::floor(centre) > std::floor(g_.*axis.stageSize)) {
                 break;
             }
         }
@@ -165,7 +172,7 @@ class TrailOfWavesAndRoses {
 
     BasicTask<RunEnd> Wave(const WaveAxis& axis, const WaveAxis* leaving) {
         for (const DialRun& half : axis.halves) {
-            s_.*axis.centre -= 2 * s_.RadiusPx;
+            orbit_.*axis.centre -= 2 * g_.RadiusPx;
             const RunEnd end = co_await Run(half, leaving);
             if (end != RunEnd::Finished) {
                 co_return end;
@@ -194,16 +201,16 @@ class TrailOfWavesAndRoses {
     // in even cycles the stage is not cleared, so the trail paints the curves, each of them
     // after a gathering that clears the stage again. A press ends them at once.
     Task Roses() {
-        const double W = s_.StageW;
-        const double H = s_.StageH;
-        const double S = s_.Ball_Size;
+        const double W = g_.StageW;
+        const double H = g_.StageH;
+        const double S = g_.Ball_Size;
         s_.CircleCX = W / 2 + H / 2 - S / 2;
         s_.CircleCY = H / 2 - S / 2;
         co_await GatherTrail();
-        const double cycles = std::floor(s_.M_Loop / 3.0);
-        for (s_.CycleNo = 1; s_.CycleNo <= cycles; ++s_.CycleNo) {
+        const double cycles = std::floor(g_.M_Loop / 3.0);
+        for (CycleNo = 1; CycleNo <= cycles; ++CycleNo) {
             for (const RoseCurve& curve : kRoseCurves) {
-                if (s_.CycleNo % 2 == 0) {
+                if (CycleNo % 2 == 0) {
                     co_await GatherTrail();
                 }
                 RoseK = curve.k;
@@ -221,7 +228,8 @@ class TrailOfWavesAndRoses {
     // presented with the trail; the others draw the leader into the back buffer alone.
     Task TrailAlongCircle() {
         stage_.Clear();
-        const Place place = stage_.RingPlace({s_.OrbitCX, s_.OrbitCY}, WaveStep, s_.RadiusPx);
+        const Place place =
+            stage_.RingPlace({orbit_.OrbitCX, orbit_.OrbitCY}, WaveStep, g_.RadiusPx);
         s_.SpriteX = place.x;
         s_.SpriteY = place.y;
         stage_.Draw(kLeader, s_.SpriteX, s_.SpriteY);
@@ -233,13 +241,13 @@ class TrailOfWavesAndRoses {
 
     // The leader one step on the rose; every step is presented.
     Task TrailAlongRose() {
-        const double W = s_.StageW;
-        const double H = s_.StageH;
-        const double S = s_.Ball_Size;
+        const double W = g_.StageW;
+        const double H = g_.StageH;
+        const double S = g_.Ball_Size;
         RoseRho = std::cos(RoseT * RoseK) * H / 2;
         s_.SpriteX = W / 2 + std::cos(RoseT) * RoseRho - S / 2;
         s_.SpriteY = H / 2 + std::sin(RoseT) * RoseRho - S / 2;
-        if (s_.CycleNo % 2 != 0) {
+        if (CycleNo % 2 != 0) {
             stage_.Clear();
         }
         stage_.Draw(kLeader, s_.SpriteX, s_.SpriteY);
@@ -272,13 +280,16 @@ class TrailOfWavesAndRoses {
 
     // Numeral i glides home from trail place i; then the clock is redrawn.
     Task GlideHome() {
-        stage_.SetUpGlide({s_.RingX, s_.RingY}, {s_.BallX, s_.BallY}, kGlideFrames);
+        stage_.SetUpGlide({s_.RingX, s_.RingY}, {g_.BallX, g_.BallY}, kGlideFrames);
         co_await stage_.GlideNumerals();
         co_await stage_.RedrawStage();
     }
 
     Stage& stage_;
+    const StageGeometry& g_;
     StageState& s_;
+    OrbitCentre orbit_;
+    int CycleNo = 0;
     // The leader's dial step on its circle.
     std::int16_t WaveStep = 0;
     // The rose: parameter, factor and radius.

@@ -40,10 +40,11 @@ int ToInt16(double value) {
     return RoundHalfEven(std::clamp(value, double{kInt16Min}, double{kInt16Max}));
 }
 
-Stage::Stage(StageState& state, StageCanvas& canvas, platform::RandomSource& random,
-             const platform::TimeSource& time, platform::Resumer& resumer, FramePace* pace)
-    : state_(state), canvas_(canvas), random_(random), time_(time), resumer_(resumer), pace_(pace) {
-}
+Stage::Stage(const StageGeometry& geometry, StageState& state, StageCanvas& canvas,
+             platform::RandomSource& random, const platform::TimeSource& time,
+             platform::Resumer& resumer, FramePace* pace)
+    : geometry_(geometry), state_(state), canvas_(canvas), random_(random), time_(time),
+      resumer_(resumer), pace_(pace) {}
 
 void Stage::Clear() {
     canvas_.clear();
@@ -83,8 +84,8 @@ int Stage::RandomBelow(int k) {
 }
 
 void Stage::DrawAtHome(int sprite) {
-    const StageState& s = state_;
-    Draw(sprite, s.BallX[sprite], s.BallY[sprite]);
+    const StageGeometry& g = geometry_;
+    Draw(sprite, g.BallX[sprite], g.BallY[sprite]);
 }
 
 void Stage::DrawAtHome(SpriteRange sprites, int except) {
@@ -171,7 +172,8 @@ Task Stage::GlideSolo(int sprite, int frames, GlideSense sense, std::optional<Pl
 
 Task Stage::GlideNumeralsHome() {
     StageState& s = state_;
-    SetUpGlide({s.GlideX, s.GlideY}, {s.BallX, s.BallY}, kGlideFrames);
+    const StageGeometry& g = geometry_;
+    SetUpGlide({s.GlideX, s.GlideY}, {g.BallX, g.BallY}, kGlideFrames);
     co_await GlideNumerals();
     co_await RedrawStage();
 }
@@ -186,8 +188,9 @@ BasicTask<bool> Stage::StoppedGlidingHome() {
 
 Task Stage::MirrorNumeralRing() {
     StageState& s = state_;
+    const StageGeometry& g = geometry_;
     CopyPlaces({s.RingX, s.RingY}, s.FromX, s.FromY);
-    CopyPlaces({s.BallX, s.BallY}, s.SavedX, s.SavedY);
+    CopyPlaces({g.BallX, g.BallY}, s.SavedX, s.SavedY);
     Randomize();
     const NumeralMirror& mirror =
         RandomBelow(2) == 0 ? kMirrorAcrossTwelveSix : kMirrorAcrossThreeNine;
@@ -213,26 +216,27 @@ void Stage::MirrorAcrossRandomAxis() {
 }
 
 Place Stage::WallPlace(Wall wall) {
-    const StageState& s = state_;
+    const StageGeometry& g = geometry_;
     switch (wall) {
     case Wall::Top:
-        return {std::floor(Rnd() * s.StageW), 0};
+        return {std::floor(Rnd() * g.StageW), 0};
     case Wall::Right:
-        return {s.StageW - s.Ball_Size, std::floor(Rnd() * s.StageH)};
+        return {g.StageW - g.Ball_Size, std::floor(Rnd() * g.StageH)};
     case Wall::Bottom:
-        return {std::floor(Rnd() * s.StageW), s.StageH - s.Ball_Size};
+        return {std::floor(Rnd() * g.StageW), g.StageH - g.Ball_Size};
     case Wall::Left:
         break;
     }
-    return {0, std::floor(Rnd() * s.StageH)};
+    return {0, std::floor(Rnd() * g.StageH)};
 }
 
 Place Stage::RingPlace(Place centre, double dialPos, double radius) {
     StageState& s = state_;
+    const StageGeometry& g = geometry_;
     s.Angle = DialAngle(dialPos);
     s.OffsetX = std::floor(std::cos(s.Angle) * radius);
     s.OffsetY = std::floor(std::sin(s.Angle) * radius);
-    return {s.OffsetX + centre.x - s.Ball_Size / 2.0, s.OffsetY + centre.y - s.Ball_Size / 2.0};
+    return {s.OffsetX + centre.x - g.Ball_Size / 2.0, s.OffsetY + centre.y - g.Ball_Size / 2.0};
 }
 
 void Stage::LayNumeralsOnRing(Place centre, double radius, StageTable<12>& x, StageTable<12>& y) {
@@ -245,10 +249,11 @@ void Stage::LayNumeralsOnRing(Place centre, double radius, StageTable<12>& x, St
 
 Place Stage::RandomRingCentre() {
     StageState& s = state_;
+    const StageGeometry& g = geometry_;
     Randomize();
-    s.CircleCX = std::floor(s.RadiusPx + Rnd() * (s.StageW - 2 * s.RadiusPx + 1));
+    s.CircleCX = std::floor(g.RadiusPx + Rnd() * (g.StageW - 2 * g.RadiusPx + 1));
     Randomize();
-    s.CircleCY = std::floor(s.RadiusPx + Rnd() * (s.StageH - 2 * s.RadiusPx + 1));
+    s.CircleCY = std::floor(g.RadiusPx + Rnd() * (g.StageH - 2 * g.RadiusPx + 1));
     return {s.CircleCX, s.CircleCY};
 }
 
@@ -277,15 +282,16 @@ void ApplyIris(const StageState& s, StageCanvas& canvas) {
 
 Task Stage::IrisToClock() {
     StageState& s = state_;
+    const StageGeometry& g = geometry_;
     // The largest circle of the screen, centred across its width.
-    s.SavedX[0] = (s.StageW - s.StageH) / 2;
+    s.SavedX[0] = (g.StageW - g.StageH) / 2;
     s.SavedY[0] = 0;
-    s.SavedX[1] = s.StageH;
-    s.SavedY[1] = s.StageH;
+    s.SavedX[1] = g.StageH;
+    s.SavedY[1] = g.StageH;
     // Forty frames onto the circle round the clock: left edge at numeral 9, top at numeral 12.
-    const double stepX = (s.BallX[9] - (s.StageW - s.StageH) / 2) / 40;
-    const double stepY = s.BallY[12] / 40;
-    const double shrink = (s.StageH - (s.Ball_Size + 2 * s.RadiusPx)) / 40;
+    const double stepX = (g.BallX[9] - (g.StageW - g.StageH) / 2) / 40;
+    const double stepY = g.BallY[12] / 40;
+    const double shrink = (g.StageH - (g.Ball_Size + 2 * g.RadiusPx)) / 40;
     for (int frame = 1; frame <= 40; ++frame) {
         s.SavedX[0] += stepX;
         s.SavedY[0] += stepY;

@@ -79,14 +79,17 @@ class FramePace {
     virtual void frameHeld() = 0;
 };
 
-// The stage as the shows see it: the shared state, the drawing vocabulary with the rounding of
+// The stage as the shows see it: its measures and home places (read-only), the shared state, the
+// drawing vocabulary with the rounding of
 // places to whole pixels, the random source, and the shared drawing routines.
 class Stage {
   public:
     // Without a pace a frame is not held: the show goes on once the resumer lets it.
-    Stage(StageState& state, StageCanvas& canvas, platform::RandomSource& random,
-          const platform::TimeSource& time, platform::Resumer& resumer, FramePace* pace = nullptr);
+    Stage(const StageGeometry& geometry, StageState& state, StageCanvas& canvas,
+          platform::RandomSource& random, const platform::TimeSource& time,
+          platform::Resumer& resumer, FramePace* pace = nullptr);
 
+    const StageGeometry& geometry() const { return geometry_; }
     StageState& state() { return state_; }
 
     // The drawing vocabulary; places and sizes are rounded to the nearest pixel, halves to even.
@@ -165,6 +168,7 @@ class Stage {
     Task WaitForNextSecond();
 
   private:
+    const StageGeometry& geometry_;
     StageState& state_;
     StageCanvas& canvas_;
     platform::RandomSource& random_;

@@ -5,29 +5,35 @@
 
 namespace quelo {
 
-void LoadStage(StageState& state, const StageInput& input) {
+StageGeometry MeasureStage(const StageInput& input) {
+    StageGeometry g;
     const double perPixelX = std::max(1, input.twipsPerPixelX);
     const double perPixelY = std::max(1, input.twipsPerPixelY);
     const ClockSettings& s = input.settings;
-    state.StageW = input.screenPx.width();
-    state.StageH = input.screenPx.height();
-    state.ScreenCX = state.StageW / 2;
-    state.ScreenCY = state.StageH / 2;
+    g.StageW = input.screenPx.width();
+    g.StageH = input.screenPx.height();
+    g.ScreenCX = g.StageW / 2;
+    g.ScreenCY = g.StageH / 2;
     // Counted from the covered monitor's corner in twips first, so that a clock plays the same
     // frames on any monitor.
     const double originX = input.screenOriginPx.x() * perPixelX;
     const double originY = input.screenOriginPx.y() * perPixelY;
-    state.ClockCX = (s.FormX - originX) / perPixelX;
-    state.ClockCY = (s.FormY - originY) / perPixelY;
-    state.RadiusPx = s.Hankei / perPixelX;
-    state.Ball_Size = s.Ball_Size;
-    state.M_Color_B = s.M_Color_B;
-    state.M_Loop = s.M_Loop;
-    state.NumeralsShowNumbers = s.Moji[kNumerals];
+    g.ClockCX = (s.FormX - originX) / perPixelX;
+    g.ClockCY = (s.FormY - originY) / perPixelY;
+    g.RadiusPx = s.Hankei / perPixelX;
+    g.Ball_Size = s.Ball_Size;
+    g.M_Color_B = s.M_Color_B;
+    g.M_Loop = s.M_Loop;
+    g.NumeralsShowNumbers = s.Moji[kNumerals];
     for (int i = 1; i <= kBallCount; ++i) {
-        state.BallX[i] = (input.ballTopLeftTwips[i].x() - originX) / perPixelX;
-        state.BallY[i] = (input.ballTopLeftTwips[i].y() - originY) / perPixelY;
+        g.BallX[i] = (input.ballTopLeftTwips[i].x() - originX) / perPixelX;
+        g.BallY[i] = (input.ballTopLeftTwips[i].y() - originY) / perPixelY;
     }
+    return g;
+}
+
+void LoadStage(StageGeometry& geometry, StageState& state, const StageInput& input) {
+    geometry = MeasureStage(input);
     state.ShowHour = input.showHour;
     state.StopShow = false;
 }

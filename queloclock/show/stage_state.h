@@ -33,11 +33,9 @@ struct StageInput {
     int showHour = 0;
 };
 
-// Everything the stage and its shows share: geometry, sprite home places, working tables,
-// counters and the stop flag, named as the shows name them. Loading the stage resets only the
-// geometry, the home places and StopShow; each show sets a working value before reading it.
-struct StageState {
-    // Geometry, in pixels.
+// The stage's measures and the sprites' home places, in pixels, named as the shows name them:
+// set when the stage loads and read-only for the shows.
+struct StageGeometry {
     double StageW = 0;
     double StageH = 0;
     double ScreenCX = 0;
@@ -49,9 +47,16 @@ struct StageState {
     platform::BgrColour M_Color_B = 0;
     int M_Loop = 0;
     bool NumeralsShowNumbers = false; // Moji(1)
+    // The home places: the top-left corners of the fifteen ball windows.
     StageTable<15> BallX{};
     StageTable<15> BallY{};
+};
 
+// What the stage routines and the shows share while a show runs: the hours, the stop flag, and
+// the working tables and counters the routines read or leave behind, named as the shows name
+// them. A show keeps its other working values itself. Loading the stage resets only ShowHour and
+// StopShow; each show sets a working value before reading it.
+struct StageState {
     int ShowHour = 0;
     int StageHour = 0;
     bool StopShow = false;
@@ -67,34 +72,24 @@ struct StageState {
     StageTable<12> FromY{};
     StageTable<12> SavedX{}; // elements 0 and 1: the iris ellipse's left and width
     StageTable<12> SavedY{}; // elements 0 and 1: the iris ellipse's top and height
-    StageTable<15> TargetX{};
-    StageTable<15> TargetY{};
-    StageTable<12> DialPos{};
-    StageTable<12> NumeralR{};
 
     // Counters and working values. The shared routines run their loops on LoopI and LoopJ, so a
     // caller's own use of them does not survive a call.
     double LoopI = 0;
     double LoopJ = 0;
-    int CycleNo = 0;
     double Angle = 0;
     double OffsetX = 0;
     double OffsetY = 0;
     double CircleCX = 0;
     double CircleCY = 0;
-    double OrbitCX = 0;
-    double OrbitCY = 0;
     double SpriteX = 0;
     double SpriteY = 0;
-    double OrbitR = 0;
-    int Direction = 0;
-    double Phase = 0;
 };
 
 // Calls visit(name, values) for every working table and value above (a table as a span of its
-// elements, a single value as a span of one), that is everything but the geometry, the home
-// places, ShowHour, StageHour and StopShow: what the tests fill with garbage to prove that a
-// show sets each value before it reads it. A new working value gets its line here.
+// elements, a single value as a span of one), that is everything but ShowHour, StageHour and
+// StopShow: what the tests fill with garbage to prove that a show sets each value before it
+// reads it. A new working value gets its line here.
 template <typename Visit> void ForEachWorkingValue(StageState& s, Visit&& visit) {
     visit("GlideX", std::span<double>(s.GlideX));
     visit("GlideY", std::span<double>(s.GlideY));
@@ -106,29 +101,23 @@ template <typename Visit> void ForEachWorkingValue(StageState& s, Visit&& visit)
     visit("FromY", std::span<double>(s.FromY));
     visit("SavedX", std::span<double>(s.SavedX));
     visit("SavedY", std::span<double>(s.SavedY));
-    visit("TargetX", std::span<double>(s.TargetX));
-    visit("TargetY", std::span<double>(s.TargetY));
-    visit("DialPos", std::span<double>(s.DialPos));
-    visit("NumeralR", std::span<double>(s.NumeralR));
     visit("LoopI", std::span<double>(&s.LoopI, 1));
     visit("LoopJ", std::span<double>(&s.LoopJ, 1));
-    visit("CycleNo", std::span<int>(&s.CycleNo, 1));
     visit("Angle", std::span<double>(&s.Angle, 1));
     visit("OffsetX", std::span<double>(&s.OffsetX, 1));
     visit("OffsetY", std::span<double>(&s.OffsetY, 1));
     visit("CircleCX", std::span<double>(&s.CircleCX, 1));
     visit("CircleCY", std::span<double>(&s.CircleCY, 1));
-    visit("OrbitCX", std::span<double>(&s.OrbitCX, 1));
-    visit("OrbitCY", std::span<double>(&s.OrbitCY, 1));
     visit("SpriteX", std::span<double>(&s.SpriteX, 1));
     visit("SpriteY", std::span<double>(&s.SpriteY, 1));
-    visit("OrbitR", std::span<double>(&s.OrbitR, 1));
-    visit("Direction", std::span<int>(&s.Direction, 1));
-    visit("Phase", std::span<double>(&s.Phase, 1));
 }
 
-// The stage's load: geometry from the screen and the settings, home places from the ball
-// windows' places, ShowHour, and StopShow cleared. The working values keep what they hold.
-void LoadStage(StageState& state, const StageInput& input);
+// The stage's measures from the screen and the settings, and the home places from the ball
+// windows' places.
+StageGeometry MeasureStage(const StageInput& input);
+
+// The stage's load: its measures as MeasureStage gives them, ShowHour, and StopShow cleared.
+// The working values keep what they hold.
+void LoadStage(StageGeometry& geometry, StageState& state, const StageInput& input);
 
 } // namespace quelo

@@ -14,10 +14,10 @@ namespace quelo {
 
 // The show that plays: the stage it draws on (through a recorder when it is traced) and its task.
 struct StageWindow::Show {
-    Show(StageState& state, StageCanvas& screen, const platform::Services& services,
-         FramePace& pace, bool traced)
+    Show(const StageGeometry& geometry, StageState& state, StageCanvas& screen,
+         const platform::Services& services, FramePace& pace, bool traced)
         : recorder(screen), random(services.random),
-          stage(state, traced ? static_cast<StageCanvas&>(recorder) : screen,
+          stage(geometry, state, traced ? static_cast<StageCanvas&>(recorder) : screen,
                 traced ? static_cast<platform::RandomSource&>(random) : services.random,
                 services.time, services.resumer, &pace),
           task(RunDispatcher(stage)) {}
@@ -46,7 +46,7 @@ void StageWindow::open(const StageInput& input) {
         return;
     }
     show_.reset();
-    LoadStage(state_, input);
+    LoadStage(geometry_, state_, input);
     stopFrame_.reset();
     if (!traceFile_.isEmpty()) {
         input_ = input;
@@ -62,9 +62,9 @@ void StageWindow::open(const StageInput& input) {
     // After the stage shows, so that frames go to the native window it shows in.
     presenter_ = std::make_unique<StagePresenter>(*this, size);
     buffer_ = std::make_unique<StageBackBuffer>(
-        size, state_.M_Color_B, state_.Ball_Size, input.sprites,
+        size, geometry_.M_Color_B, geometry_.Ball_Size, input.sprites,
         ClipboardPicture(services_.clipboard, size, services_.screen.devicePixelRatio(monitor),
-                         state_.M_Color_B),
+                         geometry_.M_Color_B),
         StageBackBuffer::Updates::ChangedAreas,
         [this](const QRegion& changed) { showFrame(changed); }, presenter_->backBufferMemory());
     timer1_.start();
@@ -82,7 +82,8 @@ QImage StageWindow::currentPicture() const {
 
 void StageWindow::runDispatcher() {
     FramePace& pace = *this;
-    show_ = std::make_unique<Show>(state_, *buffer_, services_, pace, !traceFile_.isEmpty());
+    show_ =
+        std::make_unique<Show>(geometry_, state_, *buffer_, services_, pace, !traceFile_.isEmpty());
     frameClock_.start();
     show_->task.start([this] { showEnded(); });
 }

@@ -72,6 +72,7 @@ class StageWindow final : public QWidget, private FramePace {
     QTime openedAt_;
     // The frame a press set StopShow at (0: before the first recorded frame).
     std::optional<int> stopFrame_;
+    StageGeometry geometry_;
     StageState state_;
     // Before the buffer, whose pixels may live in the presenter's memory.
     std::unique_ptr<StagePresenter> presenter_;

@@ -16,7 +16,7 @@ void Repaint(QImage& screen, const StageBackBuffer& buffer, const QRegion& regio
 
 } // namespace
 
-ComparingCanvas::ComparingCanvas(QSize size, const quelo::StageState& s,
+ComparingCanvas::ComparingCanvas(QSize size, const quelo::StageGeometry& s,
                                  const std::array<platform::Raster, quelo::kBallCount + 1>& sprites,
                                  const platform::Raster& photograph) {
     for (std::size_t k = 0; k < 2; ++k) {

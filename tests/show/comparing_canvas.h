@@ -15,7 +15,7 @@ namespace showtest {
 // After every present the two screens and the two back buffers must be the same.
 class ComparingCanvas final : public quelo::StageCanvas {
   public:
-    ComparingCanvas(QSize size, const quelo::StageState& s,
+    ComparingCanvas(QSize size, const quelo::StageGeometry& s,
                     const std::array<platform::Raster, quelo::kBallCount + 1>& sprites,
                     const platform::Raster& photograph);
 

@@ -77,15 +77,15 @@ TEST(HourShow10, OddMovesMakeLargeLeftRightMirrorsAndEvenOnesNormalTopBottomMirr
 
 TEST(HourShow10, EachMoveStartsFromTheUnmirroredPlacesOfTheFaceBefore) {
     Hour10Run run(10, {0.3, 0.8});
-    const auto& s = run.state();
+    const auto& g = run.geometry();
     const auto near = [](QPoint a, double x, double y) {
         return std::abs(a.x() - x) <= 1 && std::abs(a.y() - y) <= 1;
     };
     for (int i = 1; i <= 12; ++i) {
         // The first move glides from home, a twentieth of the way per frame.
         const QPoint end = run.at(20, i);
-        EXPECT_TRUE(near(run.at(1, i), s.BallX[i] + (end.x() - s.BallX[i]) / 20,
-                         s.BallY[i] + (end.y() - s.BallY[i]) / 20))
+        EXPECT_TRUE(near(run.at(1, i), g.BallX[i] + (end.x() - g.BallX[i]) / 20,
+                         g.BallY[i] + (end.y() - g.BallY[i]) / 20))
             << i;
         // The second starts on face place i, where numeral kLeftRight[i] stood at the
         // end of the first: the numerals jump to the unmirrored face.

@@ -53,9 +53,9 @@ TEST(HourShow11, TheFirstTumbleDrawsTheLineThroughThePivotsHomePlace) {
     };
     for (const Case& c : cases) {
         Hour11Run run(10, {c.rnd});
-        const auto& s = run.state();
-        const double px = s.BallX[c.pivot];
-        const double py = s.BallY[c.pivot];
+        const auto& g = run.geometry();
+        const double px = g.BallX[c.pivot];
+        const double py = g.BallY[c.pivot];
         // Positions 1.5 sprites apart along the line; position 12 on the pivot's place.
         TraceFrame line{{TraceOp::kClear}};
         for (int v = 1; v <= 12; ++v) {
@@ -66,15 +66,15 @@ TEST(HourShow11, TheFirstTumbleDrawsTheLineThroughThePivotsHomePlace) {
                 {TraceOp::kDraw, c.order[static_cast<std::size_t>(v)], Pixel(x), Pixel(y)});
         }
         for (int hand = 13; hand <= 15; ++hand) {
-            line.push_back({TraceOp::kDraw, hand, Pixel(s.BallX[hand]), Pixel(s.BallY[hand])});
+            line.push_back({TraceOp::kDraw, hand, Pixel(g.BallX[hand]), Pixel(g.BallY[hand])});
         }
         EXPECT_EQ(run.frame(11), line) << c.pivot;
         // The line is seen for two frames: the tenth glide frame has reached it.
         EXPECT_EQ(run.frame(10), line) << c.pivot;
         // The tumble leaves the face mirrored across the line, the pivot where it was.
         for (int n = 1; n <= 12; ++n) {
-            const double x = c.column ? 2 * px - s.BallX[n] : s.BallX[n];
-            const double y = c.column ? s.BallY[n] : 2 * py - s.BallY[n];
+            const double x = c.column ? 2 * px - g.BallX[n] : g.BallX[n];
+            const double y = c.column ? g.BallY[n] : 2 * py - g.BallY[n];
             EXPECT_NEAR(run.at(21, n).x(), x, 1) << c.pivot << " numeral " << n;
             EXPECT_NEAR(run.at(21, n).y(), y, 1) << c.pivot << " numeral " << n;
         }

@@ -25,8 +25,8 @@ struct Hour12Run : ShowRun {
         return {op.x, op.y};
     }
     QPoint home(int numeral) const {
-        const auto& s = state();
-        return {Pixel(s.BallX[numeral]), Pixel(s.BallY[numeral])};
+        const auto& g = geometry();
+        return {Pixel(g.BallX[numeral]), Pixel(g.BallY[numeral])};
     }
     // The frames of the snake: all but the 20 of the glide home and the redraw.
     int snakeFrames() const { return frameCount() - 21; }

@@ -30,7 +30,7 @@ TEST(HourShow1, OneCycleGoesToTheWallsHomeRedrawsAndCrossesOverAtHome) {
     EXPECT_TRUE(run.allAtHome(61));
     // The hands never move.
     for (int f = 2; f <= 61; f += 7) {
-        EXPECT_EQ(DrawOf(run.frame(f), 14)->x, Pixel(run.state().BallX[14]));
+        EXPECT_EQ(DrawOf(run.frame(f), 14)->x, Pixel(run.geometry().BallX[14]));
     }
 }
 

@@ -53,8 +53,8 @@ TEST(HourShow5, TheWheelStartsOnTheClockAndMovesRightAndDownAtRingSize) {
     // Hands at home, after the numerals, at full size.
     const TraceFrame& first = run.frame(1);
     ASSERT_EQ(first.size(), 1u + 12 + 3);
-    EXPECT_EQ(first[13], (TraceOp{TraceOp::kDraw, 13, Pixel(run.state().BallX[13]),
-                                  Pixel(run.state().BallY[13])}));
+    EXPECT_EQ(first[13], (TraceOp{TraceOp::kDraw, 13, Pixel(run.geometry().BallX[13]),
+                                  Pixel(run.geometry().BallY[13])}));
 }
 
 TEST(HourShow5, TurnsAtAnEdgeWithTheRingRadiusAsMargin) {
@@ -104,10 +104,10 @@ TEST(HourShow5, APressDuringAShrinkGlidesTheNumeralsHomeAtFullSize) {
         const TraceOp last = *DrawOf(run.frame(glideStart - 1), 3);
         EXPECT_EQ(last, (TraceOp{TraceOp::kZoomed, 3, 865, 682, 21}));
         // The corner 864.6875 moves a twentieth of the way to numeral 3's home.
-        const double homeX = run.state().BallX[3];
+        const double homeX = run.geometry().BallX[3];
         const TraceOp first = *DrawOf(run.frame(glideStart), 3);
         EXPECT_EQ(first, (TraceOp{TraceOp::kDraw, 3, Pixel(864.6875 - (864.6875 - homeX) / 20),
-                                  Pixel(681.6875 - (681.6875 - run.state().BallY[3]) / 20)}));
+                                  Pixel(681.6875 - (681.6875 - run.geometry().BallY[3]) / 20)}));
         EXPECT_TRUE(run.allAtHome(glideStart + 19)) << stopAt;
         EXPECT_TRUE(IsRedraw(run.frame(glideStart + 20))) << stopAt;
     }
@@ -159,15 +159,16 @@ TEST(HourShow5, RingsOfNoOrAWildRadiusAndAClockFarOffStillEnd) {
 // The picture a real back buffer holds after the show of hour 5, or after a plain redraw of the
 // clock alone.
 QImage BackBufferAfter(const ClockSetup& clock, bool playShow) {
+    quelo::StageGeometry geometry;
     quelo::StageState state;
-    quelo::LoadStage(state, quelo::ClockSetupInput(clock));
+    quelo::LoadStage(geometry, state, quelo::ClockSetupInput(clock));
     quelo::StageBackBuffer buffer(clock.screenPx, 0, clock.ballSize,
                                   DistinctSprites(clock.ballSize, 0), platform::Raster(),
                                   quelo::StageBackBuffer::Updates::ChangedAreas, {});
     buffer.hidePhotograph();
     platform::ScriptedRandom random({0.999});
     quelo::WaitingClock waits(clock.handsAt);
-    quelo::Stage stage(state, buffer, random, waits, waits);
+    quelo::Stage stage(geometry, state, buffer, random, waits, waits);
     if (playShow) {
         platform::RunToEnd(quelo::HourShow5(stage));
     } else {

@@ -21,16 +21,16 @@ TEST(HourShow6, TheFirstFrameDriftsFivePixelsAndCrossesATenthOfTheWay) {
     // j0 = 11: the mirror across the 12-6 axis, numeral i heading for home place 12 - i.
     ShowRun run(HourSix(1, {10.5 / 12}));
     run.playShow();
-    const auto& s = run.state();
+    const auto& g = run.geometry();
     for (int i = 1; i <= 12; ++i) {
         const int place = i == 12 ? 12 : 12 - i;
-        const double x = s.BallX[i] - (s.BallX[i] - s.BallX[place]) / 10 + 5;
-        const double y = s.BallY[i] - (s.BallY[i] - s.BallY[place]) / 10 + 5;
+        const double x = g.BallX[i] - (g.BallX[i] - g.BallX[place]) / 10 + 5;
+        const double y = g.BallY[i] - (g.BallY[i] - g.BallY[place]) / 10 + 5;
         EXPECT_EQ(*DrawOf(run.frame(1), i), (TraceOp{TraceOp::kDraw, i, Pixel(x), Pixel(y)})) << i;
     }
     // 12 and 6 stay on their own places, only drifting.
     EXPECT_EQ(*DrawOf(run.frame(10), 6),
-              (TraceOp{TraceOp::kDraw, 6, Pixel(s.BallX[6] + 50), Pixel(s.BallY[6] + 50)}));
+              (TraceOp{TraceOp::kDraw, 6, Pixel(g.BallX[6] + 50), Pixel(g.BallY[6] + 50)}));
 }
 
 // The clock in the middle of 1024 x 768 with the default ring: numeral 3's home left edge is

@@ -121,8 +121,8 @@ TEST(HourShow7, WithoutACycleTheNumeralsGlideHomeFromTheFirstFace) {
         ASSERT_EQ(run.frameCount(), 20 + 1) << c.loop;
         for (int i = 1; i <= 12; ++i) {
             const TraceOp op = *DrawOf(run.frame(1), i);
-            EXPECT_LE(std::abs(op.x - Pixel(run.state().BallX[i])), 1) << i;
-            EXPECT_LE(std::abs(op.y - Pixel(run.state().BallY[i])), 1) << i;
+            EXPECT_LE(std::abs(op.x - Pixel(run.geometry().BallX[i])), 1) << i;
+            EXPECT_LE(std::abs(op.y - Pixel(run.geometry().BallY[i])), 1) << i;
         }
         EXPECT_TRUE(run.allAtHome(20));
         EXPECT_TRUE(IsRedraw(run.frame(21)));

@@ -38,7 +38,7 @@ TEST(HourShow8, EachCycleGlidesIntoARowOrColumnThenOntoARingElsewhere) {
     EXPECT_TRUE(IsRedraw(run.frame(81)));
     // The hands stay at home throughout.
     for (int f = 1; f <= 80; f += 13) {
-        EXPECT_EQ(DrawOf(run.frame(f), 15)->y, Pixel(run.state().BallY[15]));
+        EXPECT_EQ(DrawOf(run.frame(f), 15)->y, Pixel(run.geometry().BallY[15]));
     }
 }
 

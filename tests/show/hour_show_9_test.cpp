@@ -33,8 +33,8 @@ TraceOp LastDrawOf(const ShowRun& run, int number, int sprite) {
 bool NearHome(const ShowRun& run, int number, int tolerance) {
     for (int i = 1; i <= 12; ++i) {
         const TraceOp drawn = LastDrawOf(run, number, i);
-        if (std::abs(drawn.x - Pixel(run.state().BallX[i])) > tolerance ||
-            std::abs(drawn.y - Pixel(run.state().BallY[i])) > tolerance) {
+        if (std::abs(drawn.x - Pixel(run.geometry().BallX[i])) > tolerance ||
+            std::abs(drawn.y - Pixel(run.geometry().BallY[i])) > tolerance) {
             return false;
         }
     }
@@ -77,7 +77,7 @@ int ClearCount(const TraceFrame& frame) {
 TEST(HourShow9, TheFirstFrameHoldsFourStepsDrawnUnseenAndTheTrailBehindTheLeader) {
     ShowRun run(HourNine(1));
     run.playShow();
-    const auto& s = run.state();
+    const auto& g = run.geometry();
     const TraceFrame& first = run.frame(1);
     // Dial steps 14 to 10 on a circle 2R left of the clock centre (512, 384), R = 53.3: each
     // step clears and draws the leader; only step 10 is presented, with the trail.
@@ -92,13 +92,13 @@ TEST(HourShow9, TheFirstFrameHoldsFourStepsDrawnUnseenAndTheTrailBehindTheLeader
     const int ahead[] = {9, 8, 7, 6, 5, 4, 3, 2, 1, 12, 11};
     for (int k = 0; k < 11; ++k) {
         EXPECT_EQ(first[static_cast<std::size_t>(10 + k)],
-                  (TraceOp{TraceOp::kDraw, numeral[k], Pixel(s.BallX[ahead[k]]),
-                           Pixel(s.BallY[ahead[k]])}));
+                  (TraceOp{TraceOp::kDraw, numeral[k], Pixel(g.BallX[ahead[k]]),
+                           Pixel(g.BallY[ahead[k]])}));
     }
     // The next frame: the trail has moved up one place, 8 on the leader's last place.
     EXPECT_EQ(LastDrawOf(run, 2, 8), (TraceOp{TraceOp::kDraw, 8, 439, 344}));
     EXPECT_EQ(LastDrawOf(run, 2, 7),
-              (TraceOp{TraceOp::kDraw, 7, Pixel(s.BallX[9]), Pixel(s.BallY[9])}));
+              (TraceOp{TraceOp::kDraw, 7, Pixel(g.BallX[9]), Pixel(g.BallY[9])}));
 }
 
 TEST(HourShow9, TheWavesEndWithEveryNumeralOnItsHomeAndTheGatheringPullsThemFromTrailPlaces) {
@@ -180,13 +180,14 @@ TEST(HourShow9, EveryPresentShowsWhatAFullRepaintOfTheBackBufferShows) {
         quelo::StageInput input =
             quelo::ClockSetupInput({.screenPx = screen, .loop = 6, .hour = 9});
         input.settings.M_Color_B = 0x203040;
+        quelo::StageGeometry geometry;
         quelo::StageState state;
-        quelo::LoadStage(state, input);
-        ComparingCanvas canvas(screen, state, DistinctSprites(25, state.M_Color_B),
+        quelo::LoadStage(geometry, state, input);
+        ComparingCanvas canvas(screen, geometry, DistinctSprites(25, geometry.M_Color_B),
                                Gradient(screen));
         platform::ScriptedRandom random({0.5});
         quelo::WaitingClock clock(QTime(3, 0));
-        quelo::Stage stage(state, canvas, random, clock, clock);
+        quelo::Stage stage(geometry, state, canvas, random, clock, clock);
         stage.HidePhotograph();
         platform::RunToEnd(quelo::HourShow9(stage));
         EXPECT_GT(canvas.frames, 2 * 962 + 60);
@@ -220,7 +221,7 @@ TEST(HourShow9, AStopInAnyPhaseGlidesTheTrailHomeAndRedrawsTheClock) {
     for (const Case& c : cases) {
         ShowRun run(HourNine(10, c.stopAt));
         run.playShow();
-        const auto& s = run.state();
+        const auto& g = run.geometry();
         ASSERT_EQ(run.frameCount(), c.lastShowFrame + 20 + 1) << c.phase;
         EXPECT_TRUE(run.allAtHome(c.lastShowFrame + 20)) << c.phase;
         EXPECT_TRUE(IsRedraw(run.frame(c.lastShowFrame + 21))) << c.phase;
@@ -228,8 +229,8 @@ TEST(HourShow9, AStopInAnyPhaseGlidesTheTrailHomeAndRedrawsTheClock) {
         if (c.lastShowFrame < 3092 && !IsGlide(run, c.lastShowFrame)) {
             const TraceOp leader = LastDrawOf(run, c.lastShowFrame, 9);
             const TraceOp one = LastDrawOf(run, c.lastShowFrame + 1, 1);
-            EXPECT_NEAR(one.x, leader.x + (s.BallX[1] - leader.x) / 20, 1) << c.phase;
-            EXPECT_NEAR(one.y, leader.y + (s.BallY[1] - leader.y) / 20, 1) << c.phase;
+            EXPECT_NEAR(one.x, leader.x + (g.BallX[1] - leader.x) / 20, 1) << c.phase;
+            EXPECT_NEAR(one.y, leader.y + (g.BallY[1] - leader.y) / 20, 1) << c.phase;
         }
     }
 }

@@ -113,7 +113,7 @@ TEST(RecordingCanvas, RecordsWhatTheTracerPrintsAndPassesEverythingOn) {
     platform::ScriptedRandom source(setup.rnd);
     quelo::RecordingRandom random(source);
     quelo::WaitingClock clock(QTime(3, 0, 0));
-    quelo::Stage stage(live.state(), recorder, random, clock, clock);
+    quelo::Stage stage(live.geometry(), live.state(), recorder, random, clock, clock);
     platform::RunToEnd(quelo::RunDispatcher(stage));
 
     EXPECT_EQ(recorder.frames(), traced.frames());

@@ -27,7 +27,7 @@ inline QPoint PlaceIn(const ShowRun& run, int frame, int sprite) {
 
 inline QPointF HomeOf(const ShowRun& run, int sprite) {
     const auto i = static_cast<std::size_t>(sprite);
-    return {run.state().BallX[i], run.state().BallY[i]};
+    return {run.geometry().BallX[i], run.geometry().BallY[i]};
 }
 
 using NumeralPlaces = std::array<QPointF, quelo::kNumeralCount + 1>;

@@ -34,10 +34,10 @@ TEST(OpeningEffects, EachEndsWithTheClockRedrawnAfterItsFrames) {
         ASSERT_EQ(run.frameCount(), c.frames) << static_cast<int>(c.effect);
         EXPECT_TRUE(IsRedraw(run.frames().back()));
         // The other fourteen stand at home in every frame but the redraw.
-        const auto& s = run.state();
+        const auto& g = run.geometry();
         for (const TraceFrame& frame : run.frames()) {
             if (const auto other = DrawOf(frame, 11); other && frame.size() > 2) {
-                EXPECT_EQ(other->x, Pixel(s.BallX[11]));
+                EXPECT_EQ(other->x, Pixel(g.BallX[11]));
             }
         }
     }
@@ -66,8 +66,8 @@ TEST(HourBallZoom, FliesFirstToAWallOnTheFarSideOfTheScreen) {
             ClockSetup setup;
             setup.formTwips = c.form;
             ShowRun run(Effect(setup, c.h, {coin == 0 ? 0.25 : 0.75, 0.5}));
-            const auto& s = run.state();
-            ASSERT_TRUE(!c.onMiddleLine || s.BallX[c.h] == s.ScreenCX);
+            const auto& g = run.geometry();
+            ASSERT_TRUE(!c.onMiddleLine || g.BallX[c.h] == g.ScreenCX);
             platform::RunToEnd(quelo::HourBallZoom(run.stage()));
             const TraceOp atWall = *DrawOf(run.frame(10), c.h);
             const Wall expected = coin == 0 ? c.coin0 : c.coin1;
@@ -118,12 +118,11 @@ TEST(HourBallSpiral, ReturnsToItsOwnClockAngleRoundTheClockCentre) {
         setup.formTwips = QPoint(3005, 9005);
         ShowRun run(Effect(setup, 4, {direction}));
         platform::RunToEnd(quelo::HourBallSpiral(run.stage()));
-        const auto& s = run.state();
-        const QPoint offset = quelo::PolarOffset(quelo::DialAngle(20), s.RadiusPx);
+        const auto& g = run.geometry();
+        const QPoint offset = quelo::PolarOffset(quelo::DialAngle(20), g.RadiusPx);
         const TraceOp last = *DrawOf(run.frame(210), 4);
-        EXPECT_EQ(last.x, Pixel(offset.x() + s.ClockCX - 12.5));
-        EXPECT_EQ(last.y, Pixel(offset.y() + s.ClockCY - 12.5));
-        EXPECT_EQ(s.DialPos[4], 20);
+        EXPECT_EQ(last.x, Pixel(offset.x() + g.ClockCX - 12.5));
+        EXPECT_EQ(last.y, Pixel(offset.y() + g.ClockCY - 12.5));
     }
 }
 
@@ -143,9 +142,9 @@ TEST(HourBallOrbit, ModeTwoTurnsOverLikeACoin) {
         setup.ballSize = c.ballSize;
         ShowRun run(Effect(setup, 3, {0.5}));
         platform::RunToEnd(quelo::HourBallOrbit(run.stage(), 2));
-        const auto& s = run.state();
-        const double axisX = 0.8 * s.StageW / 2;
-        const double axisY = 0.3 * s.StageH / 2;
+        const auto& g = run.geometry();
+        const double axisX = 0.8 * g.StageW / 2;
+        const double axisY = 0.3 * g.StageH / 2;
         int without = 0;
         int mirrored = 0;
         for (int f = kFirstLapFrame; f <= kLastLapFrame; ++f) {
@@ -158,8 +157,8 @@ TEST(HourBallOrbit, ModeTwoTurnsOverLikeACoin) {
             mirrored += drawn->size < 0 ? 1 : 0;
             // Centred on the ellipse whatever the sign of the size.
             const double a = 0.05 * ((f - kFirstLapFrame) % 126);
-            EXPECT_NEAR(drawn->x + drawn->size / 2.0, std::cos(a) * axisX + s.ScreenCX, 1.0);
-            EXPECT_NEAR(drawn->y + drawn->size / 2.0, std::sin(a) * axisY + s.ScreenCY, 1.0);
+            EXPECT_NEAR(drawn->x + drawn->size / 2.0, std::cos(a) * axisX + g.ScreenCX, 1.0);
+            EXPECT_NEAR(drawn->y + drawn->size / 2.0, std::sin(a) * axisY + g.ScreenCY, 1.0);
         }
         EXPECT_EQ(without, c.framesWithoutTheNumeral) << "ball size " << c.ballSize;
         EXPECT_GT(mirrored, 100) << "ball size " << c.ballSize;

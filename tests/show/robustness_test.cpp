@@ -40,8 +40,9 @@ TEST(ShowsAtTheEdges, EveryShowEnds) {
                 setup.formTwips = c.form;
                 setup.hour = hour;
                 const quelo::StageInput input = quelo::ClockSetupInput(setup);
+                quelo::StageGeometry geometry;
                 quelo::StageState state;
-                quelo::LoadStage(state, input);
+                quelo::LoadStage(geometry, state, input);
                 int frames = 0;
                 quelo::StageBackBuffer buffer(setup.screenPx, 0, c.ballSize,
                                               DistinctSprites(c.ballSize, 0), platform::Raster(),
@@ -53,7 +54,7 @@ TEST(ShowsAtTheEdges, EveryShowEnds) {
                                               });
                 platform::ScriptedRandom random({0.999, 0.0, 0.5});
                 quelo::WaitingClock clock(QTime(23, 59, 59));
-                quelo::Stage stage(state, buffer, random, clock, clock);
+                quelo::Stage stage(geometry, state, buffer, random, clock, clock);
                 platform::RunToEnd(stage.IrisToClock());
                 stage.HidePhotograph();
                 platform::RunToEnd(quelo::PlayShowFromRedraw(stage, effect));

@@ -63,8 +63,8 @@ std::string ShowRun::traceText() const {
 
 bool ShowRun::atHomeOf(int number, int i, int j) const {
     const auto drawn = DrawOf(frame(number), i);
-    const auto& s = state();
-    return drawn && drawn->x == Pixel(s.BallX[j]) && drawn->y == Pixel(s.BallY[j]);
+    const auto& g = geometry();
+    return drawn && drawn->x == Pixel(g.BallX[j]) && drawn->y == Pixel(g.BallY[j]);
 }
 
 bool ShowRun::allAtHome(int number) const {

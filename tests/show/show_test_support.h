@@ -60,6 +60,7 @@ class ShowRun {
     ShowRun& playFromRedraw(std::optional<OpeningEffect> opening = OpeningEffect::None);
 
     quelo::Stage& stage() { return headless_.stage(); }
+    const quelo::StageGeometry& geometry() const { return headless_.geometry(); }
     quelo::StageState& state() { return headless_.state(); }
     const quelo::StageState& state() const { return headless_.state(); }
     const quelo::TraceCanvas& trace() const { return headless_.trace(); }

@@ -31,13 +31,14 @@ TEST(StageBackBuffer, UpdatingOnlyWhatChangedShowsWhatAFullRepaintShows) {
         setup.formTwips = c.form;
         quelo::StageInput input = quelo::ClockSetupInput(setup);
         input.settings.M_Color_B = 0x203040;
+        quelo::StageGeometry geometry;
         quelo::StageState state;
-        quelo::LoadStage(state, input);
-        ComparingCanvas canvas(setup.screenPx, state, DistinctSprites(25, state.M_Color_B),
+        quelo::LoadStage(geometry, state, input);
+        ComparingCanvas canvas(setup.screenPx, geometry, DistinctSprites(25, geometry.M_Color_B),
                                Gradient(setup.screenPx));
         platform::ScriptedRandom random({0.13, 0.71, 0.42, 0.97, 0.05, 0.58});
         quelo::WaitingClock clock(QTime(3, 0));
-        quelo::Stage stage(state, canvas, random, clock, clock);
+        quelo::Stage stage(geometry, state, canvas, random, clock, clock);
         platform::RunToEnd(stage.IrisToClock());
         stage.HidePhotograph();
         platform::RunToEnd(quelo::PlayShowFromRedraw(stage, c.effect));
@@ -59,13 +60,14 @@ TEST(StageBackBuffer, EveryShowUpdatingOnlyWhatChangedShowsWhatAFullRepaintShows
         setup.hour = hour;
         quelo::StageInput input = quelo::ClockSetupInput(setup);
         input.settings.M_Color_B = 0x203040;
+        quelo::StageGeometry geometry;
         quelo::StageState state;
-        quelo::LoadStage(state, input);
-        ComparingCanvas canvas(setup.screenPx, state, DistinctSprites(25, state.M_Color_B),
+        quelo::LoadStage(geometry, state, input);
+        ComparingCanvas canvas(setup.screenPx, geometry, DistinctSprites(25, geometry.M_Color_B),
                                Gradient(setup.screenPx));
         platform::ScriptedRandom random({0.13, 0.71, 0.42, 0.97, 0.05, 0.58});
         quelo::WaitingClock clock(QTime(3, 0));
-        quelo::Stage stage(state, canvas, random, clock, clock);
+        quelo::Stage stage(geometry, state, canvas, random, clock, clock);
         stage.HidePhotograph();
         platform::RunToEnd(quelo::PlayShowFromRedraw(stage, OpeningEffect::None));
 

@@ -40,9 +40,9 @@ TEST(StageOnAMonitor, PlaysTheSameFramesAsOnThePrimary) {
             run->stage().HidePhotograph();
             platform::RunToEnd(quelo::PlayShowFromRedraw(run->stage(), OpeningEffect::Spiral));
         }
-        EXPECT_EQ(b.state().ClockCX, a.state().ClockCX) << "hour " << hour;
-        EXPECT_EQ(b.state().BallX, a.state().BallX) << "hour " << hour;
-        EXPECT_EQ(b.state().BallY, a.state().BallY) << "hour " << hour;
+        EXPECT_EQ(b.geometry().ClockCX, a.geometry().ClockCX) << "hour " << hour;
+        EXPECT_EQ(b.geometry().BallX, a.geometry().BallX) << "hour " << hour;
+        EXPECT_EQ(b.geometry().BallY, a.geometry().BallY) << "hour " << hour;
         ASSERT_GT(a.trace().frameCount(), 100);
         EXPECT_TRUE(b.trace().frames() == a.trace().frames()) << "hour " << hour;
     }
@@ -59,7 +59,7 @@ TEST(Iris, ClosesOntoTheClockThenShrinksInsideTheRing) {
         setup.hankei = c.hankei;
         setup.ballSize = c.ballSize;
         ShowRun headless({.clock = setup});
-        const quelo::StageState& s = headless.state();
+        const auto& g = headless.geometry();
         platform::RunToEnd(headless.stage().IrisToClock());
 
         const auto& ellipses = headless.trace().irisEllipses();
@@ -67,9 +67,9 @@ TEST(Iris, ClosesOntoTheClockThenShrinksInsideTheRing) {
         EXPECT_EQ(headless.trace().frameCount(), 40 + c.phaseTwo);
         // After phase 1: the circle round the clock, from numeral 9's left and numeral 12's top.
         const QRect round = ellipses[39];
-        EXPECT_EQ(round.left(), Pixel(s.BallX[9]));
-        EXPECT_EQ(round.top(), Pixel(s.BallY[12]));
-        EXPECT_NEAR(round.width(), c.ballSize + 2 * s.RadiusPx, 1.0);
+        EXPECT_EQ(round.left(), Pixel(g.BallX[9]));
+        EXPECT_EQ(round.top(), Pixel(g.BallY[12]));
+        EXPECT_NEAR(round.width(), c.ballSize + 2 * g.RadiusPx, 1.0);
         // Phase 1 shows the plain stage; phase 2 the fifteen balls at home round the photograph.
         const TraceFrame& first = headless.trace().frames().front();
         ASSERT_EQ(first.size(), 1u);
@@ -78,7 +78,7 @@ TEST(Iris, ClosesOntoTheClockThenShrinksInsideTheRing) {
             const TraceFrame& frame = headless.trace().frames()[static_cast<std::size_t>(f)];
             ASSERT_EQ(frame.size(), 16u);
             EXPECT_EQ(frame[15],
-                      (TraceOp{TraceOp::kDraw, 15, Pixel(s.BallX[15]), Pixel(s.BallY[15])}));
+                      (TraceOp{TraceOp::kDraw, 15, Pixel(g.BallX[15]), Pixel(g.BallY[15])}));
             EXPECT_GE(ellipses[static_cast<std::size_t>(f)].width(), 20);
         }
     }
@@ -91,13 +91,14 @@ TEST(Iris, StartsAsTheLargestCentredCircleOfAWideScreen) {
     platform::RunToEnd(headless.stage().IrisToClock());
     const QRect first = headless.trace().irisEllipses().front();
     // One step of forty from the circle (420, 0, 1080 x 1080).
-    EXPECT_NEAR(first.left(), 420 + (headless.state().BallX[9] - 420) / 40, 1.0);
+    EXPECT_NEAR(first.left(), 420 + (headless.geometry().BallX[9] - 420) / 40, 1.0);
     EXPECT_NEAR(first.width(), 1080 - (1080 - (25 + 2 * 800 / 15.0)) / 40, 1.0);
 }
 
 TEST(GlideNumerals, ReachesTheEndPlacesInTwentyFramesWithTheHandsAtHome) {
     ShowRun headless;
     quelo::StageState& s = headless.state();
+    const auto& g = headless.geometry();
     for (int i = 1; i <= 12; ++i) {
         s.GlideX[i] = 100 + i;
         s.GlideY[i] = 50;
@@ -113,7 +114,7 @@ TEST(GlideNumerals, ReachesTheEndPlacesInTwentyFramesWithTheHandsAtHome) {
         for (int i = 1; i <= 15; ++i) {
             EXPECT_EQ(frame[static_cast<std::size_t>(i)].sprite, i);
         }
-        EXPECT_EQ(frame[13].x, Pixel(s.BallX[13]));
+        EXPECT_EQ(frame[13].x, Pixel(g.BallX[13]));
     }
     for (int i = 1; i <= 12; ++i) {
         EXPECT_EQ(DrawOf(frames.back(), i)->x, 300 + 7 * i);
@@ -133,6 +134,7 @@ TEST(MirrorNumeralRing, GlidesOntoTheHomePlacesOfTheMirroredRing) {
     for (const Case& c : cases) {
         ShowRun headless({.rnd = {c.rnd}});
         quelo::StageState& s = headless.state();
+        const auto& g = headless.geometry();
         for (int i = 1; i <= 12; ++i) {
             s.RingX[i] = 10 * i; // anywhere: the targets are always the home places
             s.RingY[i] = 20;
@@ -141,9 +143,9 @@ TEST(MirrorNumeralRing, GlidesOntoTheHomePlacesOfTheMirroredRing) {
         ASSERT_EQ(headless.trace().frameCount(), 20);
         for (int i = 1; i <= 12; ++i) {
             const int j = c.place[static_cast<std::size_t>(i)];
-            EXPECT_EQ(s.RingX[i], s.BallX[j]) << "numeral " << i;
-            EXPECT_EQ(DrawOf(headless.trace().frames().back(), i)->x, Pixel(s.BallX[j]));
-            EXPECT_EQ(DrawOf(headless.trace().frames().back(), i)->y, Pixel(s.BallY[j]));
+            EXPECT_EQ(s.RingX[i], g.BallX[j]) << "numeral " << i;
+            EXPECT_EQ(DrawOf(headless.trace().frames().back(), i)->x, Pixel(g.BallX[j]));
+            EXPECT_EQ(DrawOf(headless.trace().frames().back(), i)->y, Pixel(g.BallY[j]));
         }
     }
 }
@@ -218,8 +220,7 @@ TEST(Dispatcher, PicksTheOpeningEffectOnlyWhenTheNumeralsShowNumbers) {
         {0.1, false, OpeningEffect::None},
     };
     for (const Case& c : cases) {
-        ShowRun headless({.rnd = {c.rnd}});
-        headless.state().NumeralsShowNumbers = c.numbers;
+        ShowRun headless({.clock = {.numeralsShowNumbers = c.numbers}, .rnd = {c.rnd}});
         EXPECT_EQ(quelo::ChooseOpeningEffect(headless.stage()), c.effect) << c.rnd;
     }
     EXPECT_EQ(quelo::HourShowOf(1), &quelo::HourShow1);
@@ -232,8 +233,8 @@ TEST(Dispatcher, PicksTheOpeningEffectOnlyWhenTheNumeralsShowNumbers) {
 }
 
 TEST(Dispatcher, IrisThenPlainClockThenTheNextWholeSecondThenTheShow) {
-    ShowRun headless({.clock = {.loop = 1}, .clockTime = QTime(10, 0, 0, 400)});
-    headless.state().NumeralsShowNumbers = false;
+    ShowRun headless(
+        {.clock = {.loop = 1, .numeralsShowNumbers = false}, .clockTime = QTime(10, 0, 0, 400)});
     platform::RunToEnd(quelo::RunDispatcher(headless.stage()));
 
     // 67 iris frames, the redraw on the plain stage, then the hour 1 show of one cycle.

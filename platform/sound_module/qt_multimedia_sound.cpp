@@ -37,14 +37,15 @@ class WorkerThread {
         QObject::connect(thread_, &QThread::finished, context_, &QObject::deleteLater);
         thread_->start();
     }
-    // What was made in the thread is deleted by its own loop, after the work handed over before,
-    // and the loop ends only after what that deletion posted has run. Deleted once the loop has
-    // ended, an audio output runs the events of the thread from its destructor, and a call still
-    // queued for the context then lands on a half-deleted object.
+    // The last job runs after the work handed over before it, so no call is left queued for the
+    // context when the thread ends; an audio output runs the thread's events from its destructor,
+    // and such a call would land on a half-deleted context. What was made in the thread is
+    // deleted later, not at once: the last job may itself run inside those events, in the middle
+    // of a call on the very object it would delete.
     ~WorkerThread() {
         run([context = context_] {
-            while (!context->children().isEmpty()) {
-                delete context->children().constLast();
+            for (QObject* child : context->children()) {
+                child->deleteLater();
             }
             QMetaObject::invokeMethod(
                 context, [] { QThread::currentThread()->quit(); }, Qt::QueuedConnection);

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "common/instance_lock.h"
+#include "tests/support/gone_pid.h"
 
 #include <QDir>
 #include <QFile>
@@ -21,15 +22,7 @@ void WriteFile(const QString& path, const QByteArray& contents) {
     file.write(contents);
 }
 
-// The pid of a process that has ended and been reaped.
-qint64 GonePid() {
-    const pid_t child = fork();
-    if (child == 0) {
-        _exit(0);
-    }
-    waitpid(child, nullptr, 0);
-    return child;
-}
+using tests::GonePid;
 
 TEST(InstanceLock, ALiveOwnerKeepsItAndAReleasedLockIsTakenAgain) {
     QTemporaryDir dir;

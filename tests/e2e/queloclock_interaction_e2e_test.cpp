@@ -41,6 +41,7 @@ QString threeOClock() {
 class ClockOnScreen : public ::testing::Test {
   protected:
     void SetUp() override { ASSERT_TRUE(x.isOpen()) << "needs the tests' X server"; }
+    void endShowAndExpectTracedHour(const QString& log, int hour);
 
     // Starts the clock and waits until its hour ball stands at three o'clock round the centre.
     void startAt(const quelo::ClockSettings& s) {
@@ -281,6 +282,18 @@ TEST_F(ClockOnScreen, ALoggedShowReplaysInTheTracerFrameByFrame) {
 }
 
 // "queloclock --show N" from a later start: the running clock plays hour N's show, and the start
+// Ends the open show with a click and expects the show the trace log names to be that hour's.
+void ClockOnScreen::endShowAndExpectTracedHour(const QString& log, int hour) {
+    ASSERT_TRUE(e2e::click({5, 5}, 1));
+    ASSERT_TRUE(tests::waitUntil([&] { return !stageShown() && QFileInfo(log).size() > 0; }))
+        << "the show did not end or left no trace";
+    QFile file(log);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QString header = QString::fromUtf8(file.readLine()).trimmed();
+    EXPECT_TRUE(header.startsWith(QStringLiteral("# showtrace --hour %1 ").arg(hour)))
+        << header.toStdString();
+}
+
 // that asked ends with 0.
 TEST_F(ClockOnScreen, ShowOnTheCommandLinePlaysThatHourInTheRunningClock) {
     QTemporaryDir logFolder;
@@ -294,13 +307,7 @@ TEST_F(ClockOnScreen, ShowOnTheCommandLinePlaysThatHourInTheRunningClock) {
     request.start({}, {QStringLiteral("--show"), QStringLiteral("9")});
     EXPECT_EQ(request.waitForExit(), 0) << request.errorOutput().constData();
     ASSERT_TRUE(tests::waitUntil([&] { return stageShown(); }, 5s)) << "no stage opened";
-    ASSERT_TRUE(e2e::click({5, 5}, 1));
-    ASSERT_TRUE(tests::waitUntil([&] { return !stageShown() && QFileInfo(log).size() > 0; }, 30s))
-        << "the show did not end or left no trace";
-    QFile file(log);
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    const QString header = QString::fromUtf8(file.readLine()).trimmed();
-    EXPECT_TRUE(header.startsWith(QStringLiteral("# showtrace --hour 9 "))) << header.toStdString();
+    endShowAndExpectTracedHour(log, 9);
     EXPECT_TRUE(clock.running());
 }
 
@@ -311,13 +318,7 @@ TEST_F(ClockOnScreen, ShowOnTheCommandLineStartsAClockThatPlaysThatHour) {
     clock.setEnvironment(QStringLiteral("QUELOCLOCK_SHOW_TRACE"), log);
     clock.start(threeOClock(), {QStringLiteral("--show"), QStringLiteral("4")});
     ASSERT_TRUE(tests::waitUntil([&] { return stageShown(); }, 10s)) << "no stage opened";
-    ASSERT_TRUE(e2e::click({5, 5}, 1));
-    ASSERT_TRUE(tests::waitUntil([&] { return !stageShown() && QFileInfo(log).size() > 0; }, 30s))
-        << "the show did not end or left no trace";
-    QFile file(log);
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    const QString header = QString::fromUtf8(file.readLine()).trimmed();
-    EXPECT_TRUE(header.startsWith(QStringLiteral("# showtrace --hour 4 "))) << header.toStdString();
+    endShowAndExpectTracedHour(log, 4);
     EXPECT_TRUE(clock.running());
 }
 

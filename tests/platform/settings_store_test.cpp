@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "platform/settings_store.h"
+#include "tests/support/gone_pid.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -282,15 +283,7 @@ TEST(MemorySettingsStore, KeepsWritesForTheRunOnly) {
     EXPECT_EQ(store.readText("Lomar_Clock", "Setting", "FormX", "d"), QStringLiteral("d"));
 }
 
-// The pid of a process that has ended and been reaped.
-qint64 GonePid() {
-    const pid_t child = fork();
-    if (child == 0) {
-        _exit(0);
-    }
-    waitpid(child, nullptr, 0);
-    return child;
-}
+using tests::GonePid;
 
 // Lock files as a killed save leaves them beside the settings file. Each save must go ahead
 // after at most about a second; a helper thread runs the save, and the test fails when it has

@@ -2,6 +2,7 @@
 #include "queloclock/settings/choosers.h"
 
 #include "common/colour_chooser.h"
+#include "common/open_dialog.h"
 
 #include <QFileDialog>
 #include <QFileInfo>
@@ -16,6 +17,7 @@ namespace quelo {
 namespace {
 
 const QString kWavChooserTitle = QStringLiteral("ﾌｧｲﾙを選択");
+const QString kWavChooserName = QStringLiteral("wavFileChooser");
 
 // The side bar: what the toolkit offers, then the sound folders that exist here.
 QList<QUrl> SideBar(const QList<QUrl>& offered, const QString& shippedChimes) {
@@ -49,6 +51,33 @@ void FitColumns(QFileDialog& dialog) {
     }
 }
 
+// A warning with an OK button over the owner.
+void Warn(QWidget& owner, const QString& title, const QString& text) {
+    auto* box = new QMessageBox(QMessageBox::Warning, title, text, QMessageBox::Ok, &owner);
+    box->setDefaultButton(QMessageBox::Ok);
+    common::OpenOverOwner(*box);
+}
+
+// The toolkit's file dialog, but a name typed for a file that does not exist is refused with a
+// warning that opens over the dialog, in place of the toolkit's, which runs a loop of its own.
+class ExistingFileDialog final : public QFileDialog {
+  public:
+    using QFileDialog::QFileDialog;
+
+    void accept() override {
+        for (const QString& file : selectedFiles()) {
+            if (!QFileInfo::exists(file)) {
+                Warn(*this, windowTitle(),
+                     QFileDialog::tr("%1\nFile not found.\nPlease verify the "
+                                     "correct file name was given.")
+                         .arg(QFileInfo(file).fileName()));
+                return;
+            }
+        }
+        QFileDialog::accept();
+    }
+};
+
 } // namespace
 
 QStringList ChimeFileFilters() {
@@ -76,38 +105,48 @@ QString UnplayableReason(platform::SoundFault fault) {
     return QStringLiteral("音を再生できません");
 }
 
-std::optional<platform::BgrColour> SystemColourChooser::choose(QWidget& owner) {
-    return common::ChooseColour(owner);
+void SystemColourChooser::choose(QWidget& owner, Answer answer) {
+    common::ChooseColour(owner, std::move(answer));
 }
 
 SystemWavFileChooser::SystemWavFileChooser(QString shippedChimes)
     : shippedChimes_(std::move(shippedChimes)) {}
 
-std::optional<QString> SystemWavFileChooser::choose(QWidget& owner, const QString& folder) {
-    QFileDialog dialog(&owner, kWavChooserTitle, folder);
-    dialog.setNameFilters(ChimeFileFilters());
-    dialog.setFileMode(QFileDialog::ExistingFile);
-    dialog.setOption(QFileDialog::HideNameFilterDetails);
-    dialog.setSidebarUrls(SideBar(dialog.sidebarUrls(), shippedChimes_));
-    FitColumns(dialog);
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
-        return std::nullopt;
+void SystemWavFileChooser::choose(QWidget& owner, const QString& folder, Answer answer) {
+    if (common::RaiseOpenDialog(owner, kWavChooserName)) {
+        return;
     }
-    return dialog.selectedFiles().constFirst();
+    auto* dialog = new ExistingFileDialog(&owner, kWavChooserTitle, folder);
+    dialog->setObjectName(kWavChooserName);
+    dialog->setNameFilters(ChimeFileFilters());
+    dialog->setFileMode(QFileDialog::ExistingFile);
+    dialog->setOption(QFileDialog::HideNameFilterDetails);
+    dialog->setSidebarUrls(SideBar(dialog->sidebarUrls(), shippedChimes_));
+    FitColumns(*dialog);
+    QObject::connect(dialog, &QDialog::finished, &owner,
+                     [dialog, answer = std::move(answer)](int result) {
+                         const QStringList files = dialog->selectedFiles();
+                         if (result != QDialog::Accepted || files.isEmpty()) {
+                             answer(std::nullopt);
+                             return;
+                         }
+                         answer(files.constFirst());
+                     });
+    common::OpenOverOwner(*dialog);
 }
 
 void SystemWavFileChooser::refuseTooLong(QWidget& owner, const QString& path) {
-    QMessageBox::warning(&owner, kWavChooserTitle,
-                         QStringLiteral("このﾌｧｲﾙはﾊﾟｽが長すぎるため設定できません"
-                                        "（255ﾊﾞｲﾄまで）。\n%1")
-                             .arg(path));
+    Warn(owner, kWavChooserTitle,
+         QStringLiteral("このﾌｧｲﾙはﾊﾟｽが長すぎるため設定できません"
+                        "（255ﾊﾞｲﾄまで）。\n%1")
+             .arg(path));
 }
 
 void SystemWavFileChooser::refuseUnplayable(QWidget& owner, const QString& path,
                                             platform::SoundFault fault) {
-    QMessageBox::warning(&owner, kWavChooserTitle,
-                         QStringLiteral("このﾌｧｲﾙは再生できないため設定できません（%1）。\n%2")
-                             .arg(UnplayableReason(fault), path));
+    Warn(owner, kWavChooserTitle,
+         QStringLiteral("このﾌｧｲﾙは再生できないため設定できません（%1）。\n%2")
+             .arg(UnplayableReason(fault), path));
 }
 
 } // namespace quelo

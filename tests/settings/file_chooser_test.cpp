@@ -1,97 +1,313 @@
 // SPDX-License-Identifier: MIT
 #include "common/toolkit_translations.h"
 #include "queloclock/settings/choosers.h"
+#include "tests/support/main_loop.h"
 #include "tests/support/wait.h"
 
 #include <QApplication>
 #include <QDialogButtonBox>
+#include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFileSystemModel>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLineEdit>
+#include <QListView>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QTemporaryDir>
-#include <QTimer>
 #include <QTreeView>
 #include <functional>
 #include <gtest/gtest.h>
+#include <memory>
 
 namespace {
 
 using namespace std::chrono_literals;
+// What the chooser answered, if it did.
+using FileAnswer = std::optional<std::optional<QString>>;
+const FileAnswer kCancelled(std::in_place, std::nullopt);
 
 bool HasJapanese(const QString& text) {
     return std::any_of(text.begin(), text.end(), [](QChar c) { return c.unicode() >= 0x3000; });
 }
 
-// Runs the check on the first modal dialog of the type once it shows, then closes it.
-template <typename Dialog> void WhenShown(std::function<void(Dialog&)> check) {
-    auto* poll = new QTimer;
-    QObject::connect(poll, &QTimer::timeout, [poll, check] {
-        if (auto* dialog = qobject_cast<Dialog*>(QApplication::activeModalWidget())) {
-            poll->stop();
-            poll->deleteLater();
-            check(*dialog);
-            dialog->reject();
+// The owner's dialog of that type that stands open, if any.
+template <typename Dialog> Dialog* OpenDialog(const QWidget& owner) {
+    for (Dialog* dialog : owner.findChildren<Dialog*>(Qt::FindDirectChildrenOnly)) {
+        if (dialog->isVisible()) {
+            return dialog;
         }
-    });
-    poll->start(20);
+    }
+    return nullptr;
+}
+
+template <typename Dialog> int DialogsOf(const QWidget& owner) {
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    return static_cast<int>(owner.findChildren<Dialog*>(Qt::FindDirectChildrenOnly).size());
+}
+
+void Click(QFileDialog& dialog, QDialogButtonBox::StandardButton which) {
+    auto* buttons = dialog.findChild<QDialogButtonBox*>(QStringLiteral("buttonBox"));
+    ASSERT_TRUE(buttons && buttons->button(which));
+    buttons->button(which)->click();
+}
+
+void TypeName(QFileDialog& dialog, const QString& name) {
+    auto* edit = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    ASSERT_TRUE(edit);
+    edit->setText(name);
 }
 
 class ChimeChooser : public ::testing::Test {
   protected:
     static void SetUpTestSuite() { translated = common::LoadToolkitTranslations(); }
+
+    // A chime file in a folder of its own.
+    QString writeChime(const QString& name) {
+        const QString path = folder.filePath(name);
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("RIFF");
+        return path;
+    }
+
+    // Opens the chooser from the main loop and, once it stands open, notes the loop's depth and
+    // hands it to `act` from the loop's turns until `act` says it has answered it; runs until the
+    // chooser has answered.
+    FileAnswer chooseFromMainLoop(const std::function<bool(QFileDialog&)>& act) {
+        FileAnswer answer;
+        bool acted = false;
+        const bool answered = tests::RunMainLoopUntil(
+            [&] {
+                chooser.choose(owner, folder.path(),
+                               [&](std::optional<QString> chosen) { answer = chosen; });
+                openWhenChooseReturned = OpenDialog<QFileDialog>(owner) != nullptr;
+                answeredWhenChooseReturned = answer.has_value();
+            },
+            [&] {
+                if (auto* dialog = OpenDialog<QFileDialog>(owner); dialog && !acted) {
+                    depthWhileOpen = std::max(depthWhileOpen, tests::EventLoopDepth());
+                    acted = act(*dialog);
+                }
+                return answer.has_value();
+            });
+        EXPECT_TRUE(answered) << "the chooser did not answer";
+        return answer;
+    }
+
     static inline bool translated = false;
+    QTemporaryDir folder;
+    quelo::SystemWavFileChooser chooser{folder.path()};
     QWidget owner;
+    bool openWhenChooseReturned = false;
+    bool answeredWhenChooseReturned = true;
+    int depthWhileOpen = 0;
 };
 
 // The toolkit's own texts in the chooser read in Japanese, like the rest of the programs.
 TEST_F(ChimeChooser, SpeaksJapaneseOffersEverySoundFormatAndTheSoundFolders) {
     ASSERT_TRUE(translated) << "qtbase_ja is not installed";
-    QTemporaryDir chimes;
-    quelo::SystemWavFileChooser chooser(chimes.path());
-    bool seen = false;
-    WhenShown<QFileDialog>([&](QFileDialog& dialog) {
-        seen = true;
+    const FileAnswer answer = chooseFromMainLoop([&](QFileDialog& dialog) {
         EXPECT_EQ(dialog.windowTitle(), QStringLiteral("ﾌｧｲﾙを選択"));
         EXPECT_EQ(dialog.nameFilters(), quelo::ChimeFileFilters());
         EXPECT_TRUE(dialog.selectedNameFilter().startsWith(QStringLiteral("wav ﾌｧｲﾙ")))
             << "the WAV filter comes first";
-        EXPECT_EQ(dialog.directory().absolutePath(), QFileInfo(chimes.path()).absoluteFilePath());
+        EXPECT_EQ(dialog.directory().absolutePath(), QFileInfo(folder.path()).absoluteFilePath());
         const QList<QUrl> side = dialog.sidebarUrls();
-        EXPECT_TRUE(side.contains(QUrl::fromLocalFile(chimes.path())));
+        EXPECT_TRUE(side.contains(QUrl::fromLocalFile(folder.path())));
         if (QFileInfo(QStringLiteral("/usr/share/sounds")).isDir()) {
             EXPECT_TRUE(side.contains(QUrl::fromLocalFile(QStringLiteral("/usr/share/sounds"))));
         }
         auto* buttons = dialog.findChild<QDialogButtonBox*>();
-        ASSERT_TRUE(buttons);
-        for (QAbstractButton* button : buttons->buttons()) {
+        EXPECT_TRUE(buttons);
+        for (QAbstractButton* button : buttons ? buttons->buttons() : QList<QAbstractButton*>()) {
             EXPECT_TRUE(HasJapanese(button->text())) << button->text().toStdString();
         }
         auto* lookIn = dialog.findChild<QLabel*>(QStringLiteral("lookInLabel"));
-        ASSERT_TRUE(lookIn);
-        EXPECT_TRUE(HasJapanese(lookIn->text())) << lookIn->text().toStdString();
+        EXPECT_TRUE(lookIn && HasJapanese(lookIn->text()));
         auto* details = dialog.findChild<QTreeView*>(QStringLiteral("treeView"));
-        ASSERT_TRUE(details);
-        for (int column = 1; column < details->header()->count(); ++column) {
+        EXPECT_TRUE(details);
+        for (int column = 1; details && column < details->header()->count(); ++column) {
             EXPECT_EQ(details->header()->sectionResizeMode(column), QHeaderView::ResizeToContents)
                 << "column " << column << " may cut its text";
         }
+        dialog.reject();
+        return true;
     });
-    EXPECT_FALSE(chooser.choose(owner, chimes.path()));
-    EXPECT_TRUE(seen) << "no file chooser was shown";
+    EXPECT_EQ(answer, kCancelled);
 }
 
-// The message of a refused file says in Japanese that it does not play, why, and which file.
-TEST_F(ChimeChooser, SaysInJapaneseThatAFileDoesNotPlay) {
-    quelo::SystemWavFileChooser chooser;
-    QString text;
-    WhenShown<QMessageBox>([&](QMessageBox& box) { text = box.text(); });
-    chooser.refuseUnplayable(owner, QStringLiteral("/snd/cut.ogg"), platform::SoundFault::Damaged);
-    EXPECT_TRUE(text.contains(QStringLiteral("再生できない"))) << text.toStdString();
-    EXPECT_TRUE(text.contains(quelo::UnplayableReason(platform::SoundFault::Damaged)));
-    EXPECT_TRUE(text.contains(QStringLiteral("/snd/cut.ogg")));
+// The chooser opens window-modal and returns at once; the main loop itself runs while it stands
+// (a loop of its own would run at depth two), and the answer comes from the dialog's own buttons.
+TEST_F(ChimeChooser, AnswersFromTheMainLoopWithTheFileOrNothing) {
+    const QString bell = writeChime(QStringLiteral("bell.wav"));
+    struct Case {
+        const char* what;
+        std::function<bool(QFileDialog&)> act;
+        std::optional<QString> expected;
+    };
+    const std::vector<Case> cases{
+        {"a name typed and Open clicked",
+         [](QFileDialog& d) {
+             TypeName(d, QStringLiteral("bell.wav"));
+             Click(d, QDialogButtonBox::Open);
+             return true;
+         },
+         bell},
+        {"the file clicked in the list once listed, and Open clicked",
+         [&](QFileDialog& d) {
+             auto* list = d.findChild<QListView*>(QStringLiteral("listView"));
+             auto* files = list ? qobject_cast<QFileSystemModel*>(list->model()) : nullptr;
+             const QModelIndex index = files ? files->index(bell) : QModelIndex();
+             if (!index.isValid() || files->rowCount(index.parent()) == 0) {
+                 return false;
+             }
+             list->setCurrentIndex(index);
+             Click(d, QDialogButtonBox::Open);
+             return true;
+         },
+         bell},
+        {"Cancel clicked",
+         [](QFileDialog& d) {
+             Click(d, QDialogButtonBox::Cancel);
+             return true;
+         },
+         std::nullopt},
+        {"closed by its frame",
+         [](QFileDialog& d) {
+             d.close();
+             return true;
+         },
+         std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const FileAnswer answer = chooseFromMainLoop(c.act);
+        EXPECT_TRUE(openWhenChooseReturned) << "choose returned before the chooser opened";
+        EXPECT_FALSE(answeredWhenChooseReturned) << "the chooser answered before it was used";
+        EXPECT_EQ(depthWhileOpen, 1) << "the chooser ran a loop of its own";
+        EXPECT_EQ(answer, FileAnswer(c.expected));
+        EXPECT_EQ(DialogsOf<QFileDialog>(owner), 0) << "the closed chooser was not deleted";
+    }
+}
+
+// The chooser stands window-modal over its owner.
+TEST_F(ChimeChooser, HoldsItsOwnerWhileItStands) {
+    chooseFromMainLoop([&](QFileDialog& dialog) {
+        EXPECT_EQ(dialog.windowModality(), Qt::WindowModal);
+        EXPECT_EQ(dialog.parentWidget(), &owner);
+        dialog.reject();
+        return true;
+    });
+}
+
+// A name of no file is refused by a warning over the chooser, which stays open; the main loop
+// runs on meanwhile. The toolkit keeps Open disabled for such a name, but a file can go between
+// its listing and the click, and its own warning would run a loop of its own.
+TEST_F(ChimeChooser, ANameOfNoFileIsRefusedWithoutALoopOfItsOwn) {
+    ASSERT_TRUE(translated) << "qtbase_ja is not installed";
+    const QString bell = writeChime(QStringLiteral("bell.wav"));
+    QString warned;
+    int depthAtWarning = 0;
+    const FileAnswer answer = chooseFromMainLoop([&](QFileDialog& dialog) {
+        TypeName(dialog, QStringLiteral("gone.wav"));
+        static_cast<QDialog&>(dialog).accept();
+        depthAtWarning = tests::EventLoopDepth();
+        auto* box = OpenDialog<QMessageBox>(dialog);
+        EXPECT_TRUE(box) << "no warning";
+        EXPECT_TRUE(dialog.isVisible()) << "the chooser stays open";
+        if (box) {
+            warned = box->text();
+            EXPECT_EQ(box->windowModality(), Qt::WindowModal);
+            box->accept();
+        }
+        TypeName(dialog, QStringLiteral("bell.wav"));
+        Click(dialog, QDialogButtonBox::Open);
+        return true;
+    });
+    EXPECT_EQ(depthAtWarning, 1);
+    EXPECT_TRUE(warned.contains(QStringLiteral("gone.wav"))) << warned.toStdString();
+    EXPECT_TRUE(HasJapanese(warned)) << "the toolkit's own text, translated";
+    EXPECT_EQ(answer, FileAnswer(bell));
+}
+
+// A second call while the chooser stands open opens no second chooser and gives no second
+// answer; the first answers as usual.
+TEST_F(ChimeChooser, ASecondCallWhileOpenOpensNoSecondChooser) {
+    int secondAnswers = 0;
+    int chooserCount = 0;
+    const FileAnswer answer = chooseFromMainLoop([&](QFileDialog& dialog) {
+        chooser.choose(owner, folder.path(), [&](std::optional<QString>) { ++secondAnswers; });
+        chooserCount = DialogsOf<QFileDialog>(owner);
+        dialog.reject();
+        return true;
+    });
+    EXPECT_EQ(chooserCount, 1);
+    EXPECT_EQ(answer, kCancelled);
+    EXPECT_EQ(secondAnswers, 0);
+}
+
+// An owner that goes while the chooser stands open takes the chooser with it, and no answer comes.
+TEST_F(ChimeChooser, AnOwnerThatGoesTakesTheOpenChooserWithIt) {
+    auto goner = std::make_unique<QWidget>();
+    QPointer<QFileDialog> opened;
+    int answers = 0;
+    const bool gone = tests::RunMainLoopUntil(
+        [&] {
+            chooser.choose(*goner, folder.path(), [&](std::optional<QString>) { ++answers; });
+            opened = OpenDialog<QFileDialog>(*goner);
+        },
+        [&] {
+            if (opened && goner) {
+                goner.reset();
+            }
+            return !goner;
+        });
+    ASSERT_TRUE(gone);
+    tests::runEventsFor(100ms);
+    EXPECT_TRUE(opened.isNull());
+    EXPECT_EQ(answers, 0);
+}
+
+// The messages about a refused file say in Japanese why, and which file; they open over the
+// owner and return at once.
+TEST_F(ChimeChooser, SaysInJapaneseWhyAFileIsRefused) {
+    const QString longPath = "/" + QString(300, u'a') + ".wav";
+    struct Case {
+        const char* what;
+        std::function<void()> refuse;
+        std::vector<QString> said;
+    };
+    const std::vector<Case> cases{
+        {"does not play",
+         [&] {
+             chooser.refuseUnplayable(owner, QStringLiteral("/snd/cut.ogg"),
+                                      platform::SoundFault::Damaged);
+         },
+         {QStringLiteral("再生できない"), quelo::UnplayableReason(platform::SoundFault::Damaged),
+          QStringLiteral("/snd/cut.ogg")}},
+        {"too long",
+         [&] { chooser.refuseTooLong(owner, longPath); },
+         {QStringLiteral("ﾊﾟｽが長すぎる"), QStringLiteral("255ﾊﾞｲﾄ"), longPath}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.refuse();
+        QMessageBox* box = OpenDialog<QMessageBox>(owner);
+        ASSERT_TRUE(box) << "no message stands open";
+        EXPECT_EQ(box->windowTitle(), QStringLiteral("ﾌｧｲﾙを選択"));
+        EXPECT_EQ(box->icon(), QMessageBox::Warning);
+        EXPECT_EQ(box->windowModality(), Qt::WindowModal);
+        EXPECT_EQ(box->standardButtons(), QMessageBox::Ok);
+        for (const QString& part : c.said) {
+            EXPECT_TRUE(box->text().contains(part)) << box->text().toStdString();
+        }
+        box->button(QMessageBox::Ok)->click();
+        EXPECT_EQ(DialogsOf<QMessageBox>(owner), 0) << "the message was not deleted";
+    }
 }
 
 } // namespace

@@ -99,8 +99,10 @@ class DialogFixture {
     static QByteArray chimeRecordWith(const std::vector<std::pair<int, QByteArray>>& entries);
     QByteArray fileBytes(const QString& path) const;
 
-    // Starts the clock and opens its settings dialog, by default shown without the animation.
-    quelo::SettingsDialog& open(bool zoomed = false);
+    enum class Choosers { Scripted, System };
+    // Starts the clock and opens its settings dialog, by default shown without the animation and
+    // with the scripted choosers (colours() and files()); with the system's, those are not there.
+    quelo::SettingsDialog& open(bool zoomed = false, Choosers choosers = Choosers::Scripted);
     quelo::SettingsDialog& dialog() { return *dialog_; }
     bool dialogClosed();
     template <typename W> W& control(const char* name) {

@@ -2,6 +2,7 @@
 #include "common/open_dialog.h"
 
 #include <QDialog>
+#include <QMessageBox>
 #include <QString>
 
 namespace common {
@@ -18,6 +19,13 @@ void Raise(QWidget& window) {
 void OpenOverOwner(QDialog& dialog) {
     dialog.setAttribute(Qt::WA_DeleteOnClose);
     dialog.open();
+}
+
+QMessageBox& OpenWarning(QWidget& owner, const QString& title, const QString& text) {
+    auto* box = new QMessageBox(QMessageBox::Warning, title, text, QMessageBox::Ok, &owner);
+    box->setDefaultButton(QMessageBox::Ok);
+    OpenOverOwner(*box);
+    return *box;
 }
 
 bool RaiseOpenDialog(const QWidget& owner, const QString& name) {

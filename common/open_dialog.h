@@ -2,6 +2,7 @@
 #pragma once
 
 class QDialog;
+class QMessageBox;
 class QString;
 class QWidget;
 
@@ -14,6 +15,9 @@ namespace common {
 // Opens a new dialog, a child of its owner, window-modal, and returns at once. It deletes itself
 // once closed and goes with its owner if the owner goes first.
 void OpenOverOwner(QDialog& dialog);
+
+// A warning with an OK button, opened over the owner as above.
+QMessageBox& OpenWarning(QWidget& owner, const QString& title, const QString& text);
 
 // Brings the owner's open dialog of that object name to the front and answers true; false when
 // none stands open.

@@ -3,8 +3,8 @@
 
 #include "common/colour_chooser.h"
 #include "common/open_dialog.h"
+#include "queloclock/settings/chime_file_dialog.h"
 
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QHeaderView>
 #include <QMessageBox>
@@ -51,33 +51,6 @@ void FitColumns(QFileDialog& dialog) {
     }
 }
 
-// A warning with an OK button over the owner.
-void Warn(QWidget& owner, const QString& title, const QString& text) {
-    auto* box = new QMessageBox(QMessageBox::Warning, title, text, QMessageBox::Ok, &owner);
-    box->setDefaultButton(QMessageBox::Ok);
-    common::OpenOverOwner(*box);
-}
-
-// The toolkit's file dialog, but a name typed for a file that does not exist is refused with a
-// warning that opens over the dialog, in place of the toolkit's, which runs a loop of its own.
-class ExistingFileDialog final : public QFileDialog {
-  public:
-    using QFileDialog::QFileDialog;
-
-    void accept() override {
-        for (const QString& file : selectedFiles()) {
-            if (!QFileInfo::exists(file)) {
-                Warn(*this, windowTitle(),
-                     QFileDialog::tr("%1\nFile not found.\nPlease verify the "
-                                     "correct file name was given.")
-                         .arg(QFileInfo(file).fileName()));
-                return;
-            }
-        }
-        QFileDialog::accept();
-    }
-};
-
 } // namespace
 
 QStringList ChimeFileFilters() {
@@ -116,7 +89,7 @@ void SystemWavFileChooser::choose(QWidget& owner, const QString& folder, Answer 
     if (common::RaiseOpenDialog(owner, kWavChooserName)) {
         return;
     }
-    auto* dialog = new ExistingFileDialog(&owner, kWavChooserTitle, folder);
+    auto* dialog = new ChimeFileDialog(&owner, kWavChooserTitle, folder);
     dialog->setObjectName(kWavChooserName);
     dialog->setNameFilters(ChimeFileFilters());
     dialog->setFileMode(QFileDialog::ExistingFile);
@@ -136,17 +109,17 @@ void SystemWavFileChooser::choose(QWidget& owner, const QString& folder, Answer 
 }
 
 void SystemWavFileChooser::refuseTooLong(QWidget& owner, const QString& path) {
-    Warn(owner, kWavChooserTitle,
-         QStringLiteral("このﾌｧｲﾙはﾊﾟｽが長すぎるため設定できません"
-                        "（255ﾊﾞｲﾄまで）。\n%1")
-             .arg(path));
+    common::OpenWarning(owner, kWavChooserTitle,
+                        QStringLiteral("このﾌｧｲﾙはﾊﾟｽが長すぎるため設定できません"
+                                       "（255ﾊﾞｲﾄまで）。\n%1")
+                            .arg(path));
 }
 
 void SystemWavFileChooser::refuseUnplayable(QWidget& owner, const QString& path,
                                             platform::SoundFault fault) {
-    Warn(owner, kWavChooserTitle,
-         QStringLiteral("このﾌｧｲﾙは再生できないため設定できません（%1）。\n%2")
-             .arg(UnplayableReason(fault), path));
+    common::OpenWarning(owner, kWavChooserTitle,
+                        QStringLiteral("このﾌｧｲﾙは再生できないため設定できません（%1）。\n%2")
+                            .arg(UnplayableReason(fault), path));
 }
 
 } // namespace quelo

@@ -14,10 +14,12 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
+#include <QMenu>
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QTreeView>
 #include <functional>
 #include <gtest/gtest.h>
@@ -232,6 +234,85 @@ TEST_F(ChimeChooser, ANameOfNoFileIsRefusedWithoutALoopOfItsOwn) {
     EXPECT_TRUE(warned.contains(QStringLiteral("gone.wav"))) << warned.toStdString();
     EXPECT_TRUE(HasJapanese(warned)) << "the toolkit's own text, translated";
     EXPECT_EQ(answer, FileAnswer(bell));
+}
+
+// The chooser's context menu opens with popup() and its delete asks in a window-modal question:
+// the toolkit's own runs a loop of its own for each. "No" keeps the file, "Yes" deletes it.
+TEST_F(ChimeChooser, ItsContextMenuAndDeleteQuestionRunNoLoopOfTheirOwn) {
+    ASSERT_TRUE(translated) << "qtbase_ja is not installed";
+    const QString bell = writeChime(QStringLiteral("bell.wav"));
+    enum class Step { Listing, Menu, Question, Done };
+    Step step = Step::Listing;
+    int menus = 0;
+    QStringList entries;
+    std::vector<int> depths;
+    std::vector<bool> keptAfter;
+    const FileAnswer answer = chooseFromMainLoop([&](QFileDialog& dialog) {
+        auto* list = dialog.findChild<QListView*>(QStringLiteral("listView"));
+        auto* files = list ? qobject_cast<QFileSystemModel*>(list->model()) : nullptr;
+        const QModelIndex index = files ? files->index(bell) : QModelIndex();
+        depths.push_back(tests::EventLoopDepth());
+        switch (step) {
+        case Step::Listing:
+            if (!index.isValid() || files->rowCount(index.parent()) == 0) {
+                return false;
+            }
+            list->setCurrentIndex(index);
+            // From a turn of its own, so that a loop it ran would still be polled here.
+            QTimer::singleShot(0, list, [list, at = list->visualRect(index).center()] {
+                emit list->customContextMenuRequested(at);
+            });
+            step = Step::Menu;
+            return false;
+        case Step::Menu: {
+            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            if (!menu) {
+                return false;
+            }
+            ++menus;
+            entries.clear();
+            for (QAction* action : menu->actions()) {
+                if (!action->isSeparator()) {
+                    entries.append(action->text());
+                }
+            }
+            QAction* remove = dialog.findChild<QAction*>(QStringLiteral("qt_delete_action"));
+            EXPECT_TRUE(remove && menu->actions().contains(remove) && remove->isEnabled());
+            menu->close();
+            if (remove) {
+                QTimer::singleShot(0, remove, &QAction::trigger);
+            }
+            step = Step::Question;
+            return false;
+        }
+        case Step::Question: {
+            auto* question = OpenDialog<QMessageBox>(dialog);
+            if (!question) {
+                return false;
+            }
+            EXPECT_EQ(question->windowModality(), Qt::WindowModal);
+            EXPECT_TRUE(question->text().contains(QStringLiteral("bell.wav")));
+            const bool yes = !keptAfter.empty();
+            question->button(yes ? QMessageBox::Yes : QMessageBox::No)->click();
+            keptAfter.push_back(QFileInfo::exists(bell));
+            step = yes ? Step::Done : Step::Listing;
+            return false;
+        }
+        case Step::Done:
+            dialog.reject();
+            return true;
+        }
+        return true;
+    });
+    EXPECT_EQ(answer, kCancelled);
+    EXPECT_EQ(menus, 2);
+    EXPECT_EQ(entries.size(), 4) << entries.join(u'|').toStdString();
+    for (const QString& entry : entries) {
+        EXPECT_TRUE(HasJapanese(entry)) << entry.toStdString();
+    }
+    EXPECT_EQ(keptAfter, (std::vector<bool>{true, false})) << "No keeps the file, Yes deletes it";
+    EXPECT_EQ(*std::max_element(depths.begin(), depths.end()), 1)
+        << "the menu or the question ran a loop of its own";
 }
 
 // A second call while the chooser stands open opens no second chooser and gives no second

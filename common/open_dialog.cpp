@@ -21,11 +21,10 @@ void OpenOverOwner(QDialog& dialog) {
     dialog.open();
 }
 
-QMessageBox& OpenWarning(QWidget& owner, const QString& title, const QString& text) {
+void OpenWarning(QWidget& owner, const QString& title, const QString& text) {
     auto* box = new QMessageBox(QMessageBox::Warning, title, text, QMessageBox::Ok, &owner);
     box->setDefaultButton(QMessageBox::Ok);
     OpenOverOwner(*box);
-    return *box;
 }
 
 bool RaiseOpenDialog(const QWidget& owner, const QString& name) {

@@ -2,7 +2,6 @@
 #pragma once
 
 class QDialog;
-class QMessageBox;
 class QString;
 class QWidget;
 
@@ -17,7 +16,7 @@ namespace common {
 void OpenOverOwner(QDialog& dialog);
 
 // A warning with an OK button, opened over the owner as above.
-QMessageBox& OpenWarning(QWidget& owner, const QString& title, const QString& text);
+void OpenWarning(QWidget& owner, const QString& title, const QString& text);
 
 // Brings the owner's open dialog of that object name to the front and answers true; false when
 // none stands open.

@@ -7,7 +7,6 @@
 
 #include <QFileInfo>
 #include <QHeaderView>
-#include <QMessageBox>
 #include <QStandardPaths>
 #include <QTreeView>
 #include <QUrl>

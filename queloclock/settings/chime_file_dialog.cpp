@@ -4,6 +4,8 @@
 #include "common/open_dialog.h"
 
 #include <QAction>
+#include <QComboBox>
+#include <QDir>
 #include <QFileInfo>
 #include <QFileSystemModel>
 #include <QListView>
@@ -12,10 +14,16 @@
 #include <QPersistentModelIndex>
 #include <QToolButton>
 #include <QTreeView>
+#include <QUrl>
 
 namespace quelo {
 
 namespace {
+
+// Where the toolkit's "look in" list keeps the folder of an entry.
+constexpr int kLookInUrlRole = Qt::UserRole + 1;
+// The toolkit's own slot that goes to a folder of that list.
+const char* const kGoToFolder = "_q_goToDirectory";
 
 // The toolkit's actions and controls, by the object names it gives them.
 template <typename T> T* Part(const QFileDialog& dialog, const char* name) {
@@ -39,6 +47,13 @@ ChimeFileDialog::ChimeFileDialog(QWidget* owner, const QString& caption, const Q
     if (QAction* remove = Part<QAction>(*this, "qt_delete_action")) {
         disconnect(remove, SIGNAL(triggered()), this, nullptr);
         connect(remove, &QAction::triggered, this, &ChimeFileDialog::askToDelete);
+    }
+    // The toolkit's own slot still goes to every folder that is there.
+    auto* lookIn = Part<QComboBox>(*this, "lookInCombo");
+    if (lookIn && metaObject()->indexOfSlot(QByteArray(kGoToFolder) + "(QString)") >= 0) {
+        disconnect(lookIn, SIGNAL(textActivated(QString)), this, nullptr);
+        connect(lookIn, &QComboBox::textActivated, this,
+                [this, lookIn](const QString& entry) { goToFolder(*lookIn, entry); });
     }
 }
 
@@ -115,6 +130,24 @@ void ChimeFileDialog::askToDelete() {
         }
     });
     common::OpenOverOwner(*question);
+}
+
+void ChimeFileDialog::goToFolder(const QComboBox& lookIn, const QString& entry) {
+    const QModelIndex item =
+        lookIn.model()->index(lookIn.currentIndex(), lookIn.modelColumn(), lookIn.rootModelIndex());
+    const QString folder = item.isValid() ? item.data(kLookInUrlRole).toUrl().toLocalFile() : entry;
+    const auto* files = findChild<QFileSystemModel*>();
+    // What the toolkit also takes: the computer's top, and names of environment variables.
+    const bool special = folder.isEmpty() || folder.startsWith(u'$') ||
+                         (files && folder == files->myComputer().toString());
+    if (!special && !QDir(folder).exists()) {
+        common::OpenWarning(*this, windowTitle(),
+                            QFileDialog::tr("%1\nDirectory not found.\nPlease verify the "
+                                            "correct directory name was given.")
+                                .arg(folder));
+        return;
+    }
+    QMetaObject::invokeMethod(this, kGoToFolder, Q_ARG(QString, entry));
 }
 
 } // namespace quelo

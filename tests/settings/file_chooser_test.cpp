@@ -5,7 +5,9 @@
 #include "tests/support/wait.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QDialogButtonBox>
+#include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -313,6 +315,50 @@ TEST_F(ChimeChooser, ItsContextMenuAndDeleteQuestionRunNoLoopOfTheirOwn) {
     EXPECT_EQ(keptAfter, (std::vector<bool>{true, false})) << "No keeps the file, Yes deletes it";
     EXPECT_EQ(*std::max_element(depths.begin(), depths.end()), 1)
         << "the menu or the question ran a loop of its own";
+}
+
+// A folder of the "look in" list that has gone is reported by a warning over the chooser, which
+// stays where it is; the toolkit's own warning runs a loop of its own.
+TEST_F(ChimeChooser, AFolderOfTheLookInListThatHasGoneIsReportedWithoutALoopOfItsOwn) {
+    ASSERT_TRUE(translated) << "qtbase_ja is not installed";
+    const QString gone = folder.filePath(QStringLiteral("gone"));
+    ASSERT_TRUE(QDir().mkpath(gone));
+    bool picked = false;
+    QString warned;
+    int depth = 0;
+    FileAnswer answer;
+    const bool answered = tests::RunMainLoopUntil(
+        [&] {
+            chooser.choose(owner, gone, [&](std::optional<QString> chosen) { answer = chosen; });
+        },
+        [&] {
+            auto* dialog = OpenDialog<QFileDialog>(owner);
+            if (!dialog) {
+                return answer.has_value();
+            }
+            depth = std::max(depth, tests::EventLoopDepth());
+            auto* lookIn = dialog->findChild<QComboBox*>(QStringLiteral("lookInCombo"));
+            if (!picked && lookIn) {
+                picked = true;
+                EXPECT_TRUE(QDir(gone).removeRecursively());
+                // From a turn of its own, so that a loop it ran would still be polled here.
+                QTimer::singleShot(0, lookIn, [lookIn] {
+                    lookIn->setCurrentIndex(0);
+                    emit lookIn->textActivated(lookIn->itemText(0));
+                });
+            } else if (auto* box = OpenDialog<QMessageBox>(*dialog)) {
+                warned = box->text();
+                EXPECT_EQ(box->windowModality(), Qt::WindowModal);
+                box->accept();
+                dialog->reject();
+            }
+            return false;
+        });
+    EXPECT_TRUE(answered);
+    EXPECT_EQ(depth, 1) << "the warning ran a loop of its own";
+    EXPECT_TRUE(warned.contains(gone)) << warned.toStdString();
+    EXPECT_TRUE(HasJapanese(warned)) << "the toolkit's own text, translated";
+    EXPECT_EQ(answer, kCancelled);
 }
 
 // A second call while the chooser stands open opens no second chooser and gives no second

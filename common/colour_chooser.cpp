@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "common/colour_chooser.h"
 
+#include "common/open_dialog.h"
+
 #include <QApplication>
 #include <QColorDialog>
 #include <QLatin1StringView>
@@ -8,6 +10,8 @@
 namespace common {
 
 namespace {
+
+const QString kColourDialogName = QStringLiteral("colourChooser");
 
 enum class Source { Palette, Fixed };
 
@@ -58,22 +62,32 @@ std::array<platform::BgrColour, 16> SystemColours(const QPalette& palette) {
     return colours;
 }
 
-std::optional<platform::BgrColour> ChooseColour(QWidget& owner) {
+void ChooseColour(QWidget& owner, ColourAnswer answer) {
+    if (RaiseOpenDialog(owner, kColourDialogName)) {
+        return;
+    }
     const auto custom = SystemColours(QApplication::palette());
     for (std::size_t i = 0; i < custom.size(); ++i) {
         QColorDialog::setCustomColor(static_cast<int>(i), platform::toQColor(custom[i]));
     }
-    QColorDialog dialog(&owner);
-    dialog.setOption(QColorDialog::DontUseNativeDialog);
-    for (QWidget* child : dialog.findChildren<QWidget*>()) {
+    auto* dialog = new QColorDialog(&owner);
+    dialog->setObjectName(kColourDialogName);
+    dialog->setOption(QColorDialog::DontUseNativeDialog);
+    for (QWidget* child : dialog->findChildren<QWidget*>()) {
         if (DefinesColours(*child)) {
             child->hide();
         }
     }
-    if (dialog.exec() != QDialog::Accepted || !dialog.selectedColor().isValid()) {
-        return std::nullopt;
-    }
-    return platform::fromQColor(dialog.selectedColor());
+    QObject::connect(dialog, &QDialog::finished, &owner,
+                     [dialog, answer = std::move(answer)](int result) {
+                         const QColor colour = dialog->selectedColor();
+                         if (result != QDialog::Accepted || !colour.isValid()) {
+                             answer(std::nullopt);
+                             return;
+                         }
+                         answer(platform::fromQColor(colour));
+                     });
+    OpenOverOwner(*dialog);
 }
 
 } // namespace common

@@ -2,6 +2,7 @@
 #include "lomarclock/lomar_app.h"
 
 #include "common/busy_cursor.h"
+#include "common/open_dialog.h"
 
 #include "lomarclock/lomar_log.h"
 #include "lomarclock/sound_folder.h"
@@ -70,8 +71,7 @@ void LomarApp::popupMenu(QPoint globalPos) {
 void LomarApp::openSettingsDialog() {
     if (dialog_) {
         dialog_->showNormal();
-        dialog_->raise();
-        dialog_->activateWindow();
+        common::BringToFront(*dialog_);
         return;
     }
     const common::BusyCursor busy;

@@ -266,10 +266,12 @@ void SettingsDialog::selectShape(int shape) {
 }
 
 void SettingsDialog::chooseColour(int role) {
-    if (const std::optional<platform::BgrColour> chosen = common::ChooseColour(*this)) {
-        EditColor[at(role)] = *chosen;
-        redrawPreview();
-    }
+    common::ChooseColour(*this, [this, role](std::optional<platform::BgrColour> chosen) {
+        if (chosen) {
+            EditColor[at(role)] = *chosen;
+            redrawPreview();
+        }
+    });
 }
 
 void SettingsDialog::toggleTestSound(int alarm) {

@@ -3,6 +3,7 @@
 
 #include "common/dial.h"
 #include "common/monitors.h"
+#include "common/open_dialog.h"
 #include "queloclock/chime_folder.h"
 #include "queloclock/quelo_log.h"
 #include "queloclock/settings/settings_dialog.h"
@@ -153,8 +154,7 @@ platform::Task QueloApp::openVersionWindowOverRepaintedBalls(QRect menuArea) {
 
 void QueloApp::openSettings() {
     if (settingsDialog_) {
-        settingsDialog_->raise();
-        settingsDialog_->activateWindow();
+        common::BringToFront(*settingsDialog_);
         return;
     }
     // The dialog shows the busy cursor while it builds itself.

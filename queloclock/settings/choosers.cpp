@@ -2,11 +2,11 @@
 #include "queloclock/settings/choosers.h"
 
 #include "common/colour_chooser.h"
+#include "common/open_dialog.h"
+#include "queloclock/settings/chime_file_dialog.h"
 
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QHeaderView>
-#include <QMessageBox>
 #include <QStandardPaths>
 #include <QTreeView>
 #include <QUrl>
@@ -16,6 +16,7 @@ namespace quelo {
 namespace {
 
 const QString kWavChooserTitle = QStringLiteral("ﾌｧｲﾙを選択");
+const QString kWavChooserName = QStringLiteral("wavFileChooser");
 
 // The side bar: what the toolkit offers, then the sound folders that exist here.
 QList<QUrl> SideBar(const QList<QUrl>& offered, const QString& shippedChimes) {
@@ -76,38 +77,48 @@ QString UnplayableReason(platform::SoundFault fault) {
     return QStringLiteral("音を再生できません");
 }
 
-std::optional<platform::BgrColour> SystemColourChooser::choose(QWidget& owner) {
-    return common::ChooseColour(owner);
+void SystemColourChooser::choose(QWidget& owner, Answer answer) {
+    common::ChooseColour(owner, std::move(answer));
 }
 
 SystemWavFileChooser::SystemWavFileChooser(QString shippedChimes)
     : shippedChimes_(std::move(shippedChimes)) {}
 
-std::optional<QString> SystemWavFileChooser::choose(QWidget& owner, const QString& folder) {
-    QFileDialog dialog(&owner, kWavChooserTitle, folder);
-    dialog.setNameFilters(ChimeFileFilters());
-    dialog.setFileMode(QFileDialog::ExistingFile);
-    dialog.setOption(QFileDialog::HideNameFilterDetails);
-    dialog.setSidebarUrls(SideBar(dialog.sidebarUrls(), shippedChimes_));
-    FitColumns(dialog);
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
-        return std::nullopt;
+void SystemWavFileChooser::choose(QWidget& owner, const QString& folder, Answer answer) {
+    if (common::RaiseOpenDialog(owner, kWavChooserName)) {
+        return;
     }
-    return dialog.selectedFiles().constFirst();
+    auto* dialog = new ChimeFileDialog(&owner, kWavChooserTitle, folder);
+    dialog->setObjectName(kWavChooserName);
+    dialog->setNameFilters(ChimeFileFilters());
+    dialog->setFileMode(QFileDialog::ExistingFile);
+    dialog->setOption(QFileDialog::HideNameFilterDetails);
+    dialog->setSidebarUrls(SideBar(dialog->sidebarUrls(), shippedChimes_));
+    FitColumns(*dialog);
+    QObject::connect(dialog, &QDialog::finished, &owner,
+                     [dialog, answer = std::move(answer)](int result) {
+                         const QStringList files = dialog->selectedFiles();
+                         if (result != QDialog::Accepted || files.isEmpty()) {
+                             answer(std::nullopt);
+                             return;
+                         }
+                         answer(files.constFirst());
+                     });
+    common::OpenOverOwner(*dialog);
 }
 
 void SystemWavFileChooser::refuseTooLong(QWidget& owner, const QString& path) {
-    QMessageBox::warning(&owner, kWavChooserTitle,
-                         QStringLiteral("このﾌｧｲﾙはﾊﾟｽが長すぎるため設定できません"
-                                        "（255ﾊﾞｲﾄまで）。\n%1")
-                             .arg(path));
+    common::OpenWarning(owner, kWavChooserTitle,
+                        QStringLiteral("このﾌｧｲﾙはﾊﾟｽが長すぎるため設定できません"
+                                       "（255ﾊﾞｲﾄまで）。\n%1")
+                            .arg(path));
 }
 
 void SystemWavFileChooser::refuseUnplayable(QWidget& owner, const QString& path,
                                             platform::SoundFault fault) {
-    QMessageBox::warning(&owner, kWavChooserTitle,
-                         QStringLiteral("このﾌｧｲﾙは再生できないため設定できません（%1）。\n%2")
-                             .arg(UnplayableReason(fault), path));
+    common::OpenWarning(owner, kWavChooserTitle,
+                        QStringLiteral("このﾌｧｲﾙは再生できないため設定できません（%1）。\n%2")
+                            .arg(UnplayableReason(fault), path));
 }
 
 } // namespace quelo

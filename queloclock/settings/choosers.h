@@ -5,25 +5,32 @@
 #include "platform/sound_module.h"
 
 #include <QString>
+#include <functional>
 #include <optional>
 
 class QWidget;
 
 namespace quelo {
 
-// The colour chooser the settings dialog opens. Nothing when the user cancels.
+// The colour chooser the settings dialog opens. It opens over the owner and returns at once;
+// the answer comes when the user closes it: a colour, or nothing when they cancel. It never comes
+// once the owner has gone, nor for a second call while the first chooser stands open.
 class ColourChooser {
   public:
+    using Answer = std::function<void(std::optional<platform::BgrColour>)>;
     virtual ~ColourChooser() = default;
-    virtual std::optional<platform::BgrColour> choose(QWidget& owner) = 0;
+    virtual void choose(QWidget& owner, Answer answer) = 0;
 };
 
-// The chooser of a chime file, and the messages about a chosen file that cannot be kept.
+// The chooser of a chime file, and the messages about a chosen file that cannot be kept. Each
+// opens over the owner and returns at once.
 class WavFileChooser {
   public:
+    using Answer = std::function<void(std::optional<QString>)>;
     virtual ~WavFileChooser() = default;
-    // Opens in the folder; nothing when the user cancels.
-    virtual std::optional<QString> choose(QWidget& owner, const QString& folder) = 0;
+    // Opens in the folder; the answer is the file, or nothing when the user cancels, with the
+    // same guarantees as the colour chooser's.
+    virtual void choose(QWidget& owner, const QString& folder, Answer answer) = 0;
     // Tells the user that the chime file cannot keep this path.
     virtual void refuseTooLong(QWidget& owner, const QString& path) = 0;
     // Tells the user that the file does not play, and why.
@@ -35,7 +42,7 @@ class WavFileChooser {
 // shared with the pendulum clock.
 class SystemColourChooser final : public ColourChooser {
   public:
-    std::optional<platform::BgrColour> choose(QWidget& owner) override;
+    void choose(QWidget& owner, Answer answer) override;
 };
 
 // The toolkit's file dialog: WAV files first, then every sound format that plays, then every
@@ -43,7 +50,7 @@ class SystemColourChooser final : public ColourChooser {
 class SystemWavFileChooser final : public WavFileChooser {
   public:
     explicit SystemWavFileChooser(QString shippedChimes = QString());
-    std::optional<QString> choose(QWidget& owner, const QString& folder) override;
+    void choose(QWidget& owner, const QString& folder, Answer answer) override;
     void refuseTooLong(QWidget& owner, const QString& path) override;
     void refuseUnplayable(QWidget& owner, const QString& path, platform::SoundFault fault) override;
 

@@ -334,15 +334,16 @@ void SettingsDialog::accept() {
 }
 
 void SettingsDialog::pickColour(int kind, ColourTarget target) {
-    const std::optional<platform::BgrColour> chosen = colours_->choose(*this);
-    if (!chosen) {
-        return;
-    }
-    if (target == ColourTarget::Number) {
-        setNumberColour(kind, *chosen);
-    } else {
-        swatches_[at(kind)]->setColour(*chosen);
-    }
+    colours_->choose(*this, [this, kind, target](std::optional<platform::BgrColour> chosen) {
+        if (!chosen) {
+            return;
+        }
+        if (target == ColourTarget::Number) {
+            setNumberColour(kind, *chosen);
+        } else {
+            swatches_[at(kind)]->setColour(*chosen);
+        }
+    });
 }
 
 void SettingsDialog::setNumberColour(int kind, platform::BgrColour colour) {
@@ -367,7 +368,11 @@ void SettingsDialog::selectChimeSlot(int slot) {
         return;
     }
     showChimes();
-    const std::optional<QString> chosen = files_->choose(*this, app_.lastWavFolder());
+    files_->choose(*this, app_.lastWavFolder(),
+                   [this, slot](std::optional<QString> chosen) { checkChosenChime(slot, chosen); });
+}
+
+void SettingsDialog::checkChosenChime(int slot, const std::optional<QString>& chosen) {
     if (!chosen) {
         return;
     }

@@ -63,6 +63,7 @@ class SettingsDialog final : public QDialog {
     void setNumberColour(int kind, platform::BgrColour colour);
     void showNumber(int kind, bool shown);
     void selectChimeSlot(int slot);
+    void checkChosenChime(int slot, const std::optional<QString>& chosen);
     void takeCheckedChime(int slot, const QString& path,
                           const std::optional<platform::SoundProblem>& problem);
     void clearChimeSlot();

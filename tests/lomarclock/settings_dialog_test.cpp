@@ -3,6 +3,7 @@
 #include "lomarclock/dial_painter.h"
 #include "tests/e2e/sink_recorder.h"
 #include "tests/lomarclock/app_fixture.h"
+#include "tests/support/main_loop.h"
 #include "tests/support/wait.h"
 
 #include <QApplication>
@@ -17,6 +18,7 @@
 #include <QRadioButton>
 #include <QTimer>
 #include <cmath>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace {
@@ -31,6 +33,16 @@ SettingsDialog& OpenDialog(lomar::LomarApp& app) {
     SettingsDialog& dialog = *app.settingsDialog();
     EXPECT_TRUE(tests::waitUntil([&] { return dialog.isVisible(); }, 30s));
     return dialog;
+}
+
+// The colour chooser that stands open over the dialog, if any.
+QColorDialog* OpenColourChooser(const QWidget& dialog) {
+    for (QColorDialog* chooser : dialog.findChildren<QColorDialog*>()) {
+        if (chooser->isVisible()) {
+            return chooser;
+        }
+    }
+    return nullptr;
 }
 
 bool HasPixel(const platform::Raster& r, platform::BgrColour colour) {
@@ -237,36 +249,98 @@ TEST(SettingsDialog, ShapeAndColourChoicesRedrawTheMiniatureAtOnce) {
     bool offered = false;
     bool definitionHidden = true;
     const auto answer = [&](bool accept) {
-        QTimer::singleShot(0, [&, accept] {
-            auto* chooser = qobject_cast<QColorDialog*>(QApplication::activeModalWidget());
-            ASSERT_NE(chooser, nullptr);
-            const auto system = common::SystemColours(QApplication::palette());
-            offered = true;
-            for (int i = 0; i < 16; ++i) {
-                offered = offered && platform::fromQColor(QColorDialog::customColor(i)) ==
-                                         system[static_cast<std::size_t>(i)];
+        dialog.colourButton(lomar::kHourHand).click();
+        QColorDialog* chooser = OpenColourChooser(dialog);
+        ASSERT_NE(chooser, nullptr);
+        const auto system = common::SystemColours(QApplication::palette());
+        offered = true;
+        for (int i = 0; i < 16; ++i) {
+            offered = offered && platform::fromQColor(QColorDialog::customColor(i)) ==
+                                     system[static_cast<std::size_t>(i)];
+        }
+        for (const QWidget* child : chooser->findChildren<QWidget*>()) {
+            const QString name = QString::fromLatin1(child->metaObject()->className());
+            if (name.endsWith(QStringLiteral("QColorPicker")) && child->isVisible()) {
+                definitionHidden = false;
             }
-            for (const QWidget* child : chooser->findChildren<QWidget*>()) {
-                const QString name = QString::fromLatin1(child->metaObject()->className());
-                if (name.endsWith(QStringLiteral("QColorPicker")) && child->isVisible()) {
-                    definitionHidden = false;
-                }
-            }
-            chooser->setCurrentColor(QColor(255, 0, 0));
-            accept ? chooser->accept() : chooser->reject();
-        });
+        }
+        chooser->setCurrentColor(QColor(255, 0, 0));
+        accept ? chooser->accept() : chooser->reject();
     };
     answer(false);
-    dialog.colourButton(lomar::kHourHand).click();
     EXPECT_TRUE(offered);
     EXPECT_TRUE(definitionHidden);
     EXPECT_FALSE(HasPixel(dialog.miniature().dial, 0x0000FF)) << "cancelled: nothing changes";
 
     answer(true);
-    dialog.colourButton(lomar::kHourHand).click();
     EXPECT_TRUE(HasPixel(dialog.miniature().dial, 0x0000FF)) << "the hour hand turns red";
     EXPECT_EQ(dialog.choices().Color[lomar::kHourHand], 0x0000FFu);
     dialog.close();
+}
+
+// The colour chooser opens over the dialog and leaves the main loop running: the pendulum swings
+// on while it stands, the menu's settings command finds the same chooser, and its answer comes
+// when it closes.
+TEST(SettingsDialog, TheClockGoesOnWhileAColourChooserStandsOpen) {
+    AppFixture f;
+    lomar::LomarApp& app = f.start();
+    SettingsDialog& dialog = OpenDialog(app);
+    QImage pendulumAtOpening;
+    bool seen = false;
+    bool swung = false;
+    int depth = 0;
+    const bool answered = tests::RunMainLoopUntil(
+        [&] { dialog.colourButton(lomar::kMinuteHand).click(); },
+        [&] {
+            QColorDialog* chooser = OpenColourChooser(dialog);
+            if (!chooser) {
+                return seen;
+            }
+            if (!seen) {
+                seen = true;
+                pendulumAtOpening = app.clockWindow()->pendulumPicture().image();
+            }
+            depth = std::max(depth, tests::EventLoopDepth());
+            swung = app.clockWindow()->pendulumPicture().image() != pendulumAtOpening;
+            if (swung) {
+                app.openSettingsDialog();
+                EXPECT_EQ(OpenColourChooser(dialog), chooser) << "a second chooser opened";
+                chooser->setCurrentColor(QColor(0, 0, 255));
+                chooser->accept();
+            }
+            return false;
+        });
+    ASSERT_TRUE(answered) << "the chooser did not close";
+    EXPECT_TRUE(swung) << "the pendulum stood still while the chooser was open";
+    EXPECT_EQ(depth, 1) << "the chooser ran a loop of its own";
+    EXPECT_EQ(dialog.choices().Color[lomar::kMinuteHand], 0xFF0000u);
+    EXPECT_EQ(dialog.findChildren<QColorDialog*>().size(), 0) << "the closed chooser stays";
+    dialog.close();
+}
+
+// The dialog may close while a chooser stands open over it (its own buttons, or the program's
+// end): the chooser goes with it and its answer never comes to the dialog that has gone.
+TEST(SettingsDialog, ClosingWhileAColourChooserStandsOpenTakesTheChooserWithIt) {
+    const std::vector<std::pair<const char*, std::function<void(SettingsDialog&)>>> closings{
+        {"ｷｬﾝｾﾙ", [](SettingsDialog& d) { d.cancelButton().click(); }},
+        {"設定", [](SettingsDialog& d) { d.okButton().click(); }},
+        {"deleted", [](SettingsDialog& d) { delete &d; }},
+    };
+    for (const auto& [what, close] : closings) {
+        SCOPED_TRACE(what);
+        AppFixture f;
+        lomar::LomarApp& app = f.start();
+        SettingsDialog& dialog = OpenDialog(app);
+        dialog.colourButton(lomar::kBackground).click();
+        const QPointer<QColorDialog> chooser = OpenColourChooser(dialog);
+        ASSERT_TRUE(chooser);
+        close(dialog);
+        EXPECT_TRUE(tests::waitUntil([&] { return app.settingsDialog() == nullptr; }))
+            << "the dialog did not close";
+        EXPECT_TRUE(tests::waitUntil([&] { return chooser.isNull(); }))
+            << "the chooser outlived its dialog";
+        EXPECT_TRUE(app.clockWindow()->isVisible());
+    }
 }
 
 // The test buttons loop an alarm's sound on the tests' PulseAudio null sink.

@@ -66,14 +66,19 @@ QByteArray DialogFixture::fileBytes(const QString& path) const {
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
 }
 
-quelo::SettingsDialog& DialogFixture::open(bool zoomed) {
+quelo::SettingsDialog& DialogFixture::open(bool zoomed, Choosers choosers) {
     app_ = std::make_unique<quelo::QueloApp>(services());
     app_->start();
-    auto colours = std::make_unique<ScriptedColours>();
-    auto files = std::make_unique<ScriptedFiles>();
-    colours_ = colours.get();
-    files_ = files.get();
-    dialog_ = new quelo::SettingsDialog(*app_, services(), std::move(colours), std::move(files));
+    if (choosers == Choosers::System) {
+        dialog_ = new quelo::SettingsDialog(*app_, services());
+    } else {
+        auto colours = std::make_unique<ScriptedColours>();
+        auto files = std::make_unique<ScriptedFiles>();
+        colours_ = colours.get();
+        files_ = files.get();
+        dialog_ =
+            new quelo::SettingsDialog(*app_, services(), std::move(colours), std::move(files));
+    }
     if (zoomed) {
         dialog_->openZoomed();
         if (!tests::waitUntil([this] { return dialog_->isVisible(); }, std::chrono::seconds(30))) {

@@ -44,33 +44,35 @@ class RecordingSound final : public platform::SoundPlayer {
     QStringList unplayable;
 };
 
-// Answers with the scripted colours in turn, and cancels when it has none left.
+// Answers at once with the scripted colours in turn, and cancels when it has none left.
 class ScriptedColours final : public quelo::ColourChooser {
   public:
-    std::optional<platform::BgrColour> choose(QWidget&) override {
+    void choose(QWidget&, Answer answer) override {
         ++asked;
         if (answers.empty()) {
-            return std::nullopt;
+            answer(std::nullopt);
+            return;
         }
-        const auto answer = answers.front();
+        const auto next = answers.front();
         answers.pop_front();
-        return answer;
+        answer(next);
     }
     std::deque<std::optional<platform::BgrColour>> answers;
     int asked = 0;
 };
 
-// Answers with the scripted paths in turn, and cancels when it has none left.
+// Answers at once with the scripted paths in turn, and cancels when it has none left.
 class ScriptedFiles final : public quelo::WavFileChooser {
   public:
-    std::optional<QString> choose(QWidget&, const QString& folder) override {
+    void choose(QWidget&, const QString& folder, Answer answer) override {
         folders.push_back(folder);
         if (answers.empty()) {
-            return std::nullopt;
+            answer(std::nullopt);
+            return;
         }
-        const auto answer = answers.front();
+        const auto next = answers.front();
         answers.pop_front();
-        return answer;
+        answer(next);
     }
     void refuseTooLong(QWidget&, const QString& path) override { refused.push_back(path); }
     void refuseUnplayable(QWidget&, const QString& path, platform::SoundFault) override {
@@ -97,8 +99,10 @@ class DialogFixture {
     static QByteArray chimeRecordWith(const std::vector<std::pair<int, QByteArray>>& entries);
     QByteArray fileBytes(const QString& path) const;
 
-    // Starts the clock and opens its settings dialog, by default shown without the animation.
-    quelo::SettingsDialog& open(bool zoomed = false);
+    enum class Choosers { Scripted, System };
+    // Starts the clock and opens its settings dialog, by default shown without the animation and
+    // with the scripted choosers (colours() and files()); with the system's, those are not there.
+    quelo::SettingsDialog& open(bool zoomed = false, Choosers choosers = Choosers::Scripted);
     quelo::SettingsDialog& dialog() { return *dialog_; }
     bool dialogClosed();
     template <typename W> W& control(const char* name) {

@@ -51,6 +51,11 @@ DirectWindowImage::DirectWindowImage(QWidget& host, QSize size) : host_(&host), 
     }
     host.winId();
     QWindow* handle = host.windowHandle();
+    // A put lands pixel for pixel: a window of more device pixels than pixels is left to the
+    // toolkit, which scales what it paints.
+    if (handle->devicePixelRatio() != 1.0) {
+        return;
+    }
     const auto window = static_cast<xcb_window_t>(handle->winId());
     const uint8_t depth = Rgb32WindowDepth(c, window);
     if (depth == 0) {
@@ -126,9 +131,10 @@ bool DirectWindowImage::put(const QImage& drawn, const QRegion& areas) {
         drawn.format() != QImage::Format_RGB32 || drawn.bytesPerLine() != size_.width() * 4) {
         return false;
     }
-    // The toolkit may have given the widget another native window since: the widget's own
-    // window id is not always told.
-    if (!handle_ || !handle_->handle() || handle_->winId() != window_) {
+    // The toolkit may have given the widget another native window since (the widget's own
+    // window id is not always told), or moved it to a screen of another scale.
+    if (!handle_ || !handle_->handle() || handle_->winId() != window_ ||
+        handle_->devicePixelRatio() != 1.0) {
         return false;
     }
     const auto width = static_cast<uint16_t>(size_.width());

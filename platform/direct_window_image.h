@@ -17,7 +17,8 @@ namespace platform {
 // window straight from there: no repaint of the widget, no copy of the pixels by the program. On
 // X a MIT-SHM segment put with ShmPutImage on the toolkit's own connection. Where that cannot be
 // had (another platform, a display on another machine, no shared memory, a window that does not
-// take 32-bit RGB pixels) it is inactive and the widget paints as usual.
+// take 32-bit RGB pixels, a window of more device pixels than pixels) it is inactive and the
+// widget paints as usual.
 //
 // What is put bypasses the toolkit's copy of the window, so an exposed window is repainted whole
 // through the widget's paint event rather than shown from that stale copy.

@@ -265,9 +265,33 @@ class BufferView final : public QWidget {
     }
 };
 
+// Whether every device pixel of the screen inside the area (in pixels) has the colour; the screen
+// may hold more device pixels than pixels.
+testing::AssertionResult ScreenShowsOnly(const QRect& area, QRgb colour) {
+    const QImage screen = Screen();
+    const qreal ratio = QGuiApplication::primaryScreen()->devicePixelRatio();
+    const QRect device =
+        QRectF(QPointF(area.topLeft()) * ratio, QSizeF(area.size()) * ratio).toAlignedRect();
+    int others = 0;
+    for (int y = device.top(); y <= device.bottom(); ++y) {
+        for (int x = device.left(); x <= device.right(); ++x) {
+            others += (screen.pixel(x, y) & 0xFFFFFF) == (colour & 0xFFFFFF) ? 0 : 1;
+        }
+    }
+    if (others == 0) {
+        return testing::AssertionSuccess();
+    }
+    return testing::AssertionFailure()
+           << others << " of the " << device.width() * device.height() << " device pixels at "
+           << device.x() << "," << device.y() << " are not that colour (at " << ratio
+           << " device pixels to the pixel)";
+}
+
 // The end of the iris as the stage plays it: frames with the photograph in a shrinking disc at
 // the clock, then the photograph hidden and the clock redrawn. That first frame after the iris
-// reaches the screen without the last disc of the photograph.
+// reaches the screen without the last disc of the photograph. It also runs on screens of two and
+// of one and a half device pixels to the pixel, where frames cannot go to the window pixel for
+// pixel.
 TEST(StageWindow, TheFirstFrameAfterTheIrisShowsNoPhotograph) {
     const QSize size = QGuiApplication::primaryScreen()->size();
     BufferView view;
@@ -277,6 +301,7 @@ TEST(StageWindow, TheFirstFrameAfterTheIrisShowsNoPhotograph) {
         [&] { return view.windowHandle() && view.windowHandle()->isExposed(); }, 5000ms));
     quelo::StagePresenter presenter(view, size);
     const quelo::StageBackBuffer* shown = nullptr;
+    // Colours are blue, green, red: the sprites are red, the photograph green.
     std::array<platform::Raster, quelo::kBallCount + 1> sprites;
     for (auto& sprite : sprites) {
         sprite = platform::Raster(QSize(25, 25), 0x0000FF);
@@ -301,18 +326,26 @@ TEST(StageWindow, TheFirstFrameAfterTheIrisShowsNoPhotograph) {
         buffer.present();
         QApplication::processEvents();
     }
+    ASSERT_FALSE(ScreenShowsOnly(disc, qRgb(0, 0, 0))) << "the last disc never reached the screen";
     presenter.beforeDrawing();
     buffer.hidePhotograph();
     buffer.clear();
     buffer.drawSprite(1, centre + QPoint(60, 0));
     buffer.present();
 
-    const QImage onScreen = Screen().copy(disc);
-    EXPECT_EQ(onScreen, QImage(buffer.backBuffer().image()).copy(disc))
+    EXPECT_TRUE(ScreenShowsOnly(disc, qRgb(0, 0, 0)))
         << "the last disc of the photograph is still on the screen";
     // And it stays so once the toolkit has had its turn.
     QApplication::processEvents();
-    EXPECT_EQ(Screen().copy(disc), QImage(buffer.backBuffer().image()).copy(disc));
+    EXPECT_TRUE(ScreenShowsOnly(disc, qRgb(0, 0, 0)));
+    // The frames after it land where they were drawn: a sprite at a new place shows there.
+    const QRect moved(centre + QPoint(0, 60), QSize(25, 25));
+    presenter.beforeDrawing();
+    buffer.clear();
+    buffer.drawSprite(1, moved.topLeft());
+    buffer.present();
+    // Inside its edges, which may share device pixels with the background.
+    EXPECT_TRUE(ScreenShowsOnly(moved.adjusted(1, 1, -1, -1), qRgb(255, 0, 0)));
 }
 
 } // namespace

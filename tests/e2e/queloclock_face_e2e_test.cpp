@@ -251,9 +251,11 @@ TEST(QueloclockChime, TheMultimediaLibraryIsLoadedOnlyWithTheFirstChime) {
     EXPECT_FALSE(clock.maps("/imageformats/")) << "an image format plugin is mapped";
     clock.releaseClock();
     ASSERT_TRUE(clock.waitForErrorLine("queloclock: chime started: "));
+    // The sound module and its threads load both, and may still be starting when the line is out.
     EXPECT_TRUE(tests::waitUntil([&] { return clock.maps("libQt6Multimedia"); }))
         << "not mapped once the hour has struck";
-    EXPECT_TRUE(clock.maps("libsndfile"));
+    EXPECT_TRUE(tests::waitUntil([&] { return clock.maps("libsndfile"); }))
+        << "not mapped once the hour has struck";
     EXPECT_TRUE(clock.running());
 }
 

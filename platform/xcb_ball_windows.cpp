@@ -16,6 +16,7 @@
 #include <cstdlib>
 #include <deque>
 #include <limits>
+#include <optional>
 #include <unistd.h>
 #include <utility>
 #include <vector>
@@ -170,6 +171,7 @@ class XcbBallWindows final : public QObject, public BallWindowSystem {
     XcbBallWindows(xcb_connection_t* connection, xcb_screen_t* screen);
     bool prepare();
     void flush();
+    void sendPlaces();
     void readEvents();
     void dispatchPending();
     void dispatch(const xcb_generic_event_t& event);
@@ -228,6 +230,9 @@ class XcbBallSurface final : public BallSurface {
     xcb_window_t window() const { return window_; }
     BallInput input() const { return input_; }
     // The flush carried what the window shows.
+    // The move asked since the last flush, if any, and sending it.
+    bool placeDue() const { return placeDue_.has_value(); }
+    void sendPlace();
     void flushed() {
         if (paintDue_ && mapped_) {
             ++paintCount_;
@@ -256,6 +261,7 @@ class XcbBallSurface final : public BallSurface {
     BallInput input_;
     xcb_window_t window_;
     QPoint position_;
+    std::optional<QPoint> placeDue_; // in device pixels
     QSize logicalSize_;
     QSize size_{1, 1};
     QRegion shape_;
@@ -488,9 +494,33 @@ void XcbBallWindows::flush() {
         return;
     }
     flushDue_ = false;
+    sendPlaces();
     xcb_flush(connection_);
     for (XcbBallSurface* surface : surfaces_) {
         surface->flushed();
+    }
+}
+
+// The balls' moves go out together, with the root's structure events off around them: the server
+// would tell this connection of each of its own moves, and waking the program for them on every
+// tick would cost as much as the tick. The requests reach the server in one write and it runs
+// them in one go, so no other client's restack falls in between.
+void XcbBallWindows::sendPlaces() {
+    if (std::none_of(surfaces_.begin(), surfaces_.end(),
+                     [](const XcbBallSurface* s) { return s->placeDue(); })) {
+        return;
+    }
+    const auto watchRoot = [&](uint32_t mask) {
+        xcb_change_window_attributes(connection_, screen_->root, XCB_CW_EVENT_MASK, &mask);
+    };
+    if (watchingRoot_) {
+        watchRoot(XCB_EVENT_MASK_NO_EVENT);
+    }
+    for (XcbBallSurface* surface : surfaces_) {
+        surface->sendPlace();
+    }
+    if (watchingRoot_) {
+        watchRoot(XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY);
     }
 }
 
@@ -695,14 +725,23 @@ void XcbBallSurface::moveTo(QPoint topLeft) {
         return;
     }
     position_ = topLeft;
-    const std::array<uint32_t, 2> place{static_cast<uint32_t>(device.x()),
-                                        static_cast<uint32_t>(device.y())};
-    xcb_configure_window(c_, window_, XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y, place.data());
+    placeDue_ = device;
     system_.requested();
+}
+
+void XcbBallSurface::sendPlace() {
+    if (!placeDue_) {
+        return;
+    }
+    const std::array<uint32_t, 2> place{static_cast<uint32_t>(placeDue_->x()),
+                                        static_cast<uint32_t>(placeDue_->y())};
+    xcb_configure_window(c_, window_, XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y, place.data());
+    placeDue_.reset();
 }
 
 void XcbBallSurface::show() {
     if (!mapped_) {
+        sendPlace(); // shown where it was put, not first where it was
         xcb_map_window(c_, window_);
         mapped_ = true;
         paintDue_ = true;

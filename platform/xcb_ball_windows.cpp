@@ -16,6 +16,7 @@
 #include <cstdlib>
 #include <deque>
 #include <limits>
+#include <optional>
 #include <unistd.h>
 #include <utility>
 #include <vector>
@@ -155,6 +156,8 @@ class XcbBallWindows final : public QObject, public BallWindowSystem {
     }
     // Sends what is asked and waits until the server has done it.
     void sync();
+    // Hands the events read while waiting for an answer to the event loop.
+    void takeQueuedEvents();
     void forget(XcbBallSurface* surface) {
         std::erase(surfaces_, surface);
         std::erase(stacking_, surface);
@@ -168,6 +171,7 @@ class XcbBallWindows final : public QObject, public BallWindowSystem {
     XcbBallWindows(xcb_connection_t* connection, xcb_screen_t* screen);
     bool prepare();
     void flush();
+    void sendPlaces();
     void readEvents();
     void dispatchPending();
     void dispatch(const xcb_generic_event_t& event);
@@ -175,8 +179,11 @@ class XcbBallWindows final : public QObject, public BallWindowSystem {
     bool anyInTopMostBand() const;
     void restack();
     bool holdsClient(xcb_window_t window, int depth = 2) const;
-    void stack(const std::vector<xcb_window_t>& balls, xcb_window_t sibling, uint32_t mode);
-    bool siblingChanged(xcb_window_t ball, xcb_window_t sibling);
+    void stack(const std::vector<xcb_window_t>& balls, xcb_window_t sibling, uint32_t mode,
+               std::vector<xcb_window_t>& order);
+    void stackingMoved();
+    bool mayRestackAgain();
+    xcb_window_t expectedBelow(xcb_window_t ball) const;
 
     xcb_connection_t* connection_;
     xcb_screen_t* screen_;
@@ -194,6 +201,7 @@ class XcbBallWindows final : public QObject, public BallWindowSystem {
     std::unique_ptr<QSocketNotifier> notifier_;
     QTimer flushTimer_;
     QTimer restackTimer_;
+    QTimer settleTimer_;
     bool watchingRoot_ = false;
     // The balls are to go above every managed window once, as a shown window does.
     bool raiseDue_ = false;
@@ -201,10 +209,12 @@ class XcbBallWindows final : public QObject, public BallWindowSystem {
     // over it.
     xcb_window_t lastTop_ = XCB_WINDOW_NONE;
     bool raisedOverTop_ = false;
+    // How often the balls were put back since that window came to the top.
+    int restacksAgainstOthers_ = 0;
     // The other windows shown or restacked since the balls were last stacked.
     std::vector<xcb_window_t> changed_;
-    // The requests that restacked the balls lately, and the window right below each ball.
-    std::deque<uint32_t> ownStacking_;
+    // The window right below each ball once the server has done what it was asked: a ball's
+    // structure event that names another was restacked, not moved.
     std::vector<std::pair<xcb_window_t, xcb_window_t>> siblings_;
     std::deque<XcbReply<xcb_generic_event_t>> pending_;
     std::vector<XcbBallSurface*> surfaces_;
@@ -220,6 +230,9 @@ class XcbBallSurface final : public BallSurface {
     xcb_window_t window() const { return window_; }
     BallInput input() const { return input_; }
     // The flush carried what the window shows.
+    // The move asked since the last flush, if any, and sending it.
+    bool placeDue() const { return placeDue_.has_value(); }
+    void sendPlace();
     void flushed() {
         if (paintDue_ && mapped_) {
             ++paintCount_;
@@ -248,6 +261,7 @@ class XcbBallSurface final : public BallSurface {
     BallInput input_;
     xcb_window_t window_;
     QPoint position_;
+    std::optional<QPoint> placeDue_; // in device pixels
     QSize logicalSize_;
     QSize size_{1, 1};
     QRegion shape_;
@@ -375,10 +389,19 @@ bool XcbBallWindows::prepare() {
     flushTimer_.setSingleShot(true);
     flushTimer_.setInterval(0);
     connect(&flushTimer_, &QTimer::timeout, this, &XcbBallWindows::flush);
-    // Every change of the stacking seen in one turn of the event loop is answered once.
+    // Every change of the stacking seen in one turn of the event loop is answered once, and
+    // looked at again once it has held still for a moment: window managers restack a window
+    // they raise in several steps.
     restackTimer_.setSingleShot(true);
     restackTimer_.setInterval(0);
-    connect(&restackTimer_, &QTimer::timeout, this, &XcbBallWindows::restack);
+    settleTimer_.setSingleShot(true);
+    settleTimer_.setInterval(100);
+    for (QTimer* timer : {&restackTimer_, &settleTimer_}) {
+        connect(timer, &QTimer::timeout, this, [this] {
+            restack();
+            takeQueuedEvents();
+        });
+    }
     requested();
     return true;
 }
@@ -471,9 +494,33 @@ void XcbBallWindows::flush() {
         return;
     }
     flushDue_ = false;
+    sendPlaces();
     xcb_flush(connection_);
     for (XcbBallSurface* surface : surfaces_) {
         surface->flushed();
+    }
+}
+
+// The balls' moves go out together, with the root's structure events off around them: the server
+// would tell this connection of each of its own moves, and waking the program for them on every
+// tick would cost as much as the tick. The requests reach the server in one write and it runs
+// them in one go, so no other client's restack falls in between.
+void XcbBallWindows::sendPlaces() {
+    if (std::none_of(surfaces_.begin(), surfaces_.end(),
+                     [](const XcbBallSurface* s) { return s->placeDue(); })) {
+        return;
+    }
+    const auto watchRoot = [&](uint32_t mask) {
+        xcb_change_window_attributes(connection_, screen_->root, XCB_CW_EVENT_MASK, &mask);
+    };
+    if (watchingRoot_) {
+        watchRoot(XCB_EVENT_MASK_NO_EVENT);
+    }
+    for (XcbBallSurface* surface : surfaces_) {
+        surface->sendPlace();
+    }
+    if (watchingRoot_) {
+        watchRoot(XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY);
     }
 }
 
@@ -483,8 +530,13 @@ void XcbBallWindows::sync() {
     flushTimer_.stop();
     XcbReply<xcb_get_input_focus_reply_t> done(
         xcb_get_input_focus_reply(connection_, xcb_get_input_focus(connection_), nullptr));
-    // Events read while waiting for the answer wait in the connection's queue, unseen by the
-    // socket's notifier.
+    takeQueuedEvents();
+}
+
+void XcbBallWindows::takeQueuedEvents() {
+    // Events read while waiting for an answer wait in the connection's queue, unseen by the
+    // socket's notifier: left there, a window manager's last restack would be heard only when
+    // the server next sends something.
     bool queued = false;
     while (xcb_generic_event_t* event = xcb_poll_for_queued_event(connection_)) {
         pending_.emplace_back(event);
@@ -578,19 +630,21 @@ void XcbBallWindows::dispatch(const xcb_generic_event_t& event) {
             return;
         }
         if (surfaceOf(e.window)) {
-            // Some window managers restack windows they do not manage: a ball restacked by
-            // another client is put back. Its own moves and restacks are known by their request.
+            // A ball's moves leave the window below it as it was; a ball restacked by another
+            // client (some window managers restack windows they do not manage) is put back.
+            // Whose request it was the event does not tell: it carries the number of this
+            // connection's last request whoever made the change.
+            const auto type = event.response_type & 0x7F;
             const auto& configure = reinterpret_cast<const xcb_configure_notify_event_t&>(event);
-            if ((event.response_type & 0x7F) == XCB_CONFIGURE_NOTIFY &&
-                std::find(ownStacking_.begin(), ownStacking_.end(), event.full_sequence) ==
-                    ownStacking_.end() &&
-                siblingChanged(e.window, configure.above_sibling)) {
-                restackTimer_.start();
+            if (type == XCB_MAP_NOTIFY || (type == XCB_CONFIGURE_NOTIFY &&
+                                           configure.above_sibling == expectedBelow(e.window))) {
+                return;
             }
+            stackingMoved();
             return;
         }
         changed_.push_back(e.window);
-        restackTimer_.start();
+        stackingMoved();
         return;
     }
     default:
@@ -671,14 +725,23 @@ void XcbBallSurface::moveTo(QPoint topLeft) {
         return;
     }
     position_ = topLeft;
-    const std::array<uint32_t, 2> place{static_cast<uint32_t>(device.x()),
-                                        static_cast<uint32_t>(device.y())};
-    xcb_configure_window(c_, window_, XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y, place.data());
+    placeDue_ = device;
     system_.requested();
+}
+
+void XcbBallSurface::sendPlace() {
+    if (!placeDue_) {
+        return;
+    }
+    const std::array<uint32_t, 2> place{static_cast<uint32_t>(placeDue_->x()),
+                                        static_cast<uint32_t>(placeDue_->y())};
+    xcb_configure_window(c_, window_, XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y, place.data());
+    placeDue_.reset();
 }
 
 void XcbBallSurface::show() {
     if (!mapped_) {
+        sendPlace(); // shown where it was put, not first where it was
         xcb_map_window(c_, window_);
         mapped_ = true;
         paintDue_ = true;
@@ -774,36 +837,45 @@ bool XcbBallWindows::holdsClient(xcb_window_t window, int depth) const {
                        [&](xcb_window_t child) { return holdsClient(child, depth - 1); });
 }
 
+// Stacks the balls and makes the same moves in order, the stacking of the screen bottom to top.
 void XcbBallWindows::stack(const std::vector<xcb_window_t>& balls, xcb_window_t sibling,
-                           uint32_t mode) {
-    // With nothing managed to stand against, the first ball keeps its place: below it may lie a
-    // window manager's own window that covers the screen.
+                           uint32_t mode, std::vector<xcb_window_t>& order) {
+    // The first ball goes above or below the sibling, each next one right above the one before,
+    // so that each ball's structure event names the window that stays below it. With nothing
+    // managed to stand against, the first ball keeps its place: below it may lie a window
+    // manager's own window that covers the screen.
     for (const xcb_window_t window : balls) {
         if (sibling != XCB_WINDOW_NONE) {
             const std::array<uint32_t, 2> values{sibling, mode};
-            ownStacking_.push_back(
-                xcb_configure_window(connection_, window,
-                                     XCB_CONFIG_WINDOW_SIBLING | XCB_CONFIG_WINDOW_STACK_MODE,
-                                     values.data())
-                    .sequence);
-            constexpr std::size_t kKept = 64;
-            while (ownStacking_.size() > kKept) {
-                ownStacking_.pop_front();
-            }
+            xcb_configure_window(connection_, window,
+                                 XCB_CONFIG_WINDOW_SIBLING | XCB_CONFIG_WINDOW_STACK_MODE,
+                                 values.data());
+            std::erase(order, window);
+            const auto at = std::find(order.begin(), order.end(), sibling);
+            order.insert(mode == XCB_STACK_MODE_ABOVE && at != order.end() ? at + 1 : at, window);
         }
         sibling = window;
+        mode = XCB_STACK_MODE_ABOVE;
     }
     requested();
 }
 
-bool XcbBallWindows::siblingChanged(xcb_window_t ball, xcb_window_t sibling) {
+void XcbBallWindows::stackingMoved() {
+    restackTimer_.start();
+    settleTimer_.start();
+}
+
+// A window manager that keeps restacking windows it does not manage is let be after a few tries,
+// rather than answered for ever.
+bool XcbBallWindows::mayRestackAgain() {
+    constexpr int kTries = 3;
+    return restacksAgainstOthers_++ < kTries;
+}
+
+xcb_window_t XcbBallWindows::expectedBelow(xcb_window_t ball) const {
     const auto known = std::find_if(siblings_.begin(), siblings_.end(),
                                     [&](const auto& entry) { return entry.first == ball; });
-    if (known == siblings_.end()) {
-        siblings_.emplace_back(ball, sibling);
-        return true;
-    }
-    return std::exchange(known->second, sibling) != sibling;
+    return known == siblings_.end() ? xcb_window_t{XCB_WINDOW_NONE} : known->second;
 }
 
 // Stacks the shown balls, in their own order, against the highest window a window manager looks
@@ -818,8 +890,8 @@ void XcbBallWindows::restack() {
             wanted.push_back(s->window());
         }
     }
-    const bool raise = raiseDue_ || anyInTopMostBand();
-    raiseDue_ = false;
+    const bool explicitRaise = std::exchange(raiseDue_, false);
+    const bool raise = explicitRaise || anyInTopMostBand();
     const std::vector<xcb_window_t> changed = std::exchange(changed_, {});
     if (wanted.empty()) {
         return;
@@ -856,26 +928,39 @@ void XcbBallWindows::restack() {
     // of its own that lies below the balls.
     const bool topChanged =
         top != lastTop_ || std::find(changed.begin(), changed.end(), top) != changed.end();
-    lastTop_ = top;
+    if (topChanged) {
+        lastTop_ = top;
+        restacksAgainstOthers_ = 0;
+    }
+    // Decided from the stacking as it is now, whatever happened on the way to it: the balls are
+    // restacked only where they stand elsewhere than wanted, and put back where another client
+    // moved them only a few times.
+    std::vector<xcb_window_t> order(children, children + count);
     if (raise) {
         raisedOverTop_ = true;
-        if (base + static_cast<int>(wanted.size()) < count &&
-            std::equal(wanted.begin(), wanted.end(), children + base + 1)) {
-            return; // already in their place
+        const bool inPlace = base + static_cast<int>(wanted.size()) < count &&
+                             std::equal(wanted.begin(), wanted.end(), children + base + 1);
+        if (!inPlace && (explicitRaise || topChanged || mayRestackAgain())) {
+            stack(wanted, top, XCB_STACK_MODE_ABOVE, order);
         }
-        stack(wanted, top, XCB_STACK_MODE_ABOVE);
-        return;
+    } else if (top != XCB_WINDOW_NONE) {
+        // Outside the band, once another window came to the top the balls stay right below it.
+        if (topChanged) {
+            raisedOverTop_ = false;
+        }
+        const bool anyAbove =
+            std::any_of(children + base + 1, children + count, [&](xcb_window_t w) {
+                return std::find(wanted.begin(), wanted.end(), w) != wanted.end();
+            });
+        if (!raisedOverTop_ && anyAbove && (topChanged || mayRestackAgain())) {
+            stack(wanted, top, XCB_STACK_MODE_BELOW, order);
+        }
     }
-    if (top == XCB_WINDOW_NONE || (raisedOverTop_ && !topChanged)) {
-        return;
-    }
-    // Outside the band, once another window came to the top the balls stay right below it.
-    raisedOverTop_ = false;
-    const bool anyAbove = std::any_of(children + base + 1, children + count, [&](xcb_window_t w) {
-        return std::find(wanted.begin(), wanted.end(), w) != wanted.end();
-    });
-    if (anyAbove) {
-        stack({wanted.rbegin(), wanted.rend()}, top, XCB_STACK_MODE_BELOW);
+    siblings_.clear();
+    for (std::size_t i = 0; i < order.size(); ++i) {
+        if (surfaceOf(order[i])) {
+            siblings_.emplace_back(order[i], i > 0 ? order[i - 1] : xcb_window_t{XCB_WINDOW_NONE});
+        }
     }
 }
 

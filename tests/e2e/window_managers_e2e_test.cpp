@@ -242,19 +242,17 @@ TEST_P(EachWindowManager, TheClocksStandExactlyInNoListAndOnEveryWorkspace) {
 // In the topmost band the balls come back above other windows that are raised; outside it a
 // window raised goes above them, as above any other window.
 TEST_P(EachWindowManager, AlwaysOnTopSwitchesOnAndOffAgainstAnotherWindow) {
-    // Under mutter and metacity the balls now and then stay above a window raised while the band
-    // is off, a fault not mended yet: there it ends the test as skipped, with what was seen, once
+    // A window manager that puts every unmanaged window back above its own ones (metacity does)
+    // lets no ball stay below a window: there the test ends as skipped, with what was seen, once
     // every other check has run.
-    const std::string name = GetParam().name;
-    const bool offBandMayFail = name == "mutter" || name == "metacity";
-    std::vector<std::string> offBandFaults;
+    std::vector<std::string> unmanagedKeptAbove;
     const auto expectBallsBelow = [&](unsigned long window, const char* what) {
         if (tests::waitUntil([&] { return ballsBelow(window); })) {
             return;
         }
         const std::string seen = what + (": " + levels(window));
-        if (offBandMayFail) {
-            offBandFaults.push_back(seen);
+        if (x.liftsUnmanagedAbove(window)) {
+            unmanagedKeptAbove.push_back(seen);
         } else {
             ADD_FAILURE() << seen;
         }
@@ -291,12 +289,15 @@ TEST_P(EachWindowManager, AlwaysOnTopSwitchesOnAndOffAgainstAnotherWindow) {
     EXPECT_TRUE(tests::waitUntil([&] { return hasWindowAt(numeralAt(home, 3) + QPoint(30, 10)); }))
         << "the drag did not move the clock";
     EXPECT_TRUE(typingInFirst()) << "the drag took the keyboard focus";
-    if (!offBandFaults.empty()) {
+    if (!unmanagedKeptAbove.empty()) {
         std::string seen;
-        for (const std::string& fault : offBandFaults) {
-            seen += "\n" + fault;
+        for (const std::string& check : unmanagedKeptAbove) {
+            seen += "\n" + check;
         }
-        GTEST_SKIP() << "known fault under " << name << ", not mended yet:" << seen;
+        GTEST_SKIP() << GetParam().name
+                     << " puts an unmanaged window stacked below one of its windows back above it,"
+                        " so the balls cannot stay below a raised window:"
+                     << seen;
     }
 }
 

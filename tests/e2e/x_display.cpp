@@ -1,11 +1,14 @@
 // SPDX-License-Identifier: MIT
 #include "tests/e2e/x_display.h"
 
+#include "tests/support/wait.h"
+
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/Xfixes.h>
 #include <X11/extensions/shape.h>
+#include <algorithm>
 
 namespace e2e {
 
@@ -409,6 +412,30 @@ void XDisplay::activate(unsigned long window) const {
     XSendEvent(display_, DefaultRootWindow(display_), False,
                SubstructureRedirectMask | SubstructureNotifyMask, &event);
     XFlush(display_);
+}
+
+bool XDisplay::liftsUnmanagedAbove(unsigned long managed) const {
+    const Window root = DefaultRootWindow(display_);
+    XSetWindowAttributes unmanaged{};
+    unmanaged.override_redirect = True;
+    const Window probe = XCreateWindow(display_, root, 0, 0, 1, 1, 0, CopyFromParent, InputOutput,
+                                       CopyFromParent, CWOverrideRedirect, &unmanaged);
+    XMapWindow(display_, probe);
+    XWindowChanges below{};
+    below.sibling = static_cast<Window>(topLevelOf(managed));
+    below.stack_mode = Below;
+    XConfigureWindow(display_, probe, CWSibling | CWStackMode, &below);
+    XSync(display_, False);
+    const auto probeAbove = [&] {
+        const auto stack = stacking();
+        const auto at = std::find(stack.begin(), stack.end(), probe);
+        return at != stack.end() &&
+               std::find(at, stack.end(), static_cast<unsigned long>(below.sibling)) == stack.end();
+    };
+    const bool lifted = tests::waitUntil(probeAbove);
+    XDestroyWindow(display_, probe);
+    XSync(display_, False);
+    return lifted;
 }
 
 } // namespace e2e

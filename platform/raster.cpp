@@ -88,11 +88,14 @@ void Raster::transfer(const Raster& source, QPoint sourceTopLeft, QSize size, QP
     const qsizetype inStride = source.image_.bytesPerLine();
     uchar* outBits = image_.bits();
     const qsizetype outStride = image_.bytesPerLine();
+    // Held in locals, so that the compiler knows no pixel written changes them.
+    const int width = from.width();
+    const int inLeft = from.left();
+    const int outLeft = from.left() + shift.x();
     for (int y = from.top(); y <= from.bottom(); ++y) {
-        const auto* in = reinterpret_cast<const QRgb*>(inBits + y * inStride) + from.left();
-        auto* out = reinterpret_cast<QRgb*>(outBits + (y + shift.y()) * outStride) + from.left() +
-                    shift.x();
-        for (int x = 0; x < from.width(); ++x) {
+        const auto* in = reinterpret_cast<const QRgb*>(inBits + y * inStride) + inLeft;
+        auto* out = reinterpret_cast<QRgb*>(outBits + (y + shift.y()) * outStride) + outLeft;
+        for (int x = 0; x < width; ++x) {
             out[x] = combine(out[x], in[x]);
         }
     }

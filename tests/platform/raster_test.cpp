@@ -58,6 +58,41 @@ TEST(Raster, TransfersAreClippedOnBothSides) {
     EXPECT_EQ(row(stage, 1), "...");
 }
 
+// Lines long enough to be combined several pixels at a time, with odd widths and offsets so
+// that every line also has a remainder, against the pixel-by-pixel rule.
+TEST(Raster, LongLinesCombineEveryPixelAsSinglePixelsDo) {
+    for (const int width : {1, 3, 4, 5, 17, 63, 130}) {
+        Raster sprite(QSize(width, 3));
+        Raster stage(QSize(width + 9, 5), 0x010203);
+        for (int y = 0; y < 3; ++y) {
+            for (int x = 0; x < width; ++x) {
+                sprite.image().setPixel(x, y, static_cast<QRgb>(0xFF000000u | (x * 977 + y * 131)));
+            }
+        }
+        Raster ored = stage;
+        ored.orFrom(sprite, {0, 0}, {width, 3}, {7, 1});
+        Raster copied = stage;
+        copied.copyFrom(sprite, {0, 0}, {width, 3}, {7, 1});
+        for (int y = 0; y < stage.height(); ++y) {
+            for (int x = 0; x < stage.width(); ++x) {
+                const bool inside = x >= 7 && x < 7 + width && y >= 1 && y < 4;
+                const BgrColour under = stage.pixel(x, y);
+                const BgrColour over = inside ? sprite.pixel(x - 7, y - 1) : 0;
+                ASSERT_EQ(ored.pixel(x, y), under | over) << width << " at " << x << "," << y;
+                ASSERT_EQ(copied.pixel(x, y), inside ? over : under)
+                    << width << " at " << x << "," << y;
+            }
+        }
+        Raster filled = stage;
+        filled.fillRect(QRect(2, 1, width, 2), 0x405060);
+        for (int x = 0; x < filled.width(); ++x) {
+            const bool inside = x >= 2 && x < 2 + width;
+            ASSERT_EQ(filled.pixel(x, 1), inside ? BgrColour{0x405060} : stage.pixel(x, 1));
+            ASSERT_EQ(filled.pixel(x, 0), stage.pixel(x, 0));
+        }
+    }
+}
+
 TEST(Raster, StretchPicksNearestPixelsAndMirrorsForNegativeSizes) {
     const Raster sprite = fromRows({"1234"});
     struct Case {

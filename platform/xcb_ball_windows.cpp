@@ -889,8 +889,19 @@ void XcbBallWindows::stack(const std::vector<xcb_window_t>& balls, xcb_window_t 
             const auto at = std::find(order.begin(), order.end(), sibling);
             order.insert(mode == XCB_STACK_MODE_ABOVE && at != order.end() ? at + 1 : at, window);
         }
-        sibling = window;
-        mode = XCB_STACK_MODE_ABOVE;
+        // Metacity moves a managed window it is asked to stack right above a sibling only if it
+        // lies below it (and right below only if it lies above): below the top window each ball
+        // is asked to go right below that window, so that one lying above the ball before it
+        // is lowered all the same.
+        if (!managed_ || mode == XCB_STACK_MODE_ABOVE) {
+            sibling = window;
+            mode = XCB_STACK_MODE_ABOVE;
+        }
+    }
+    if (managed_) {
+        // The window manager restacks managed balls when it gets to it: the stacking is looked
+        // at again once it has held still.
+        settleTimer_.start();
     }
     requested();
 }

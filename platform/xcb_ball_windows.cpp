@@ -39,6 +39,12 @@
 // whenever the stacking of the screen changes; outside it a window that comes to the top goes
 // above them, as it would above any other window. Either way they stay below the unmanaged
 // windows above the managed ones (menus, tooltips, the stage).
+//
+// Metacity puts every override-redirect window that another client stacks below one of its
+// windows back above them all. Under it the balls are managed windows instead, with the hints
+// that keep them in place, undecorated, unfocused, on every workspace and out of its lists and
+// switcher, and the same stacking by the program, asked of metacity the way a pager asks. It is
+// told by its name, read when the clock is shown.
 
 namespace platform {
 
@@ -158,12 +164,14 @@ class XcbBallWindows final : public QObject, public BallWindowSystem {
     void sync();
     // Hands the events read while waiting for an answer to the event loop.
     void takeQueuedEvents();
-    void forget(XcbBallSurface* surface) {
-        std::erase(surfaces_, surface);
-        std::erase(stacking_, surface);
-    }
+    void forget(XcbBallSurface* surface);
     // The surface goes in front of the other balls, and the balls above the other windows.
     void raise(XcbBallSurface* surface);
+    // Readies a hidden ball's window to be shown: unmanaged, or managed under a window manager
+    // that keeps no unmanaged window below its own.
+    void prepareToMap(xcb_window_t window, QPoint topLeft, QSize size);
+    // Fixes the size of a managed ball's window before it is resized.
+    void setManagedSize(xcb_window_t window, QPoint topLeft, QSize size);
     // A ball entered or left the topmost band, or was shown or hidden.
     void stackingChanged();
 
@@ -181,13 +189,21 @@ class XcbBallWindows final : public QObject, public BallWindowSystem {
     bool holdsClient(xcb_window_t window, int depth = 2) const;
     void stack(const std::vector<xcb_window_t>& balls, xcb_window_t sibling, uint32_t mode,
                std::vector<xcb_window_t>& order);
+    void requestRestack(xcb_window_t window, xcb_window_t sibling, uint32_t mode) const;
     void stackingMoved();
     bool mayRestackAgain();
     xcb_window_t expectedBelow(xcb_window_t ball) const;
+    bool windowManagerLiftsUnmanaged() const;
+    void setManagedHints(xcb_window_t window) const;
+    void setSizeHints(xcb_window_t window, QPoint topLeft, QSize size) const;
 
     xcb_connection_t* connection_;
     xcb_screen_t* screen_;
     xcb_atom_t wmState_ = XCB_ATOM_NONE;
+    xcb_atom_t motifHints_ = XCB_ATOM_NONE;
+    // Whether the balls shown now are windows the window manager manages.
+    bool managed_ = false;
+    std::vector<xcb_window_t> withManagedHints_;
     xcb_ewmh_connection_t ewmh_{};
     bool ewmhReady_ = false;
     xcb_gcontext_t gc_ = 0;
@@ -262,6 +278,7 @@ class XcbBallSurface final : public BallSurface {
     xcb_window_t window_;
     QPoint position_;
     std::optional<QPoint> placeDue_; // in device pixels
+    QPoint placeOnScreen_;           // in device pixels
     QSize logicalSize_;
     QSize size_{1, 1};
     QRegion shape_;
@@ -270,6 +287,12 @@ class XcbBallSurface final : public BallSurface {
     bool paintDue_ = false;
     int paintCount_ = 0;
 };
+
+void XcbBallWindows::forget(XcbBallSurface* surface) {
+    std::erase(surfaces_, surface);
+    std::erase(stacking_, surface);
+    std::erase(withManagedHints_, surface->window());
+}
 
 std::unique_ptr<XcbBallWindows> XcbBallWindows::open() {
     if (QGuiApplication::platformName() != QStringLiteral("xcb")) {
@@ -320,6 +343,8 @@ bool XcbBallWindows::prepare() {
     xcb_intern_atom_cookie_t* ewmhCookies = xcb_ewmh_init_atoms(connection_, &ewmh_);
     const xcb_intern_atom_cookie_t wmStateCookie =
         xcb_intern_atom(connection_, 0, static_cast<uint16_t>(qstrlen("WM_STATE")), "WM_STATE");
+    const xcb_intern_atom_cookie_t motifCookie = xcb_intern_atom(
+        connection_, 0, static_cast<uint16_t>(qstrlen("_MOTIF_WM_HINTS")), "_MOTIF_WM_HINTS");
     const xcb_query_extension_reply_t* shape = xcb_get_extension_data(connection_, &xcb_shape_id);
     const xcb_query_extension_reply_t* render = xcb_get_extension_data(connection_, &xcb_render_id);
     xcb_render_query_version_cookie_t renderVersion{};
@@ -333,6 +358,9 @@ bool XcbBallWindows::prepare() {
     XcbReply<xcb_intern_atom_reply_t> wmState(
         xcb_intern_atom_reply(connection_, wmStateCookie, nullptr));
     wmState_ = wmState ? wmState->atom : xcb_atom_t{XCB_ATOM_NONE};
+    XcbReply<xcb_intern_atom_reply_t> motif(
+        xcb_intern_atom_reply(connection_, motifCookie, nullptr));
+    motifHints_ = motif ? motif->atom : xcb_atom_t{XCB_ATOM_NONE};
     if (withRender) {
         XcbReply<xcb_render_query_version_reply_t> version(
             xcb_render_query_version_reply(connection_, renderVersion, nullptr));
@@ -685,6 +713,7 @@ void XcbBallSurface::setPicture(const QImage& picture) {
     logicalSize_ = picture.deviceIndependentSize().toSize();
     if (image.size() != size_ || shape_.isEmpty()) {
         size_ = image.size();
+        system_.setManagedSize(window_, placeOnScreen_, size_);
         shape_ = QRegion(0, 0, size_.width(), size_.height(), QRegion::Ellipse);
         const std::array<uint32_t, 2> extent{static_cast<uint32_t>(size_.width()),
                                              static_cast<uint32_t>(size_.height())};
@@ -726,6 +755,7 @@ void XcbBallSurface::moveTo(QPoint topLeft) {
     }
     position_ = topLeft;
     placeDue_ = device;
+    placeOnScreen_ = device;
     system_.requested();
 }
 
@@ -742,6 +772,7 @@ void XcbBallSurface::sendPlace() {
 void XcbBallSurface::show() {
     if (!mapped_) {
         sendPlace(); // shown where it was put, not first where it was
+        system_.prepareToMap(window_, placeOnScreen_, size_);
         xcb_map_window(c_, window_);
         mapped_ = true;
         paintDue_ = true;
@@ -846,18 +877,52 @@ void XcbBallWindows::stack(const std::vector<xcb_window_t>& balls, xcb_window_t 
     // manager's own window that covers the screen.
     for (const xcb_window_t window : balls) {
         if (sibling != XCB_WINDOW_NONE) {
-            const std::array<uint32_t, 2> values{sibling, mode};
-            xcb_configure_window(connection_, window,
-                                 XCB_CONFIG_WINDOW_SIBLING | XCB_CONFIG_WINDOW_STACK_MODE,
-                                 values.data());
+            if (managed_) {
+                requestRestack(window, sibling, mode);
+            } else {
+                const std::array<uint32_t, 2> values{sibling, mode};
+                xcb_configure_window(connection_, window,
+                                     XCB_CONFIG_WINDOW_SIBLING | XCB_CONFIG_WINDOW_STACK_MODE,
+                                     values.data());
+            }
             std::erase(order, window);
             const auto at = std::find(order.begin(), order.end(), sibling);
             order.insert(mode == XCB_STACK_MODE_ABOVE && at != order.end() ? at + 1 : at, window);
         }
-        sibling = window;
-        mode = XCB_STACK_MODE_ABOVE;
+        // Metacity moves a managed window it is asked to stack right above a sibling only if it
+        // lies below it (and right below only if it lies above): below the top window each ball
+        // is asked to go right below that window, so that one lying above the ball before it
+        // is lowered all the same.
+        if (!managed_ || mode == XCB_STACK_MODE_ABOVE) {
+            sibling = window;
+            mode = XCB_STACK_MODE_ABOVE;
+        }
+    }
+    if (managed_) {
+        // The window manager restacks managed balls when it gets to it: the stacking is looked
+        // at again once it has held still.
+        settleTimer_.start();
     }
     requested();
+}
+
+// Metacity takes a managed window's configure request to stack it as a plain raise or lower, and
+// refuses it while another program's window has the focus; it follows a restack asked the way a
+// pager asks, against the given sibling.
+void XcbBallWindows::requestRestack(xcb_window_t window, xcb_window_t sibling,
+                                    uint32_t mode) const {
+    constexpr uint32_t kFromPager = 2;
+    xcb_client_message_event_t message{};
+    message.response_type = XCB_CLIENT_MESSAGE;
+    message.format = 32;
+    message.window = window;
+    message.type = ewmh_._NET_RESTACK_WINDOW;
+    message.data.data32[0] = kFromPager;
+    message.data.data32[1] = sibling;
+    message.data.data32[2] = mode;
+    xcb_send_event(connection_, 0, screen_->root,
+                   XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                   reinterpret_cast<const char*>(&message));
 }
 
 void XcbBallWindows::stackingMoved() {
@@ -876,6 +941,82 @@ xcb_window_t XcbBallWindows::expectedBelow(xcb_window_t ball) const {
     const auto known = std::find_if(siblings_.begin(), siblings_.end(),
                                     [&](const auto& entry) { return entry.first == ball; });
     return known == siblings_.end() ? xcb_window_t{XCB_WINDOW_NONE} : known->second;
+}
+
+// Metacity is told by the name its check window gives: a probe of what it does to an unmanaged
+// window would cost a restack and a wait each time the clock is shown.
+bool XcbBallWindows::windowManagerLiftsUnmanaged() const {
+    auto* ewmh = const_cast<xcb_ewmh_connection_t*>(&ewmh_);
+    xcb_window_t check = XCB_WINDOW_NONE;
+    if (!xcb_ewmh_get_supporting_wm_check_reply(
+            ewmh, xcb_ewmh_get_supporting_wm_check(ewmh, screen_->root), &check, nullptr)) {
+        return false;
+    }
+    xcb_ewmh_get_utf8_strings_reply_t name{};
+    if (!xcb_ewmh_get_wm_name_reply(ewmh, xcb_ewmh_get_wm_name(ewmh, check), &name, nullptr)) {
+        return false;
+    }
+    const bool metacity = QByteArray(name.strings, static_cast<qsizetype>(name.strings_len)) ==
+                          QByteArrayLiteral("Metacity");
+    xcb_ewmh_get_utf8_strings_reply_wipe(&name);
+    return metacity;
+}
+
+void XcbBallWindows::prepareToMap(xcb_window_t window, QPoint topLeft, QSize size) {
+    if (std::none_of(surfaces_.begin(), surfaces_.end(),
+                     [](const XcbBallSurface* s) { return s->isVisible(); })) {
+        managed_ = windowManagerLiftsUnmanaged();
+    }
+    const uint32_t overrideRedirect = managed_ ? 0 : 1;
+    xcb_change_window_attributes(connection_, window, XCB_CW_OVERRIDE_REDIRECT, &overrideRedirect);
+    if (managed_) {
+        if (std::find(withManagedHints_.begin(), withManagedHints_.end(), window) ==
+            withManagedHints_.end()) {
+            setManagedHints(window);
+            withManagedHints_.push_back(window);
+        }
+        setSizeHints(window, topLeft, size);
+    }
+}
+
+void XcbBallWindows::setManagedSize(xcb_window_t window, QPoint topLeft, QSize size) {
+    if (managed_) {
+        setSizeHints(window, topLeft, size);
+    }
+}
+
+// What keeps a managed ball as an unmanaged one would be: no frame, no focus, in no taskbar,
+// pager or switcher (metacity leaves windows that take no input and skip the taskbar out of
+// Alt+Tab), on every workspace.
+void XcbBallWindows::setManagedHints(xcb_window_t window) const {
+    auto* ewmh = const_cast<xcb_ewmh_connection_t*>(&ewmh_);
+    xcb_icccm_wm_hints_t hints{};
+    xcb_icccm_wm_hints_set_input(&hints, 0);
+    xcb_icccm_wm_hints_set_normal(&hints);
+    xcb_icccm_set_wm_hints(connection_, window, &hints);
+    // Decorations given, none of them.
+    constexpr uint32_t kMotifDecorations = 2;
+    const std::array<uint32_t, 5> motif{kMotifDecorations, 0, 0, 0, 0};
+    xcb_change_property(connection_, XCB_PROP_MODE_REPLACE, window, motifHints_, motifHints_, 32,
+                        static_cast<uint32_t>(motif.size()), motif.data());
+    std::array<xcb_atom_t, 3> states{ewmh_._NET_WM_STATE_SKIP_TASKBAR,
+                                     ewmh_._NET_WM_STATE_SKIP_PAGER, ewmh_._NET_WM_STATE_STICKY};
+    xcb_ewmh_set_wm_state(ewmh, window, static_cast<uint32_t>(states.size()), states.data());
+    constexpr uint32_t kEveryWorkspace = 0xFFFFFFFF;
+    xcb_ewmh_set_wm_desktop(ewmh, window, kEveryWorkspace);
+    xcb_ewmh_set_wm_user_time(ewmh, window, 0);
+}
+
+// At its place exactly, as the user put it, and of its picture's size.
+void XcbBallWindows::setSizeHints(xcb_window_t window, QPoint topLeft, QSize size) const {
+    xcb_size_hints_t hints{};
+    xcb_icccm_size_hints_set_position(&hints, 1, topLeft.x(), topLeft.y());
+    hints.flags |= XCB_ICCCM_SIZE_HINT_P_POSITION;
+    xcb_icccm_size_hints_set_size(&hints, 1, size.width(), size.height());
+    xcb_icccm_size_hints_set_min_size(&hints, size.width(), size.height());
+    xcb_icccm_size_hints_set_max_size(&hints, size.width(), size.height());
+    xcb_icccm_size_hints_set_win_gravity(&hints, XCB_GRAVITY_STATIC);
+    xcb_icccm_set_wm_normal_hints(connection_, window, &hints);
 }
 
 // Stacks the shown balls, in their own order, against the highest window a window manager looks

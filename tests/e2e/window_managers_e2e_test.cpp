@@ -214,9 +214,21 @@ TEST_P(EachWindowManager, TheClocksStandExactlyInNoListAndOnEveryWorkspace) {
         return pendulumWindow != 0;
     })) << "the pendulum clock shows no window";
 
-    for (const char* list : {"_NET_CLIENT_LIST", "_NET_CLIENT_LIST_STACKING", "_WIN_CLIENT_LIST"}) {
-        const auto listed = x.rootList(list);
-        for (const unsigned long ball : balls) {
+    // Metacity lets no unmanaged window stay below its own, so there the balls are managed
+    // windows: listed, but kept out of its taskbar and pager (and so out of its switcher).
+    const bool managedBalls = GetParam().name == std::string("metacity");
+    for (const unsigned long ball : balls) {
+        if (managedBalls) {
+            const QStringList ballStates = x.atomsOf(ball, "_NET_WM_STATE");
+            EXPECT_TRUE(ballStates.contains(QStringLiteral("_NET_WM_STATE_SKIP_TASKBAR")) &&
+                        ballStates.contains(QStringLiteral("_NET_WM_STATE_SKIP_PAGER")))
+                << "a managed ball is in the taskbar or pager: "
+                << ballStates.join(u' ').toStdString();
+            continue;
+        }
+        for (const char* list :
+             {"_NET_CLIENT_LIST", "_NET_CLIENT_LIST_STACKING", "_WIN_CLIENT_LIST"}) {
+            const auto listed = x.rootList(list);
             EXPECT_EQ(std::count(listed.begin(), listed.end(), ball), 0)
                 << "a ball is listed in " << list;
         }
@@ -242,20 +254,9 @@ TEST_P(EachWindowManager, TheClocksStandExactlyInNoListAndOnEveryWorkspace) {
 // In the topmost band the balls come back above other windows that are raised; outside it a
 // window raised goes above them, as above any other window.
 TEST_P(EachWindowManager, AlwaysOnTopSwitchesOnAndOffAgainstAnotherWindow) {
-    // A window manager that puts every unmanaged window back above its own ones (metacity does)
-    // lets no ball stay below a window: there the test ends as skipped, with what was seen, once
-    // every other check has run.
-    std::vector<std::string> unmanagedKeptAbove;
     const auto expectBallsBelow = [&](unsigned long window, const char* what) {
-        if (tests::waitUntil([&] { return ballsBelow(window); })) {
-            return;
-        }
-        const std::string seen = what + (": " + levels(window));
-        if (x.liftsUnmanagedAbove(window)) {
-            unmanagedKeptAbove.push_back(seen);
-        } else {
-            ADD_FAILURE() << seen;
-        }
+        EXPECT_TRUE(tests::waitUntil([&] { return ballsBelow(window); }))
+            << what << ": " << levels(window);
     };
     startClock();
     // Over the left half of the clock, clear of the hour ball at three o'clock.
@@ -289,16 +290,6 @@ TEST_P(EachWindowManager, AlwaysOnTopSwitchesOnAndOffAgainstAnotherWindow) {
     EXPECT_TRUE(tests::waitUntil([&] { return hasWindowAt(numeralAt(home, 3) + QPoint(30, 10)); }))
         << "the drag did not move the clock";
     EXPECT_TRUE(typingInFirst()) << "the drag took the keyboard focus";
-    if (!unmanagedKeptAbove.empty()) {
-        std::string seen;
-        for (const std::string& check : unmanagedKeptAbove) {
-            seen += "\n" + check;
-        }
-        GTEST_SKIP() << GetParam().name
-                     << " puts an unmanaged window stacked below one of its windows back above it,"
-                        " so the balls cannot stay below a raised window:"
-                     << seen;
-    }
 }
 
 // The stage covers the whole monitor, panels included, above the real balls and every other

@@ -414,28 +414,4 @@ void XDisplay::activate(unsigned long window) const {
     XFlush(display_);
 }
 
-bool XDisplay::liftsUnmanagedAbove(unsigned long managed) const {
-    const Window root = DefaultRootWindow(display_);
-    XSetWindowAttributes unmanaged{};
-    unmanaged.override_redirect = True;
-    const Window probe = XCreateWindow(display_, root, 0, 0, 1, 1, 0, CopyFromParent, InputOutput,
-                                       CopyFromParent, CWOverrideRedirect, &unmanaged);
-    XMapWindow(display_, probe);
-    XWindowChanges below{};
-    below.sibling = static_cast<Window>(topLevelOf(managed));
-    below.stack_mode = Below;
-    XConfigureWindow(display_, probe, CWSibling | CWStackMode, &below);
-    XSync(display_, False);
-    const auto probeAbove = [&] {
-        const auto stack = stacking();
-        const auto at = std::find(stack.begin(), stack.end(), probe);
-        return at != stack.end() &&
-               std::find(at, stack.end(), static_cast<unsigned long>(below.sibling)) == stack.end();
-    };
-    const bool lifted = tests::waitUntil(probeAbove);
-    XDestroyWindow(display_, probe);
-    XSync(display_, False);
-    return lifted;
-}
-
 } // namespace e2e

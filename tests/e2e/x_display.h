@@ -70,10 +70,6 @@ class XDisplay {
     unsigned long focus() const;
     // Asks the window manager to activate (and so raise) the window, as a pager does.
     void activate(unsigned long window) const;
-    // Whether the window manager puts back above a managed window an override-redirect window
-    // that this connection stacks right below it: one that does lets no unmanaged window stay
-    // below its own.
-    bool liftsUnmanagedAbove(unsigned long managed) const;
 
   private:
     _XDisplay* display_ = nullptr;

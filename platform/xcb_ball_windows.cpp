@@ -272,6 +272,11 @@ class XcbBallSurface final : public BallSurface {
     void repaint() override;
 
   private:
+    // The pixmap kept for a picture shown before, or none.
+    xcb_pixmap_t keptPixmap(qint64 pictureKey) const;
+    void keep(qint64 pictureKey, xcb_pixmap_t pixmap);
+    void forgetPixmaps();
+
     XcbBallWindows& system_;
     xcb_connection_t* c_;
     BallInput input_;
@@ -286,6 +291,9 @@ class XcbBallSurface final : public BallSurface {
     bool above_ = false;
     bool paintDue_ = false;
     int paintCount_ = 0;
+    // The pictures shown lately, by their QImage::cacheKey(), oldest first: a hand ball's numbers
+    // come round every minute, and showing a kept one sends a few bytes instead of the picture.
+    std::deque<std::pair<qint64, xcb_pixmap_t>> pixmaps_;
 };
 
 void XcbBallWindows::forget(XcbBallSurface* surface) {
@@ -701,6 +709,7 @@ XcbBallSurface::XcbBallSurface(XcbBallWindows& system, BallInput input)
 
 XcbBallSurface::~XcbBallSurface() {
     system_.forget(this);
+    forgetPixmaps();
     xcb_destroy_window(c_, window_);
     system_.requested();
 }
@@ -709,10 +718,10 @@ void XcbBallSurface::setPicture(const QImage& picture) {
     if (picture.isNull()) {
         return;
     }
-    QImage image = picture.convertToFormat(QImage::Format_RGB32);
     logicalSize_ = picture.deviceIndependentSize().toSize();
-    if (image.size() != size_ || shape_.isEmpty()) {
-        size_ = image.size();
+    if (picture.size() != size_ || shape_.isEmpty()) {
+        forgetPixmaps();
+        size_ = picture.size();
         system_.setManagedSize(window_, placeOnScreen_, size_);
         shape_ = QRegion(0, 0, size_.width(), size_.height(), QRegion::Ellipse);
         const std::array<uint32_t, 2> extent{static_cast<uint32_t>(size_.width()),
@@ -729,20 +738,50 @@ void XcbBallSurface::setPicture(const QImage& picture) {
                              XCB_CLIP_ORDERING_UNSORTED, window_, 0, 0,
                              static_cast<uint32_t>(rects.size()), rects.data());
     }
-    if (system_.withAlpha()) {
-        image = WithTransparentCorners(image, shape_);
+    // Each picture gets a pixmap of its own that is never drawn into again: drawing into a
+    // window's background pixmap afterwards is not guaranteed to show.
+    xcb_pixmap_t pixmap = keptPixmap(picture.cacheKey());
+    if (pixmap == XCB_PIXMAP_NONE) {
+        QImage image = picture.convertToFormat(QImage::Format_RGB32);
+        if (system_.withAlpha()) {
+            image = WithTransparentCorners(image, shape_);
+        }
+        pixmap = xcb_generate_id(c_);
+        xcb_create_pixmap(c_, system_.depth(), pixmap, window_,
+                          static_cast<uint16_t>(size_.width()),
+                          static_cast<uint16_t>(size_.height()));
+        system_.upload(pixmap, system_.gc(), system_.depth(), image);
+        keep(picture.cacheKey(), pixmap);
     }
-    // A fresh pixmap each time: drawing into a window's background pixmap afterwards is not
-    // guaranteed to show.
-    const xcb_pixmap_t pixmap = xcb_generate_id(c_);
-    xcb_create_pixmap(c_, system_.depth(), pixmap, window_, static_cast<uint16_t>(size_.width()),
-                      static_cast<uint16_t>(size_.height()));
-    system_.upload(pixmap, system_.gc(), system_.depth(), image);
     xcb_change_window_attributes(c_, window_, XCB_CW_BACK_PIXMAP, &pixmap);
-    xcb_free_pixmap(c_, pixmap);
     xcb_clear_area(c_, 0, window_, 0, 0, 0, 0);
     paintDue_ = true;
     system_.requested();
+}
+
+xcb_pixmap_t XcbBallSurface::keptPixmap(qint64 pictureKey) const {
+    const auto kept = std::find_if(pixmaps_.begin(), pixmaps_.end(),
+                                   [&](const auto& entry) { return entry.first == pictureKey; });
+    return kept == pixmaps_.end() ? xcb_pixmap_t{XCB_PIXMAP_NONE} : kept->second;
+}
+
+// As many pictures as fit in a budget of the server's memory, and always the one shown.
+void XcbBallSurface::keep(qint64 pictureKey, xcb_pixmap_t pixmap) {
+    constexpr qint64 kBudgetBytes = 1 << 20;
+    const qint64 pictureBytes = qint64{size_.width()} * size_.height() * 4;
+    const auto most = static_cast<std::size_t>(std::max<qint64>(1, kBudgetBytes / pictureBytes));
+    pixmaps_.emplace_back(pictureKey, pixmap);
+    while (pixmaps_.size() > most) {
+        xcb_free_pixmap(c_, pixmaps_.front().second);
+        pixmaps_.pop_front();
+    }
+}
+
+void XcbBallSurface::forgetPixmaps() {
+    for (const auto& [key, pixmap] : pixmaps_) {
+        xcb_free_pixmap(c_, pixmap);
+    }
+    pixmaps_.clear();
 }
 
 void XcbBallSurface::moveTo(QPoint topLeft) {

@@ -106,6 +106,46 @@ TEST_P(EachBallWindowSystem, ShowsARoundPictureWhereItIsMovedAndKeepsItWhenUncov
     EXPECT_TRUE(tests::waitUntil([&] { return ScreenPixel(x, {312, 212}) == 0; }, 3s));
 }
 
+// A hand ball's numbers come round again and again: each picture shows as it is now, whether it
+// was shown before, changed in place since, or came after one of another size.
+TEST_P(EachBallWindowSystem, ShowsEachPictureAsItIsNowWhenPicturesComeRound) {
+    const QPoint at(600, 100);
+    auto ball = shownBall(platform::BallInput::None, at);
+    const auto expectShown = [&](const char* what, QRgb colour, int side) {
+        const QPoint centre = at + QPoint(side / 2, side / 2);
+        EXPECT_TRUE(tests::waitUntil(
+            [&] {
+                return ball->size() == QSize(side, side) &&
+                       ScreenPixel(x, centre) == (colour & 0xFFFFFF);
+            },
+            3s))
+            << what;
+    };
+    constexpr QRgb kRed = qRgb(0xE0, 0x10, 0x10);
+    constexpr QRgb kGreen = qRgb(0x10, 0xE0, 0x10);
+    constexpr QRgb kBlue = qRgb(0x10, 0x10, 0xE0);
+    QImage red = Disc(kRed);
+    const QImage green = Disc(kGreen);
+
+    ball->setPicture(red);
+    expectShown("the first picture", kRed, 25);
+    ball->setPicture(green);
+    expectShown("the second picture", kGreen, 25);
+    ball->setPicture(red);
+    expectShown("the first picture again", kRed, 25);
+    red.fill(kBlue);
+    ball->setPicture(red);
+    expectShown("the first picture changed in place", kBlue, 25);
+    ball->setPicture(green);
+    expectShown("the second picture again", kGreen, 25);
+    QImage large(40, 40, QImage::Format_RGB32);
+    large.fill(kRed);
+    ball->setPicture(large);
+    expectShown("a larger picture", kRed, 40);
+    ball->setPicture(green);
+    expectShown("the second picture after the larger one", kGreen, 25);
+}
+
 TEST_P(EachBallWindowSystem, ReportsPressesDragsAndReleasesWithScreenPlaces) {
     auto ball = shownBall(platform::BallInput::ButtonsAndDrag, {200, 150});
     struct Seen {

@@ -42,9 +42,9 @@
 //
 // Metacity puts every override-redirect window that another client stacks below one of its
 // windows back above them all. Under it the balls are managed windows instead, with the hints
-// that keep them in place, undecorated, unfocused, on every workspace and out of its lists and
-// switcher, and the same stacking by the program, asked of metacity the way a pager asks. It is
-// told by its name, read when the clock is shown.
+// that keep them in place, undecorated, unfocused, on every workspace and out of its taskbar and
+// pager, and the same stacking by the program, asked of metacity the way a pager asks. It is told
+// by its name, read when the clock is shown.
 
 namespace platform {
 

@@ -1024,9 +1024,8 @@ void XcbBallWindows::setManagedSize(xcb_window_t window, QPoint topLeft, QSize s
     }
 }
 
-// What keeps a managed ball as an unmanaged one would be: no frame, no focus, in no taskbar,
-// pager or switcher (metacity leaves windows that take no input and skip the taskbar out of
-// Alt+Tab), on every workspace.
+// What keeps a managed ball as an unmanaged one would be: no frame, no focus (so nothing for a
+// window switcher to switch to), in no taskbar or pager, on every workspace.
 void XcbBallWindows::setManagedHints(xcb_window_t window) const {
     auto* ewmh = const_cast<xcb_ewmh_connection_t*>(&ewmh_);
     xcb_icccm_wm_hints_t hints{};

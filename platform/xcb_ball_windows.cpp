@@ -740,7 +740,8 @@ void XcbBallSurface::setPicture(const QImage& picture) {
     }
     // Each picture gets a pixmap of its own that is never drawn into again: drawing into a
     // window's background pixmap afterwards is not guaranteed to show.
-    xcb_pixmap_t pixmap = keptPixmap(picture.cacheKey());
+    const qint64 pictureKey = picture.cacheKey();
+    xcb_pixmap_t pixmap = keptPixmap(pictureKey);
     if (pixmap == XCB_PIXMAP_NONE) {
         QImage image = picture.convertToFormat(QImage::Format_RGB32);
         if (system_.withAlpha()) {
@@ -751,7 +752,7 @@ void XcbBallSurface::setPicture(const QImage& picture) {
                           static_cast<uint16_t>(size_.width()),
                           static_cast<uint16_t>(size_.height()));
         system_.upload(pixmap, system_.gc(), system_.depth(), image);
-        keep(picture.cacheKey(), pixmap);
+        keep(pictureKey, pixmap);
     }
     xcb_change_window_attributes(c_, window_, XCB_CW_BACK_PIXMAP, &pixmap);
     xcb_clear_area(c_, 0, window_, 0, 0, 0, 0);

@@ -53,7 +53,10 @@ ClockWindow::ClockWindow(platform::Services services, const PendulumSettings& se
     // entry. It takes the focus only when it is shown by the program (see showActivated). A tool
     // window for the window manager, but not a Qt::Tool: Qt makes those transients of a window
     // that is never shown, which some window managers then keep hidden.
-    setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
+    // The topmost band is part of the flags the native window is made with: changing a widget's
+    // flags later may make a new native window, leaving the picture panes and hints on the old one.
+    setWindowFlags(Qt::Window | Qt::FramelessWindowHint |
+                   (settings.TopMost ? Qt::WindowStaysOnTopHint : Qt::WindowFlags()));
     platform::markAsUtilityWindow(*this);
     platform::keepOutOfTaskbar(*this);
     platform::showOnEveryWorkspace(*this);

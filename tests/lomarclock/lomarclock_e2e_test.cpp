@@ -102,6 +102,34 @@ TEST(LomarclockOnScreen, WindowStandsWhereTheSettingsSay) {
     }
 }
 
+// Whatever the stored setting, the window shows its pictures and they move: the pendulum swings
+// ten times a second, so two looks at the window differ soon after the start.
+TEST(LomarclockOnScreen, PendulumSwingsWhateverTheStoredSetting) {
+    e2e::XDisplay x;
+    ASSERT_TRUE(x.isOpen()) << "needs the tests' X server";
+    const QRect pendulumArea(8, 88, 80, 57);
+    for (const char* topMost : {"0", "-1"}) {
+        for (const char* shape : {"1", "2", "3"}) {
+            const QByteArray stored =
+                QByteArray("[Setting]\nTopMost=") + topMost + "\nShape=\" " + shape + "\"\n";
+            SCOPED_TRACE(stored.constData());
+            e2e::Program clock(QStringLiteral("lomarclock"));
+            clock.writeConfigFile(kIni, stored);
+            clock.start();
+            const auto window = ClockWindowOf(x, clock);
+            ASSERT_TRUE(window);
+            const QImage first = x.grabWindow(window->id, pendulumArea);
+            ASSERT_FALSE(first.isNull());
+            EXPECT_TRUE(tests::waitUntil([&] {
+                return x.grabWindow(window->id, pendulumArea) != first;
+            })) << "the pendulum does not move";
+            EXPECT_EQ(NetWmState(window->id).contains(QStringLiteral("_NET_WM_STATE_ABOVE")),
+                      QByteArray(topMost) == "-1");
+            clock.stop();
+        }
+    }
+}
+
 // The clock, started a few seconds before an alarm's minute, loops that alarm's sound until
 // Escape is pressed on it.
 TEST(LomarclockOnSink, AlarmLoopsItsSoundUntilEscape) {

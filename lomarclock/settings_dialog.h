@@ -10,6 +10,7 @@
 
 class QCheckBox;
 class QComboBox;
+class QKeyEvent;
 class QPushButton;
 class QRadioButton;
 
@@ -46,6 +47,10 @@ class SettingsDialog : public QWidget {
     bool miniatureDrawn() const;
     // The miniature last drawn; blank while none is.
     const Miniature& miniature() const;
+
+  protected:
+    // Escape cancels, as in any dialog.
+    void keyPressEvent(QKeyEvent* event) override;
 
   private:
     static std::size_t at(int index) { return static_cast<std::size_t>(index); }

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "common/zoom_open_effect.h"
+#include "lomarclock/settings_dialog.h"
 #include "platform/window_helpers.h"
 #include "tests/e2e/xdotool.h"
 #include "tests/lomarclock/app_fixture.h"
@@ -10,6 +11,7 @@
 #include <QGuiApplication>
 #include <QPixmap>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QScreen>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -154,6 +156,38 @@ TEST(ClockWindowOnX, EscapeAfterAClickSilencesTheAlarm) {
         EXPECT_TRUE(tests::waitUntil([&] { return !app.clockWindow()->ticker().ringing(); }, 2s))
             << "real sound " << realSound;
     }
+}
+
+// Escape works as it does in any dialog: it cancels. And the dialog standing open takes nothing
+// from the clock: Escape there still silences a ringing alarm.
+TEST(ClockWindowOnX, EscapeCancelsTheSettingsDialogAndStillSilencesTheClock) {
+    AppFixture f({1, 2, 3}, QTime(7, 0, 10));
+    f.storeText("Sound_c1", " 1");
+    f.storeText("Sound_h1", " 7");
+    // In a corner, clear of the dialog in the middle of the screen.
+    f.storeText("FormX", " 150");
+    f.storeText("FormY", " 150");
+    lomar::LomarApp& app = f.start();
+    ASSERT_TRUE(tests::waitUntil([&] { return app.clockWindow()->ticker().ringing(); }));
+
+    app.openSettingsDialog();
+    lomar::SettingsDialog* dialog = app.settingsDialog();
+    ASSERT_NE(dialog, nullptr);
+    ASSERT_TRUE(tests::waitUntil([&] { return dialog->isActiveWindow(); }));
+    dialog->shapeOption(3).click();
+    ASSERT_TRUE(e2e::click(DialMiddle(*app.clockWindow()), 1));
+    ASSERT_TRUE(tests::waitUntil([&] { return app.clockWindow()->isActiveWindow(); }));
+    ASSERT_TRUE(e2e::key(QStringLiteral("Escape")));
+    EXPECT_TRUE(tests::waitUntil([&] { return app.clockWindow()->ticker().silenced(); }))
+        << "Escape on the clock did not silence the alarm while the dialog stood open";
+    ASSERT_NE(app.settingsDialog(), nullptr) << "Escape on the clock closed the dialog";
+
+    app.settingsDialog()->activateWindow();
+    ASSERT_TRUE(tests::waitUntil([&] { return app.settingsDialog()->isActiveWindow(); }));
+    ASSERT_TRUE(e2e::key(QStringLiteral("Escape")));
+    EXPECT_TRUE(tests::waitUntil([&] { return app.settingsDialog() == nullptr; }))
+        << "Escape did not close the dialog";
+    EXPECT_TRUE(f.store.writes.empty()) << "Escape keeps nothing, as Cancel";
 }
 
 // Where the growing rectangles of the opening animation are seen on the screen: the bounds of

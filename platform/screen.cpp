@@ -9,14 +9,10 @@
 namespace platform {
 
 namespace {
-constexpr double kTwipsPerInch = 1440.0;
-
-int twipsPerPixel(double dotsPerInch) {
-    if (!(dotsPerInch > 0.0)) {
-        return 15;
-    }
-    return std::max(1, static_cast<int>(std::lround(kTwipsPerInch / dotsPerInch)));
-}
+// The stored places and sizes are made for 96 pixels to the inch. Qt already scales a desktop
+// set above that (device pixels per pixel), and one set below it (Xft.dpi 75, say) must neither
+// squash the clocks nor move a stored place: a pixel is always 15 twips.
+constexpr int kTwipsPerPixel = 15;
 } // namespace
 
 std::vector<QRect> ScreenInfo::monitorsTwips() const {
@@ -42,13 +38,11 @@ std::vector<QRect> QtScreenInfo::monitorsPx() const {
 }
 
 int QtScreenInfo::twipsPerPixelX() const {
-    const QScreen* screen = QGuiApplication::primaryScreen();
-    return twipsPerPixel(screen ? screen->logicalDotsPerInchX() : 96.0);
+    return kTwipsPerPixel;
 }
 
 int QtScreenInfo::twipsPerPixelY() const {
-    const QScreen* screen = QGuiApplication::primaryScreen();
-    return twipsPerPixel(screen ? screen->logicalDotsPerInchY() : 96.0);
+    return kTwipsPerPixel;
 }
 
 namespace {

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: MIT
+#include "tests/e2e/clock_places.h"
 #include "tests/e2e/program.h"
 #include "tests/e2e/window_manager.h"
 #include "tests/e2e/x_display.h"
@@ -293,6 +294,64 @@ TEST_P(EachProgram, AutostartEntryIsWrittenAndRemoved) {
 
 // No window manager lists the balls, which it does not manage; it keeps the pendulum clock, with
 // these states, out of its taskbar, pager and switcher.
+// Sets the X resource Xft.dpi, as a desktop does for its fonts, and takes it away again.
+class DesktopDpi {
+  public:
+    explicit DesktopDpi(int dpi) {
+        QProcess xrdb;
+        xrdb.start(QStringLiteral("xrdb"), {QStringLiteral("-merge")});
+        xrdb.write(QByteArray("Xft.dpi: ") + QByteArray::number(dpi) + '\n');
+        xrdb.closeWriteChannel();
+        set_ = xrdb.waitForFinished() && xrdb.exitCode() == 0;
+    }
+    ~DesktopDpi() { QProcess::execute(QStringLiteral("xrdb"), {QStringLiteral("-remove")}); }
+    DesktopDpi(const DesktopDpi&) = delete;
+    DesktopDpi& operator=(const DesktopDpi&) = delete;
+    bool set() const { return set_; }
+
+  private:
+    bool set_ = false;
+};
+
+// The stored numbers are made for 15 twips to the pixel: a desktop set below 96 dpi neither
+// squashes the ball clock's ring nor moves a stored place, and quitting writes the place back as
+// it was read.
+TEST(Desktop, ADesktopBelowNinetySixDpiKeepsTheClocksAsStored) {
+    e2e::XDisplay x;
+    ASSERT_TRUE(x.isOpen());
+    DesktopDpi dpi(75);
+    ASSERT_TRUE(dpi.set()) << "xrdb could not set Xft.dpi";
+
+    e2e::Program balls(QStringLiteral("queloclock"));
+    balls.writeConfigFile(QStringLiteral("Quelo_Clock/Quelo_Clock.ini"),
+                          "[Setting]\nFormX=\" 6000\"\nFormY=\" 4500\"\n");
+    balls.start();
+    std::vector<e2e::TopWindow> windows;
+    ASSERT_TRUE(tests::waitUntil([&] {
+        windows = x.windowsOf(balls.pid());
+        return windows.size() == 15;
+    }));
+    const QPoint three = e2e::numeralAt(e2e::clockAt(6000, 4500), 3);
+    EXPECT_TRUE(std::any_of(windows.begin(), windows.end(),
+                            [&](const e2e::TopWindow& w) { return w.geometry.topLeft() == three; }))
+        << "numeral 3 is not at " << three.x() << "," << three.y();
+    balls.stop();
+
+    e2e::Program pendulum(QStringLiteral("lomarclock"));
+    const QString ini = QStringLiteral("Lomar_Clock/Lomar_Clock.ini");
+    pendulum.writeConfigFile(ini, "[Setting]\nFormX=\" 3000\"\nFormY=\" 1500\"\n");
+    pendulum.start();
+    std::vector<e2e::TopWindow> clock;
+    EXPECT_TRUE(tests::waitUntil([&] {
+        clock = x.windowsOf(pendulum.pid());
+        return clock.size() == 1 && clock.front().geometry.topLeft() == QPoint(200, 100);
+    })) << "the pendulum clock is not at 200,100";
+    pendulum.stop();
+    const QByteArray kept = pendulum.readConfigFile(ini);
+    EXPECT_TRUE(kept.contains("FormX=\" 3000\"") && kept.contains("FormY=\" 1500\""))
+        << kept.constData();
+}
+
 TEST(Desktop, WindowsStayOutOfTheTaskbarAndCarryTheIcon) {
     e2e::XDisplay x;
     ASSERT_TRUE(x.isOpen());

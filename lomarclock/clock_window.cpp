@@ -65,8 +65,9 @@ ClockWindow::ClockWindow(platform::Services services, const PendulumSettings& se
     setAttribute(Qt::WA_OpaquePaintEvent);
     setFocusPolicy(Qt::ClickFocus);
     setWindowTitle(QStringLiteral("Lomar時計"));
-    setMinimumSize(kMinimumSize);
-    resize(kWindowSize);
+    // A fixed size for the window manager: the frame is resized only by the clock's own edge
+    // drag, and tiling window managers float a window that cannot be resized.
+    setFixedSize(kWindowSize);
     setMouseTracking(true);
     const common::TwipsLayout layout(services_.screen.twipsPerPixelX(),
                                      services_.screen.twipsPerPixelY());
@@ -218,11 +219,16 @@ void ClockWindow::showResizeCursor(QPoint pos) {
     }
 }
 
+void ClockWindow::setFrame(const QRect& frame) {
+    setFixedSize(frame.size());
+    setGeometry(frame);
+}
+
 void ClockWindow::mouseMoveEvent(QMouseEvent* event) {
     const QPoint globalPos = event->globalPosition().toPoint();
     if (handResize_) {
-        setGeometry(ResizedFrom(handResize_->start, handResize_->edges,
-                                globalPos - handResize_->pressedAt, minimumSize()));
+        setFrame(ResizedFrom(handResize_->start, handResize_->edges,
+                             globalPos - handResize_->pressedAt, kMinimumSize));
         return;
     }
     if (!drag_.move(globalPos) && event->buttons() == Qt::NoButton) {
@@ -234,8 +240,8 @@ void ClockWindow::mouseReleaseEvent(QMouseEvent* event) {
     if (event->button() == Qt::LeftButton && handResize_) {
         const QRect resized =
             ResizedFrom(handResize_->start, handResize_->edges,
-                        event->globalPosition().toPoint() - handResize_->pressedAt, minimumSize());
-        setGeometry(resized);
+                        event->globalPosition().toPoint() - handResize_->pressedAt, kMinimumSize);
+        setFrame(resized);
         place_ += resized.topLeft() - handResize_->start.topLeft();
         handResize_.reset();
         return;

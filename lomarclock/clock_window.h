@@ -78,6 +78,8 @@ class ClockWindow : public QWidget {
     // A left press on the frame: the window manager's resize, or one by hand where it has none.
     bool startResize(QPoint pos, QPoint globalPos);
     void showResizeCursor(QPoint pos);
+    // Resizes and moves the frame, with the size the window manager is told to keep.
+    void setFrame(const QRect& frame);
     void tickSecond();
     void swingPendulum();
     void drawFrame(QPainter& painter) const;

@@ -9,6 +9,7 @@
 #include "lomarclock/lomar_log.h"
 #include "platform/window_helpers.h"
 #include "platform/window_placement.h"
+#include "platform/workspace_follower.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -60,6 +61,8 @@ ClockWindow::ClockWindow(platform::Services services, const PendulumSettings& se
     platform::markAsUtilityWindow(*this);
     platform::keepOutOfTaskbar(*this);
     platform::showOnEveryWorkspace(*this);
+    // Owned by the window, as its child.
+    new platform::WorkspaceFollower(*this);
     dialPane_ = std::make_unique<platform::PicturePane>(*this, kDialRect);
     pendulumPane_ = std::make_unique<platform::PicturePane>(*this, kPendulumRect);
     setAttribute(Qt::WA_OpaquePaintEvent);

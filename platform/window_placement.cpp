@@ -70,7 +70,7 @@ class WmPlacer final : public QObject {
         if (!native || !native->isExposed()) {
             return false;
         }
-        if (window_.geometry().topLeft() != wanted_) {
+        if (window_.frameGeometry().topLeft() != wanted_) {
             window_.move(wanted_);
         }
         return true;

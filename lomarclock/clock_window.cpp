@@ -115,7 +115,8 @@ QPoint ClockWindow::placeTwips() const {
 void ClockWindow::moveToTwips(QPoint placeTwips) {
     const common::TwipsLayout layout(services_.screen.twipsPerPixelX(),
                                      services_.screen.twipsPerPixelY());
-    move(layout.toPixelsX(placeTwips.x()), layout.toPixelsY(placeTwips.y()));
+    place_ = QPoint(layout.toPixelsX(placeTwips.x()), layout.toPixelsY(placeTwips.y()));
+    platform::PlaceWindow(*this, place_);
 }
 
 void ClockWindow::applyTopMost(bool topMost) {

@@ -137,7 +137,7 @@ void QueloApp::runMenuCommand(ClockMenu::Command command) {
         break;
     case ClockMenu::Command::About:
         versionWindowOpening_ = openVersionWindowOverRepaintedBalls(menu_->geometry());
-        versionWindowOpening_->start();
+        versionWindowOpening_->start(lcQuelo(), "version window opening");
         break;
     case ClockMenu::Command::Quit:
         quit();

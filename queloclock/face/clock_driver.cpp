@@ -2,6 +2,7 @@
 #include "queloclock/face/clock_driver.h"
 
 #include "platform/random_source.h"
+#include "queloclock/quelo_log.h"
 
 #include <cmath>
 
@@ -53,7 +54,7 @@ void ClockDriver::tick(QTime now) {
     const bool fullHour = hourChanged && m == 0 && s == 0;
     if (spinMinute || fullHour) {
         minuteWork_ = newMinute(spinMinute, fullHour, m, twelveHour);
-        minuteWork_->start();
+        minuteWork_->start(lcQuelo(), "full minute");
     }
 }
 

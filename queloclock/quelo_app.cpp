@@ -33,7 +33,7 @@ QueloApp::~QueloApp() {
 }
 
 void QueloApp::start() {
-    settings_ = ReadClockSettings(services_.settings, services_.screen);
+    settings_ = ReadClockSettings(services_.settings, services_.screen, services_.time.now());
     chimes_.load();
     // The chooser first opens where the shipped chimes are.
     LastWavFolder = ShippedChimeFolder();
@@ -59,7 +59,7 @@ void QueloApp::onScreensChanged() {
     if (stage_ && stage_->isOpen()) {
         stage_->stopShow();
     }
-    if (face_ && BringOntoMonitors(settings_, services_.screen)) {
+    if (face_ && BringOntoMonitors(settings_, services_.screen, services_.time.now())) {
         rebuildFace();
     }
 }

@@ -418,4 +418,39 @@ TEST(UnpluggedMonitor, ClocksOnItComeBackToThePrimarysMiddle) {
         << "the pendulum clock is not back on the primary monitor";
 }
 
+// A ball clock near the left edge of the second monitor, within a ball and a half of the primary
+// but with no ball on it once the second monitor is unplugged, comes back to the primary's
+// middle; so does one started later with that place stored.
+TEST(UnpluggedMonitor, ABallClockLeftWithNoBallOnTheOtherMonitorComesBack) {
+    e2e::TwoMonitorServer server({kPrimary, kSecond});
+    ASSERT_TRUE(server.ready()) << "an Xvfb split into two monitors with xrandr";
+    e2e::XDisplay x;
+    ASSERT_TRUE(x.isOpen());
+    const auto shownAt = [&](const e2e::Program& program, const quelo::ClockSettings& s) {
+        const auto windows = x.windowsOf(program.pid());
+        return std::any_of(windows.begin(), windows.end(), [&](const auto& w) {
+            return w.geometry == QRect(numeralAt(s, 12), QSize(25, 25));
+        });
+    };
+    // 80 pixels right of the seam: numeral 9 stands 27 pixels inside the second monitor.
+    const auto nearTheSeam = clockAt((1024 + 80) * 15, 5760);
+    const QByteArray ini = placeIni(nearTheSeam.FormX, nearTheSeam.FormY, "Cut4=-1\n");
+    e2e::Program balls(QStringLiteral("queloclock"));
+    balls.writeConfigFile(QStringLiteral("Quelo_Clock/Quelo_Clock.ini"), ini);
+    balls.start(threeOClock());
+    ASSERT_TRUE(tests::waitUntil([&] { return shownAt(balls, nearTheSeam); }));
+
+    ASSERT_TRUE(server.unplugLastMonitor());
+    const auto middle = clockAt(7680, 5760);
+    EXPECT_TRUE(tests::waitUntil([&] { return shownAt(balls, middle); }))
+        << "the ball clock is not back on the primary monitor";
+
+    e2e::Program restarted(QStringLiteral("queloclock"));
+    restarted.writeConfigFile(QStringLiteral("Quelo_Clock/Quelo_Clock.ini"), ini);
+    balls.stop();
+    restarted.start(threeOClock());
+    EXPECT_TRUE(tests::waitUntil([&] { return shownAt(restarted, middle); }))
+        << "started with the place stored, the ball clock is not on the primary monitor";
+}
+
 } // namespace

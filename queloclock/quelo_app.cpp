@@ -165,6 +165,7 @@ void QueloApp::openSettings() {
 void QueloApp::toggleTopMost() {
     settings_.TopMost = !settings_.TopMost;
     face_->applyTopMost();
+    keepPlace();
 }
 
 void QueloApp::openVersionWindow() {

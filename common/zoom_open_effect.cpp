@@ -58,7 +58,10 @@ class ZoomOverlay final : public QWidget {
     void play(std::function<void()> showTarget) {
         show();
         playing_ = grow(std::move(showTarget));
-        playing_->start(lcZoomOpen(), "zoom-open effect");
+        // Closes soon after the target has been shown, or after a while in any case, also after
+        // a failure.
+        playing_->start(lcZoomOpen(), "zoom-open effect",
+                        [this] { QTimer::singleShot(kLingerAtMost, this, &QWidget::close); });
     }
 
   private:
@@ -77,8 +80,6 @@ class ZoomOverlay final : public QWidget {
         if (target_) {
             showTarget();
         }
-        // Closes soon after the target has been shown, or after a while in any case.
-        QTimer::singleShot(kLingerAtMost, this, &QWidget::close);
     }
 
     // Shows the rectangle (screen coordinates) at once.

@@ -64,7 +64,8 @@ void ClockDriver::tick(QTime now) {
     const bool fullHour = std::exchange(fullHourDue_, false);
     if (spinMinute || fullHour) {
         minuteWork_ = newMinute(spinMinute, fullHour, m, twelveHour);
-        minuteWork_->start(lcQuelo(), "full minute");
+        // A spin that failed leaves its ball to the ticks again.
+        minuteWork_->start(lcQuelo(), "full minute", [this] { spinKind_ = 0; });
     }
 }
 

@@ -2,6 +2,7 @@
 #include "queloclock/face/clock_driver.h"
 
 #include "platform/random_source.h"
+#include "tests/support/log_capture.h"
 
 #include <algorithm>
 #include <array>
@@ -10,6 +11,7 @@
 #include <gtest/gtest.h>
 #include <iterator>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -353,6 +355,44 @@ TEST(ClockDriver, AFullHourSeenDuringASpinRunsAfterIt) {
     EXPECT_EQ(host.steps, 122) << "the minute ball's spin only";
     EXPECT_EQ(host.chimes, 1);
     EXPECT_EQ(host.shows, 1);
+}
+
+// A host that fails in the middle of a spin.
+class FailingSpinHost final : public quelo::ClockDriverHost {
+  public:
+    void placeHand(int kind, QPoint, const QString&) override {
+        ++placed[static_cast<std::size_t>(kind)];
+    }
+    void spinStep(int, QPoint) override {
+        if (++steps == 5) {
+            throw std::runtime_error("no window");
+        }
+    }
+    void playChime(int) override {}
+    void openShow(int) override {}
+    int steps = 0;
+    std::array<int, 5> placed{};
+};
+
+// The minute's work that fails is said once in the clock's log; the clock goes on, and the ball
+// whose spin failed is placed by the next tick again.
+TEST(ClockDriver, AFailingSpinIsLoggedOnceAndTheClockGoesOn) {
+    ClockSettings s = defaults();
+    s.Cut[2] = false;
+    platform::ScriptedRandom random({0.7});
+    platform::ImmediateResumer atOnce;
+    FailingSpinHost host;
+    ClockDriver driver(s, quelo::HandRadiiOf(s, 15, 15), random, atOnce, host);
+    driver.start();
+    tests::LogCapture log("queloclock");
+    driver.tick(QTime(6, 15, 0));
+    EXPECT_EQ(log.lines().join('\n').toStdString(), "full minute failed: no window");
+    EXPECT_EQ(host.steps, 5);
+    driver.tick(QTime(6, 15, 1));
+    EXPECT_EQ(host.placed[quelo::kMinuteBall], 2);
+    driver.tick(QTime(6, 16, 0));
+    EXPECT_EQ(host.steps, 5 + 122) << "the next minute spins in full";
+    EXPECT_EQ(log.lines().size(), 1);
 }
 
 } // namespace

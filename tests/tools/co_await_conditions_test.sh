@@ -2,7 +2,8 @@
 # SPDX-License-Identifier: MIT
 # Fails when a co_await stands in the condition of an if or a switch anywhere in the sources:
 # g++ 12 suspends such a coroutine for good (`if (co_await t)`, `if (!co_await t)`,
-# `if ((co_await t) == v)`, `switch (co_await t)`). Await into a named value first.
+# `if ((co_await t) == v)`, `switch (co_await t)`). Await into a named value first; an
+# init-statement inside the parentheses is refused too, so that the one habit holds everywhere.
 # Usage: co_await_conditions_test.sh SOURCE_DIR
 set -euo pipefail
 source_dir=$1

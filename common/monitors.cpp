@@ -115,11 +115,15 @@ bool ReachesMonitor(const QRect& area, std::span<const QRect> monitors) {
                        [&](const QRect& monitor) { return monitor.intersects(area); });
 }
 
-bool DiscReachesMonitor(QPointF centre, double radius, std::span<const QRect> monitors) {
-    return std::any_of(monitors.begin(), monitors.end(), [&](const QRect& monitor) {
-        return !monitor.isEmpty() &&
-               SquaredDistance(centre, NearestPointOf(monitor, centre)) < radius * radius;
-    });
+bool BallClockReachable(QPoint hourBallCentre, std::span<const QPoint> numeralCentres,
+                        std::span<const QRect> monitors) {
+    const auto onMonitors = [&](QPoint centre) {
+        return std::any_of(monitors.begin(), monitors.end(),
+                           [&](const QRect& monitor) { return monitor.contains(centre); });
+    };
+    const auto shown = std::count_if(numeralCentres.begin(), numeralCentres.end(), onMonitors);
+    return onMonitors(hourBallCentre) &&
+           2 * static_cast<std::size_t>(shown) > numeralCentres.size();
 }
 
 QRect MonitorHolding(QPoint point, std::span<const QRect> monitors) {

@@ -23,8 +23,11 @@ QPoint KeptOnMonitors(const QRect& window, std::span<const QRect> monitors);
 // True when some part of the area lies on a monitor.
 bool ReachesMonitor(const QRect& area, std::span<const QRect> monitors);
 
-// True when some part of the disc lies on a monitor.
-bool DiscReachesMonitor(QPointF centre, double radius, std::span<const QRect> monitors);
+// True when a person can see a clock of balls and take hold of it: its hour ball (which opens
+// its menu) and most of its numerals (by which it is dragged) stand on the monitors. A ball
+// stands on them when its centre lies on one.
+bool BallClockReachable(QPoint hourBallCentre, std::span<const QPoint> numeralCentres,
+                        std::span<const QRect> monitors);
 
 // The monitor that holds the point; where none does, the nearest one. An empty rectangle when
 // there are no monitors.

@@ -6,6 +6,7 @@
 #include <QElapsedTimer>
 #include <QEvent>
 #include <QGuiApplication>
+#include <QLoggingCategory>
 #include <QPainter>
 #include <QPixmap>
 #include <QPointer>
@@ -19,6 +20,9 @@
 namespace common {
 
 namespace {
+
+// Where a zoom that fails says so, for either program.
+Q_LOGGING_CATEGORY(lcZoomOpen, "clocks.dialogs", QtWarningMsg)
 
 // After the window has appeared the last rectangle goes; if the window never appears, it goes
 // after this long.
@@ -54,7 +58,10 @@ class ZoomOverlay final : public QWidget {
     void play(std::function<void()> showTarget) {
         show();
         playing_ = grow(std::move(showTarget));
-        playing_->start();
+        // Closes soon after the target has been shown, or after a while in any case, also after
+        // a failure.
+        playing_->start(lcZoomOpen(), "zoom-open effect",
+                        [this] { QTimer::singleShot(kLingerAtMost, this, &QWidget::close); });
     }
 
   private:
@@ -73,8 +80,6 @@ class ZoomOverlay final : public QWidget {
         if (target_) {
             showTarget();
         }
-        // Closes soon after the target has been shown, or after a while in any case.
-        QTimer::singleShot(kLingerAtMost, this, &QWidget::close);
     }
 
     // Shows the rectangle (screen coordinates) at once.

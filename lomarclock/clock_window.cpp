@@ -246,8 +246,12 @@ void ClockWindow::mouseReleaseEvent(QMouseEvent* event) {
             ResizedFrom(handResize_->start, handResize_->edges,
                         event->globalPosition().toPoint() - handResize_->pressedAt, kMinimumSize);
         setFrame(resized);
-        place_ += resized.topLeft() - handResize_->start.topLeft();
+        const QPoint moved = resized.topLeft() - handResize_->start.topLeft();
+        place_ += moved;
         handResize_.reset();
+        if (!moved.isNull()) {
+            emit placeChanged();
+        }
         return;
     }
     if (event->button() == Qt::LeftButton) {
@@ -263,6 +267,9 @@ void ClockWindow::mouseReleaseEvent(QMouseEvent* event) {
             place_ = common::KeptOnMonitors(dropped, services_.screen.monitorsPx());
             platform::PlaceWindow(*this, place_);
             applyTopMost(topMost_);
+            if (place_ != dragFrom_) {
+                emit placeChanged();
+            }
         }
     } else if (event->button() == Qt::RightButton && onPictures(event->position().toPoint())) {
         emit menuRequested(event->globalPosition().toPoint());
@@ -270,8 +277,8 @@ void ClockWindow::mouseReleaseEvent(QMouseEvent* event) {
 }
 
 void ClockWindow::closeEvent(QCloseEvent* event) {
-    // Closed from outside (the window manager): the program ends without saving, as only the
-    // menu's quit command keeps the place.
+    // Closed from outside (the window manager): the program ends without saving; the place and
+    // the always-on-top choice were kept when the person changed them.
     event->accept();
     QCoreApplication::quit();
 }

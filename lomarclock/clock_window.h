@@ -72,6 +72,8 @@ class ClockWindow : public QWidget {
   signals:
     // A right-button release on the dial or the pendulum, at that place on the screen.
     void menuRequested(QPoint globalPos);
+    // A drag, or a resize by hand from the left or top, has ended with the window elsewhere.
+    void placeChanged();
 
   private:
     bool onPictures(QPoint pos) const;

@@ -55,6 +55,8 @@ void LomarApp::loadClockWindow() {
                                      programFolder_);
     clock_ = std::make_unique<ClockWindow>(services_, settings_);
     connect(clock_.get(), &ClockWindow::menuRequested, this, &LomarApp::popupMenu);
+    // Kept at once, so that a lost session loses none of what the person set.
+    connect(clock_.get(), &ClockWindow::placeChanged, this, &LomarApp::keepPlace);
     clock_->showActivated();
 }
 
@@ -84,6 +86,7 @@ void LomarApp::switchTopMost(bool topMost) {
     if (clock_) {
         clock_->applyTopMost(topMost);
     }
+    keepPlace();
 }
 
 PendulumSettings LomarApp::withCurrentPlace(PendulumSettings s) const {

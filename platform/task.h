@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include <QLoggingCategory>
 #include <QObject>
 #include <chrono>
 #include <coroutine>
@@ -29,13 +30,20 @@ struct PromiseBase {
     };
     Ending final_suspend() noexcept { return {*this}; }
 
+    // A task runs once: started or awaited, never both, never twice.
+    void markRun() noexcept;
+
     std::coroutine_handle<> awaiting;
+    bool hasRun = false;
     // Set while the awaiting coroutine runs this one from within its co_await: an end then
     // returns there instead of resuming it, so a chain of tasks that never wait takes no stack
     // per step.
     bool runsInline = false;
     std::function<void()> onEnd;
     std::exception_ptr failure;
+    // Where a started task that ends by an exception says so; null while it is awaited.
+    const QLoggingCategory* failureCategory = nullptr;
+    const char* name = nullptr;
 };
 
 template <typename T> struct ValuePromise : PromiseBase {
@@ -54,7 +62,10 @@ struct VoidPromise : PromiseBase {
 // that the main loop resumes; nothing runs an event loop of its own. A task that never has to
 // wait runs to its end within the call, so headless runs drive the same code synchronously.
 // BasicTask<T> gives its caller a T. Await a task's value into a named value before testing it:
-// g++ 12 has been seen to suspend a coroutine for good at `if (!co_await task)`.
+// g++ 12 suspends a coroutine for good at a co_await in the condition of an if or a switch,
+// with or without `!` (`if (co_await task)`, `if (!co_await task)`, `if ((co_await task) == v)`,
+// `switch (co_await task)`); a test over the sources refuses any co_await in such a condition.
+// A task runs once: starting or awaiting it again is a fault of the caller and ends the program.
 template <typename T> class [[nodiscard]] BasicTask {
     using PromiseOf = std::conditional_t<std::is_void_v<T>, task_detail::VoidPromise,
                                          task_detail::ValuePromise<T>>;
@@ -78,16 +89,17 @@ template <typename T> class [[nodiscard]] BasicTask {
     // Destroying a task that waits ends it there: what it waits on is cancelled with it.
     ~BasicTask() { destroy(); }
 
-    // Runs the task until it first waits or ends. onEnd runs when it ends, normally or by an
-    // exception; it must not destroy the task.
-    void start(std::function<void()> onEnd = {}) {
-        if (done()) {
-            if (onEnd) {
-                onEnd();
-            }
-            return;
-        }
-        handle_.promise().onEnd = std::move(onEnd);
+    // Runs the task from the main loop until it first waits or ends; nobody awaits it. A task
+    // that ends by an exception leaves one warning in the category, "<name> failed: <what>",
+    // and ends as any other: onEnd runs when it ends, either way; it must not destroy the task.
+    // The name must live as long as the task: a string literal.
+    void start(const QLoggingCategory& failureLog, const char* name,
+               std::function<void()> onEnd = {}) {
+        promise_type& promise = handle_.promise();
+        promise.markRun();
+        promise.failureCategory = &failureLog;
+        promise.name = name;
+        promise.onEnd = std::move(onEnd);
         handle_.resume();
     }
     bool done() const { return !handle_ || handle_.done(); }
@@ -101,6 +113,7 @@ template <typename T> class [[nodiscard]] BasicTask {
     bool await_ready() const noexcept { return done(); }
     bool await_suspend(std::coroutine_handle<> awaiting) {
         promise_type& promise = handle_.promise();
+        promise.markRun();
         promise.awaiting = awaiting;
         promise.runsInline = true;
         handle_.resume();
@@ -116,6 +129,8 @@ template <typename T> class [[nodiscard]] BasicTask {
     }
 
   private:
+    template <typename U> friend U RunToEnd(BasicTask<U> task);
+
     explicit BasicTask(Handle handle) : handle_(handle) {}
     void destroy() {
         if (handle_) {
@@ -131,7 +146,8 @@ using Task = BasicTask<void>;
 // Runs a task that never waits for the main loop to its end, giving what it gives and throwing
 // what it threw. A task that does wait is a fault of the caller's set-up: std::logic_error.
 template <typename T> T RunToEnd(BasicTask<T> task) {
-    task.start();
+    task.handle_.promise().markRun();
+    task.handle_.resume();
     if (!task.done()) {
         throw std::logic_error("a task run to its end waited for the main loop");
     }

@@ -5,6 +5,7 @@
 #include "common/monitors.h"
 #include "platform/screen.h"
 #include "platform/settings_store.h"
+#include "queloclock/face/face_geometry.h"
 #include "queloclock/quelo_log.h"
 
 #include <algorithm>
@@ -33,7 +34,7 @@ common::SettingsSchema<ClockSettings> MakeSchema() {
          KeyGroup::Place,
          common::DefaultFrom::MiddleY},
         {QStringLiteral("Hankei"), [](ClockSettings& s) { return common::SettingField(&s.Hankei); },
-         QStringLiteral("800")},
+         QString::number(kDefaultHankei)},
         {QStringLiteral("Ball_Size"),
          [](ClockSettings& s) { return common::SettingField(&s.Ball_Size); }, QStringLiteral("25")},
     };
@@ -72,8 +73,8 @@ const common::SettingsSchema<ClockSettings>& ClockSettingsSchema() {
     return schema;
 }
 
-ClockSettings ReadClockSettings(platform::SettingsStore& store,
-                                const platform::ScreenInfo& screen) {
+ClockSettings ReadClockSettings(platform::SettingsStore& store, const platform::ScreenInfo& screen,
+                                QTime now) {
     ClockSettings s;
     // The middle of the primary monitor in twips, single precision, as plain text ("7680",
     // "7680.5").
@@ -88,25 +89,27 @@ ClockSettings ReadClockSettings(platform::SettingsStore& store,
     // would exhaust memory or leave nothing to click, so it is kept within what a screen can show.
     s.Ball_Size = std::clamp<std::int16_t>(s.Ball_Size, kMinBallSize, kMaxBallSize);
     // A clock left where no monitor is any more could never be reached again.
-    BringOntoMonitors(s, screen);
+    BringOntoMonitors(s, screen, now);
     return s;
 }
 
-bool BringOntoMonitors(ClockSettings& s, const platform::ScreenInfo& screen) {
-    if (ClockReachesMonitor(s, screen)) {
+bool BringOntoMonitors(ClockSettings& s, const platform::ScreenInfo& screen, QTime now) {
+    if (ClockReachesMonitor(s, screen, now)) {
         return false;
     }
     const QRect primary = screen.toTwips(screen.primaryPx());
     s.FormX = common::RoundHalfEven(primary.x() + primary.width() / 2.0);
     s.FormY = common::RoundHalfEven(primary.y() + primary.height() / 2.0);
+    if (!ClockReachesMonitor(s, screen, now)) {
+        s.Hankei = kDefaultHankei;
+    }
     return true;
 }
 
-bool ClockReachesMonitor(const ClockSettings& s, const platform::ScreenInfo& screen) {
-    // The minute ball runs outermost: one ball outside the ring of numerals.
-    const double ballTwips = static_cast<double>(s.Ball_Size) * screen.twipsPerPixelX();
-    const double reach = std::abs(static_cast<double>(s.Hankei)) + 1.5 * ballTwips;
-    return common::DiscReachesMonitor(QPointF(s.FormX, s.FormY), reach, screen.monitorsTwips());
+bool ClockReachesMonitor(const ClockSettings& s, const platform::ScreenInfo& screen, QTime now) {
+    const GripBallCentres balls =
+        GripBallCentresAt(s, screen.twipsPerPixelX(), screen.twipsPerPixelY(), now);
+    return common::BallClockReachable(balls.hourBall, balls.numerals, screen.monitorsTwips());
 }
 
 void WritePositionAndTopMost(platform::SettingsStore& store, const ClockSettings& settings) {

@@ -5,6 +5,7 @@
 #include "platform/colour.h"
 
 #include <QString>
+#include <QTime>
 #include <array>
 #include <cstdint>
 
@@ -21,6 +22,9 @@ inline const QString kSettingsSection = QStringLiteral("Setting");
 // The ball sizes the clock accepts, in pixels; the settings dialog offers 20 to 30.
 inline constexpr std::int16_t kMinBallSize = 1;
 inline constexpr std::int16_t kMaxBallSize = 256;
+
+// The ring radius in twips with nothing stored.
+inline constexpr std::int16_t kDefaultHankei = 800;
 
 // Ball kinds, the index of the per-kind arrays (element 0 unused).
 enum BallKind : int { kNumerals = 1, kHourBall = 2, kMinuteBall = 3, kSecondBall = 4 };
@@ -50,15 +54,20 @@ const common::SettingsSchema<ClockSettings>& ClockSettingsSchema();
 // Reads every key in the order of the store's definition. A key that is missing takes its default;
 // a text that does not convert leaves the field as it was (0, false, black).
 // With nothing stored the clock stands in the middle of the primary monitor, and so does a clock
-// whose stored place reaches no monitor.
-ClockSettings ReadClockSettings(platform::SettingsStore& store, const platform::ScreenInfo& screen);
+// that could not be reached where it is stored (BringOntoMonitors, at the time of day given).
+ClockSettings ReadClockSettings(platform::SettingsStore& store, const platform::ScreenInfo& screen,
+                                QTime now);
 
-// True when some ball of the clock, wherever its hands stand, can lie on a monitor.
-bool ClockReachesMonitor(const ClockSettings& settings, const platform::ScreenInfo& screen);
+// True when a person can see the clock and take hold of it at the time of day: its hour ball
+// and most of its numerals stand on the monitors (common::BallClockReachable).
+bool ClockReachesMonitor(const ClockSettings& settings, const platform::ScreenInfo& screen,
+                         QTime now);
 
-// A clock that reaches no monitor (one was unplugged, or the screen shrank) comes back to the
-// middle of the primary monitor; true when it was moved.
-bool BringOntoMonitors(ClockSettings& settings, const platform::ScreenInfo& screen);
+// A clock that cannot be reached (a monitor was unplugged, the screen shrank, a hand-written
+// place or ring radius) comes back to the middle of the primary monitor, and where its ring is
+// too large to be reached even there, takes the ring radius of the defaults too; true when it
+// was changed.
+bool BringOntoMonitors(ClockSettings& settings, const platform::ScreenInfo& screen, QTime now);
 
 // What quitting keeps: "FormX", "FormY" and "TopMost", in that order.
 void WritePositionAndTopMost(platform::SettingsStore& store, const ClockSettings& settings);

@@ -33,7 +33,7 @@ QueloApp::~QueloApp() {
 }
 
 void QueloApp::start() {
-    settings_ = ReadClockSettings(services_.settings, services_.screen);
+    settings_ = ReadClockSettings(services_.settings, services_.screen, services_.time.now());
     chimes_.load();
     // The chooser first opens where the shipped chimes are.
     LastWavFolder = ShippedChimeFolder();
@@ -59,7 +59,7 @@ void QueloApp::onScreensChanged() {
     if (stage_ && stage_->isOpen()) {
         stage_->stopShow();
     }
-    if (face_ && BringOntoMonitors(settings_, services_.screen)) {
+    if (face_ && BringOntoMonitors(settings_, services_.screen, services_.time.now())) {
         rebuildFace();
     }
 }
@@ -137,7 +137,7 @@ void QueloApp::runMenuCommand(ClockMenu::Command command) {
         break;
     case ClockMenu::Command::About:
         versionWindowOpening_ = openVersionWindowOverRepaintedBalls(menu_->geometry());
-        versionWindowOpening_->start();
+        versionWindowOpening_->start(lcQuelo(), "version window opening");
         break;
     case ClockMenu::Command::Quit:
         quit();
@@ -165,6 +165,7 @@ void QueloApp::openSettings() {
 void QueloApp::toggleTopMost() {
     settings_.TopMost = !settings_.TopMost;
     face_->applyTopMost();
+    keepPlace();
 }
 
 void QueloApp::openVersionWindow() {

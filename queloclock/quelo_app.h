@@ -47,6 +47,8 @@ class QueloApp final : public ClockFaceHost, public SettingsHost {
     void playChime(int showHour) override;
     void openShow(int showHour) override;
     void openMenu(QPoint globalPos) override;
+    // What the person set is kept at once, so that a lost session loses none of it.
+    void clockMoved() override { keepPlace(); }
     // The hour's chime and show now, as a press on its numeral with a button but the left.
     void playHourNow(int hour) {
         playChime(hour);

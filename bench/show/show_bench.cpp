@@ -16,6 +16,7 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
+#include <QLoggingCategory>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QWidget>
@@ -32,6 +33,8 @@
 #include <vector>
 
 namespace {
+
+Q_LOGGING_CATEGORY(lcShowBench, "bench.show", QtWarningMsg)
 
 using quelo::StageBackBuffer;
 using Milliseconds = std::chrono::duration<double, std::milli>;
@@ -311,7 +314,7 @@ PresentedFigures PlayPresented(int hour, QSize size, Pacing pacing) {
     pace.begin();
     platform::Task show = quelo::PlayShowFromRedraw(stage, quelo::OpeningEffect::None);
     QEventLoop loop;
-    show.start([&loop] { loop.quit(); });
+    show.start(lcShowBench(), "show", [&loop] { loop.quit(); });
     if (!show.done()) {
         loop.exec();
     }

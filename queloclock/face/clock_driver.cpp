@@ -2,8 +2,10 @@
 #include "queloclock/face/clock_driver.h"
 
 #include "platform/random_source.h"
+#include "queloclock/quelo_log.h"
 
 #include <cmath>
+#include <utility>
 
 namespace quelo {
 
@@ -17,9 +19,10 @@ QPoint ClockDriver::handOffset(double angle, float radius) const {
 }
 
 void ClockDriver::tick(QTime now) {
-    if (FirstTick) {
+    const bool firstTick = std::exchange(FirstTick, false);
+    if (firstTick) {
         LastHour = LastMinute = LastSecond = 99;
-        FirstTick = false;
+        fullHourDue_ = false;
     }
     if (now.second() == LastSecond) {
         return;
@@ -35,6 +38,14 @@ void ClockDriver::tick(QTime now) {
     const int s = LastSecond;
     const HandAngles angles = HandAnglesAt(h, m, s);
     const int twelveHour = h > 12 ? h - 12 : h;
+    // A tick that comes late into a new hour still brings its full hour, once. The first tick after
+    // a start brings it only at second 0: a clock started a few seconds past the hour stays quiet.
+    if (hourChanged) {
+        fullHourDue_ = m == 0 && (s == 0 || !firstTick);
+    }
+    if (m != 0 || s >= kFullHourLateness.count()) {
+        fullHourDue_ = false;
+    }
 
     if (spinKind_ != kHourBall) {
         host_.placeHand(kHourBall, handOffset(angles.hour, radii_.hour), QString::number(h));
@@ -50,10 +61,11 @@ void ClockDriver::tick(QTime now) {
         return; // one spin at a time
     }
     const bool spinMinute = !settings_.Cut[2] && minuteChanged && s == 0;
-    const bool fullHour = hourChanged && m == 0 && s == 0;
+    const bool fullHour = std::exchange(fullHourDue_, false);
     if (spinMinute || fullHour) {
         minuteWork_ = newMinute(spinMinute, fullHour, m, twelveHour);
-        minuteWork_->start();
+        // A spin that failed leaves its ball to the ticks again.
+        minuteWork_->start(lcQuelo(), "full minute", [this] { spinKind_ = 0; });
     }
 }
 

@@ -20,6 +20,8 @@ using platform::Task;
 
 // How long each of a spin's 122 steps is held, so that a spin takes about one and a half seconds.
 inline constexpr std::chrono::milliseconds kSpinStep{12};
+// How far into a new hour a tick that first sees it still brings the chime and the show.
+inline constexpr std::chrono::seconds kFullHourLateness{10};
 
 // What the clock driver asks of the face and the program.
 class ClockDriverHost {
@@ -36,8 +38,9 @@ class ClockDriverHost {
 
 // The clock's only timed source: once per change of the second it places the hands, spins the
 // minute ball at a new minute and, at the full hour, sets ShowHour, plays the chime, spins the
-// hour ball and opens the show, each unless its cut flag says otherwise. A spin is a task the
-// main loop resumes after each step, through the resumer; what follows it waits for its end.
+// hour ball and opens the show, each unless its cut flag says otherwise. A busy machine may tick
+// late: the full hour then runs at the first tick of its first seconds. A spin is a task the main
+// loop resumes after each step, through the resumer; what follows it waits for its end.
 class ClockDriver {
   public:
     ClockDriver(const ClockSettings& settings, HandRadii radii, platform::RandomSource& random,
@@ -70,6 +73,9 @@ class ClockDriver {
     int LastMinute = 99;
     int LastSecond = 99;
     int ShowHour = 12;
+    // The hour changed within its first seconds and its full hour has not run yet: it runs at the
+    // first tick that finds no spin running.
+    bool fullHourDue_ = false;
     // The minute's work while it runs, and the hand ball its spin moves (0: none).
     std::optional<Task> minuteWork_;
     int spinKind_ = 0;

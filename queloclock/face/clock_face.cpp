@@ -98,6 +98,7 @@ void ClockFace::onReleased(int number, Qt::MouseButton button, QPoint globalPos)
 }
 
 void ClockFace::finishDrag(int k) {
+    const QPoint centreBefore(settings_.FormX, settings_.FormY);
     // The clock's places are twips; the pointer moved the window by whole pixels.
     BallWindow& dragged = ball(k);
     const QPoint movedPx = dragged.position() - dragStartPx_;
@@ -138,6 +139,9 @@ void ClockFace::finishDrag(int k) {
     }
     if (k % 3 != 0) {
         centreFrom(ball(12), {0, ring});
+    }
+    if (QPoint(settings_.FormX, settings_.FormY) != centreBefore) {
+        host_.clockMoved();
     }
 }
 

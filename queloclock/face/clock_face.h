@@ -30,6 +30,8 @@ class ClockFaceHost {
     virtual void openShow(int showHour) = 0;
     // The right button was released over the hour ball.
     virtual void openMenu(QPoint globalPos) = 0;
+    // A drag has ended with the clock centre (FormX, FormY) somewhere else.
+    virtual void clockMoved() = 0;
 };
 
 // The fifteen ball windows and the clock driver that moves the hands. Building it places the
@@ -63,7 +65,8 @@ class ClockFace final : public QObject, private ClockDriverHost {
     void onMoved(int number, QPoint globalPos);
     void onReleased(int number, Qt::MouseButton button, QPoint globalPos);
     // After the dragged numeral k was let go: keeps it on the monitors, moves the other
-    // numerals by the same offset and takes the new clock centre from the ring.
+    // numerals by the same offset and takes the new clock centre from the ring; tells the host
+    // when the centre moved.
     void finishDrag(int k);
 
     // The device pixels to the pixel at which the balls are painted.

@@ -3,6 +3,7 @@
 
 #include "platform/services.h"
 #include "platform/window_helpers.h"
+#include "queloclock/quelo_log.h"
 #include "queloclock/take_screen_snapshot.h"
 
 #include <QPaintEvent>
@@ -46,7 +47,7 @@ void VersionWindow::animate() {
         display_, master_, clean_, lines_, StopTitle, [this] { return refreshed(); },
         [this] { return nextSecond(); });
     animating_ = animation_->run();
-    animating_->start([this] { unload(); });
+    animating_->start(lcQuelo(), "version window", [this] { unload(); });
 }
 
 platform::Task VersionWindow::refreshed() {

@@ -2,6 +2,7 @@
 #include "queloclock/show/stage_window.h"
 
 #include "platform/window_helpers.h"
+#include "queloclock/quelo_log.h"
 #include "queloclock/show/dispatcher.h"
 #include "queloclock/show/stage.h"
 #include "queloclock/take_screen_snapshot.h"
@@ -85,7 +86,7 @@ void StageWindow::runDispatcher() {
     show_ =
         std::make_unique<Show>(geometry_, state_, *buffer_, services_, pace, !traceFile_.isEmpty());
     frameClock_.start();
-    show_->task.start([this] { showEnded(); });
+    show_->task.start(lcQuelo(), "hour show", [this] { showEnded(); });
 }
 
 void StageWindow::showEnded() {

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "common/monitors.h"
 
+#include <algorithm>
+#include <cmath>
 #include <gtest/gtest.h>
 #include <vector>
 
@@ -62,17 +64,73 @@ TEST(KeptInsideScreen, TestsTopLeftBottomRightAgainstTheScreenWhereverItLies) {
     EXPECT_EQ(common::KeptInsideScreen(QRect(1100, 50, 25, 700), screen), QPoint(1100, 0));
 }
 
-TEST(MonitorsReached, AreaAndDiscTouchAMonitorOnlyWhenTheyOverlapIt) {
+TEST(MonitorsReached, AnAreaTouchesAMonitorOnlyWhenItOverlapsIt) {
     EXPECT_TRUE(common::ReachesMonitor(QRect(1800, 590, 50, 50), kSideBySide));
     EXPECT_FALSE(common::ReachesMonitor(QRect(1100, 620, 50, 50), kSideBySide))
         << "below the shorter monitor";
     EXPECT_FALSE(common::ReachesMonitor(QRect(1824, 0, 50, 50), kSideBySide))
         << "just right of the last column";
-    EXPECT_TRUE(common::DiscReachesMonitor(QPointF(1900, 300), 77, kSideBySide));
-    EXPECT_FALSE(common::DiscReachesMonitor(QPointF(1900, 300), 76, kSideBySide));
-    // The square round the disc would touch the corner; the disc does not.
-    EXPECT_FALSE(common::DiscReachesMonitor(QPointF(1900, 676), 100, kSideBySide));
-    EXPECT_TRUE(common::DiscReachesMonitor(QPointF(1900, 676), 110, kSideBySide));
+}
+
+// Twelve numeral centres on a ring of the given radius round the centre, numeral 12 on top.
+std::vector<QPoint> RingOf(QPoint centre, int radius) {
+    std::vector<QPoint> ring;
+    for (int k = 1; k <= 12; ++k) {
+        const double angle = 6.28318530717958 * k / 12 - 1.570796326794895;
+        ring.push_back(centre + QPoint(static_cast<int>(std::lround(std::cos(angle) * radius)),
+                                       static_cast<int>(std::lround(std::sin(angle) * radius))));
+    }
+    return ring;
+}
+
+// Twelve numeral centres of which the given number lie on the primary, the others left of it.
+std::vector<QPoint> NumeralsOnAndOff(int on) {
+    std::vector<QPoint> numerals(12, QPoint(-20, 384));
+    std::fill_n(numerals.begin(), on, QPoint(20, 384));
+    return numerals;
+}
+
+struct ReachCase {
+    const char* name;
+    const std::vector<QRect>* monitors;
+    QPoint hourBall;
+    std::vector<QPoint> numerals;
+    bool reachable;
+};
+
+// A person must see the hour ball (its menu) and take the clock by a numeral: the hour ball and
+// more than half of the numerals have their centres on the monitors.
+TEST(BallClockReachable, NeedsTheHourBallAndMostNumeralsOnTheMonitors) {
+    const ReachCase cases[] = {
+        {"in the middle of the primary", &kOne, {512, 384}, RingOf({512, 384}, 53), true},
+        {"across the seam of two", &kSideBySide, {1000, 300}, RingOf({1024, 300}, 53), true},
+        {"near the left edge of a monitor that went, within a ball and a half of the other",
+         &kOne,
+         {1104, 300},
+         RingOf({1104, 300}, 53),
+         false},
+        {"a ring larger than the monitor round its middle",
+         &kOne,
+         {512, 384},
+         RingOf({512, 384}, 2184),
+         false},
+        {"the hour ball off the monitor", &kOne, {-10, 384}, RingOf({40, 384}, 30), false},
+        {"seven numerals on, the hour ball too", &kOne, {5, 384}, NumeralsOnAndOff(7), true},
+        {"six numerals on: half is not most", &kOne, {5, 384}, NumeralsOnAndOff(6), false},
+        {"the balls below the shorter monitor",
+         &kSideBySide,
+         {1400, 700},
+         RingOf({1400, 700}, 53),
+         false},
+        {"no monitors", nullptr, {512, 384}, RingOf({512, 384}, 53), false},
+    };
+    const std::vector<QRect> none;
+    for (const ReachCase& c : cases) {
+        EXPECT_EQ(
+            common::BallClockReachable(c.hourBall, c.numerals, c.monitors ? *c.monitors : none),
+            c.reachable)
+            << c.name;
+    }
 }
 
 TEST(MonitorHolding, ThePointsOwnMonitorOrTheNearest) {

@@ -418,4 +418,122 @@ TEST(UnpluggedMonitor, ClocksOnItComeBackToThePrimarysMiddle) {
         << "the pendulum clock is not back on the primary monitor";
 }
 
+// A ball clock near the left edge of the second monitor, within a ball and a half of the primary
+// but with no ball on it once the second monitor is unplugged, comes back to the primary's
+// middle; so does one started later with that place stored.
+TEST(UnpluggedMonitor, ABallClockLeftWithNoBallOnTheOtherMonitorComesBack) {
+    e2e::TwoMonitorServer server({kPrimary, kSecond});
+    ASSERT_TRUE(server.ready()) << "an Xvfb split into two monitors with xrandr";
+    e2e::XDisplay x;
+    ASSERT_TRUE(x.isOpen());
+    const auto shownAt = [&](const e2e::Program& program, const quelo::ClockSettings& s) {
+        const auto windows = x.windowsOf(program.pid());
+        return std::any_of(windows.begin(), windows.end(), [&](const auto& w) {
+            return w.geometry == QRect(numeralAt(s, 12), QSize(25, 25));
+        });
+    };
+    // 80 pixels right of the seam: numeral 9 stands 27 pixels inside the second monitor.
+    const auto nearTheSeam = clockAt((1024 + 80) * 15, 5760);
+    const QByteArray ini = placeIni(nearTheSeam.FormX, nearTheSeam.FormY, "Cut4=-1\n");
+    e2e::Program balls(QStringLiteral("queloclock"));
+    balls.writeConfigFile(QStringLiteral("Quelo_Clock/Quelo_Clock.ini"), ini);
+    balls.start(threeOClock());
+    ASSERT_TRUE(tests::waitUntil([&] { return shownAt(balls, nearTheSeam); }));
+
+    ASSERT_TRUE(server.unplugLastMonitor());
+    const auto middle = clockAt(7680, 5760);
+    EXPECT_TRUE(tests::waitUntil([&] { return shownAt(balls, middle); }))
+        << "the ball clock is not back on the primary monitor";
+
+    e2e::Program restarted(QStringLiteral("queloclock"));
+    restarted.writeConfigFile(QStringLiteral("Quelo_Clock/Quelo_Clock.ini"), ini);
+    balls.stop();
+    restarted.start(threeOClock());
+    EXPECT_TRUE(tests::waitUntil([&] { return shownAt(restarted, middle); }))
+        << "started with the place stored, the ball clock is not on the primary monitor";
+}
+
+// What a person set is kept as they set it: the X server ending under the clocks (a session
+// that crashes) loses neither a dragged place nor an always-on-top choice.
+TEST(LostXServer, EachClockHasKeptItsDraggedPlaceAndItsAlwaysOnTopChoice) {
+    struct Case {
+        const char* name;
+        const char* program;
+        const char* iniPath;
+        QByteArray ini;
+        // The window under the pointer before the drag and the drag; the window's place after it.
+        QPoint grip, by;
+        QRect moved;
+        // The window whose right click opens the menu once the clock has moved.
+        QRect menuWindow;
+        QString formX, formY;
+    };
+    const auto home = clockAt(7680, 5760);
+    const auto dragged = clockAt(7980, 5910); // numeral 5 moved by (20, 10) pixels
+    const QPoint hourBall = pixelsOf(quelo::BallTopLeftTwips(dragged, {425, 0}, 375, 375));
+    const Case cases[] = {
+        {"the ball clock",
+         "queloclock",
+         "Quelo_Clock/Quelo_Clock.ini",
+         placeIni(home.FormX, home.FormY, "Cut4=-1\n"),
+         centreOf(numeralAt(home, 5)),
+         {20, 10},
+         QRect(numeralAt(dragged, 5), QSize(25, 25)),
+         QRect(hourBall, QSize(25, 25)),
+         QStringLiteral(" 7980"),
+         QStringLiteral(" 5910")},
+        {"the pendulum clock",
+         "lomarclock",
+         "Lomar_Clock/Lomar_Clock.ini",
+         placeIni(1500, 3000),
+         QPoint(100, 200) + QPoint(48, 48),
+         {120, 60},
+         QRect(QPoint(220, 260), kPendulumWindow),
+         QRect(QPoint(220, 260), kPendulumWindow),
+         QStringLiteral(" 3300"),
+         QStringLiteral(" 3900")},
+    };
+    for (const Case& c : cases) {
+        auto server = std::make_unique<e2e::TwoMonitorServer>(std::vector<QRect>{kPrimary});
+        ASSERT_TRUE(server->ready()) << "an Xvfb of one monitor";
+        auto x = std::make_unique<e2e::XDisplay>();
+        ASSERT_TRUE(x->isOpen());
+        e2e::Program clock(QString::fromLatin1(c.program));
+        const QString iniPath = QString::fromLatin1(c.iniPath);
+        clock.writeConfigFile(iniPath, c.ini);
+        clock.start(threeOClock());
+        const auto shownAt = [&](const QRect& geometry) {
+            const auto windows = x->windowsOf(clock.pid());
+            return std::any_of(windows.begin(), windows.end(),
+                               [&](const auto& w) { return w.geometry == geometry; });
+        };
+        const QRect before(c.moved.topLeft() - c.by, c.moved.size());
+        ASSERT_TRUE(tests::waitUntil([&] { return shownAt(before); })) << c.name;
+        ASSERT_TRUE(e2e::dragBy(c.grip, c.by)) << c.name;
+        ASSERT_TRUE(tests::waitUntil([&] { return shownAt(c.moved); })) << c.name << ": not moved";
+        ASSERT_TRUE(tests::waitUntil([&] { return shownAt(c.menuWindow); }))
+            << c.name << ": the hands did not follow";
+        const std::size_t windows = x->windowsOf(clock.pid()).size();
+        ASSERT_TRUE(e2e::click(c.menuWindow.topLeft() + QPoint(12, 12), 3)) << c.name;
+        ASSERT_TRUE(tests::waitUntil([&] { return x->windowsOf(clock.pid()).size() > windows; }))
+            << c.name << ": the menu did not open";
+        ASSERT_TRUE(e2e::key(QStringLiteral("n"))) << c.name;
+        const auto stored = [&] {
+            const QByteArray ini = clock.readConfigFile(iniPath);
+            return ini.contains("FormX=\"" + c.formX.toLatin1() + "\"") &&
+                   ini.contains("FormY=\"" + c.formY.toLatin1() + "\"") &&
+                   ini.contains("TopMost=-1");
+        };
+        EXPECT_TRUE(tests::waitUntil(stored)) << c.name << ": the settings file holds "
+                                              << clock.readConfigFile(iniPath).toStdString();
+
+        x.reset();
+        server.reset();
+        EXPECT_TRUE(tests::waitUntil([&] { return !clock.running(); }))
+            << c.name << ": still running without its X server";
+        EXPECT_TRUE(stored()) << c.name << ": after the X server ended the settings file holds "
+                              << clock.readConfigFile(iniPath).toStdString();
+    }
+}
+
 } // namespace

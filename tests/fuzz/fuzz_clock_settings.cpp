@@ -20,7 +20,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     quelo::ClockSettings s;
     {
         platform::IniSettingsStore store(file.configHome());
-        s = quelo::ReadClockSettings(store, platform::FixedScreenInfo(QSize(1024, 768), 15));
+        s = quelo::ReadClockSettings(store, platform::FixedScreenInfo(QSize(1024, 768), 15),
+                                     QTime(10, 0));
     }
     if (!file.unchanged() || s.Ball_Size < quelo::kMinBallSize ||
         s.Ball_Size > quelo::kMaxBallSize || std::abs(s.FormX) > common::kPositionLimitTwips ||
@@ -32,7 +33,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         common::WriteSettings(store, quelo::ClockSettingsSchema(), s);
     }
     platform::IniSettingsStore store(file.configHome());
-    if (quelo::ReadClockSettings(store, platform::FixedScreenInfo(QSize(1024, 768), 15)) != s) {
+    if (quelo::ReadClockSettings(store, platform::FixedScreenInfo(QSize(1024, 768), 15),
+                                 QTime(10, 0)) != s) {
         std::abort(); // a key of the schema was not written as it is read
     }
     return 0;

@@ -4,6 +4,7 @@
 #include "platform/window_helpers.h"
 #include "tests/e2e/xdotool.h"
 #include "tests/lomarclock/app_fixture.h"
+#include "tests/support/log_capture.h"
 #include "tests/support/wait.h"
 
 #include <QAction>
@@ -15,6 +16,7 @@
 #include <QScreen>
 #include <QTimer>
 #include <gtest/gtest.h>
+#include <stdexcept>
 
 namespace {
 
@@ -254,6 +256,27 @@ TEST(ZoomOpenEffect, RectanglesShareTheWindowsMiddleRoundedHalfToEven) {
     EXPECT_EQ(common::ZoomRectangle(window, 1), QRect(320, 192, 2, 1));
     // 285 * 0.5 = 142.5 -> 142; 50 + 143 / 2 = 121.5 -> 122.
     EXPECT_EQ(common::ZoomRectangle(window, 100), QRect(210, 122, 220, 142));
+}
+
+// A window that fails to show itself at the end of its animation: the failure is said once and
+// the animation's overlay goes all the same, leaving nothing over the screen.
+TEST(ZoomOpenEffectOnX, AFailureAtTheEndIsLoggedOnceAndTheOverlayGoes) {
+    QWidget window;
+    window.setGeometry(QRect(300, 200, 240, 160));
+    tests::LogCapture log("clocks.dialogs");
+    common::ZoomOpenEffect(window, [] { throw std::runtime_error("no dialog"); });
+    ASSERT_TRUE(tests::waitUntil([&] { return !log.lines().isEmpty(); }))
+        << "the failure was not logged";
+    const auto overlaysLeft = [&] {
+        int left = 0;
+        for (const QWidget* top : QApplication::topLevelWidgets()) {
+            left += top != &window && top->isVisible() ? 1 : 0;
+        }
+        return left;
+    };
+    EXPECT_TRUE(tests::waitUntil([&] { return overlaysLeft() == 0; }))
+        << overlaysLeft() << " overlays left after the failure";
+    EXPECT_EQ(log.lines().join('\n').toStdString(), "zoom-open effect failed: no dialog");
 }
 
 } // namespace

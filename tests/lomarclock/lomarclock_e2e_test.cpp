@@ -421,25 +421,27 @@ TEST(LomarclockOnScreen, QuitAfterADragStoresThePlaceAndAlwaysOnTop) {
     EXPECT_EQ(window->geometry.topLeft(), QPoint(220, 260));
     EXPECT_TRUE(NetWmState(window->id).contains(QStringLiteral("_NET_WM_STATE_ABOVE")));
 
-    // Killed, the clock keeps the place it had; ended by the session, the place it has.
-    const auto dragToTopLeft = [&] {
+    // Killed, the clock keeps the place its last drag left it at; ended by the session, the
+    // place it has.
+    const auto dragToTopLeft = [&](QPoint to) {
         return e2e::dragBy(DialOf(*window), QPoint(-100, -100)) && tests::waitUntil([&] {
                    window = ClockWindowOf(x, clock);
-                   return window && window->geometry.topLeft() == QPoint(120, 160);
+                   return window && window->geometry.topLeft() == to;
                });
     };
-    ASSERT_TRUE(dragToTopLeft()) << "the second drag did not move the clock";
+    ASSERT_TRUE(dragToTopLeft({120, 160})) << "the second drag did not move the clock";
     clock.kill();
-    EXPECT_EQ(StoredText(clock, "FormX"), QStringLiteral(" 3300"));
+    EXPECT_EQ(StoredText(clock, "FormX"), QStringLiteral(" 1800"));
+    EXPECT_EQ(StoredText(clock, "FormY"), QStringLiteral(" 2400"));
     clock.start();
     ASSERT_TRUE(tests::waitUntil([&] {
         window = ClockWindowOf(x, clock);
-        return window.has_value();
+        return window && window->geometry.topLeft() == QPoint(120, 160);
     }));
-    ASSERT_TRUE(dragToTopLeft()) << "the third drag did not move the clock";
+    ASSERT_TRUE(dragToTopLeft({20, 60})) << "the third drag did not move the clock";
     clock.stop();
-    EXPECT_EQ(StoredText(clock, "FormX"), QStringLiteral(" 1800"));
-    EXPECT_EQ(StoredText(clock, "FormY"), QStringLiteral(" 2400"));
+    EXPECT_EQ(StoredText(clock, "FormX"), QStringLiteral(" 300"));
+    EXPECT_EQ(StoredText(clock, "FormY"), QStringLiteral(" 900"));
 }
 
 // An alarm that starts while no sound server can be reached changes nothing a person sees.

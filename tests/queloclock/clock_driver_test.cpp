@@ -2,6 +2,7 @@
 #include "queloclock/face/clock_driver.h"
 
 #include "platform/random_source.h"
+#include "tests/support/log_capture.h"
 
 #include <algorithm>
 #include <array>
@@ -10,6 +11,7 @@
 #include <gtest/gtest.h>
 #include <iterator>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -167,13 +169,13 @@ TEST(ClockDriver, EventsOverAScriptedDay) {
          false,
          true,
          {}},
-        {"a full hour not seen at second 0 passes",
+        {"a full hour first seen at second 1 still runs, without the minute spin",
          QTime(8, 59, 59),
          QTime(9, 0, 1),
          false,
          false,
          false,
-         {}},
+         {"chime 9", "spin 2", "show 9"}},
     };
     for (const auto& c : cases) {
         ClockSettings s = defaults();
@@ -189,6 +191,43 @@ TEST(ClockDriver, EventsOverAScriptedDay) {
                                         "spin " + std::to_string(kind)) != c.expected.end();
             EXPECT_EQ(f.host.spinSteps[static_cast<std::size_t>(kind)], spun ? 122 : 0) << c.name;
         }
+    }
+}
+
+struct LateHourCase {
+    const char* name;
+    std::vector<QTime> ticks; // the first right after the face was built
+    std::vector<std::string> expected;
+};
+
+// A busy machine can tick more than a second late: the first tick of a new hour brings its full
+// hour once if it comes within the hour's first seconds, and never again in that hour.
+TEST(ClockDriver, ALateTickOfANewHourBringsItsFullHourOnce) {
+    const QTime late(10, 0, static_cast<int>(quelo::kFullHourLateness.count()) - 1);
+    const QTime tooLate(10, 0, static_cast<int>(quelo::kFullHourLateness.count()));
+    const LateHourCase cases[] = {
+        {"seen at second 3, then every second",
+         {QTime(9, 59, 58), QTime(10, 0, 3), QTime(10, 0, 4), QTime(10, 0, 5)},
+         {"chime 10", "show 10"}},
+        {"seen at the last second of the lateness",
+         {QTime(9, 59, 58), late},
+         {"chime 10", "show 10"}},
+        {"seen past the lateness", {QTime(9, 59, 58), tooLate, QTime(10, 0, 59)}, {}},
+        {"seen only in minute 1", {QTime(9, 59, 58), QTime(10, 1, 0)}, {}},
+        {"on time, then one more tick",
+         {QTime(9, 59, 59), QTime(10, 0, 0), QTime(10, 0, 1)},
+         {"chime 10", "show 10"}},
+        {"a start a few seconds into the hour stays quiet", {QTime(10, 0, 2), QTime(10, 0, 3)}, {}},
+        {"a late tick after midnight is hour 12",
+         {QTime(23, 59, 59), QTime(0, 0, 2)},
+         {"chime 12", "show 12"}},
+    };
+    for (const auto& c : cases) {
+        Fixture f(defaults());
+        for (const QTime& t : c.ticks) {
+            f.driver.tick(t);
+        }
+        EXPECT_EQ(f.host.events(), c.expected) << c.name;
     }
 }
 
@@ -295,6 +334,65 @@ TEST(ClockDriver, ASpinRunsFromTheMainLoopAndATickMeanwhileLeavesItsBallAlone) {
     driver.tick(QTime(6, 0, 2));
     EXPECT_EQ(host.placed[quelo::kMinuteBall], 2);
     EXPECT_EQ(host.placed[quelo::kHourBall], 3);
+}
+
+// A full hour whose first tick finds a spin still running comes once the spin has ended.
+TEST(ClockDriver, AFullHourSeenDuringASpinRunsAfterIt) {
+    ClockSettings s = defaults();
+    s.Cut = {false, false, false, true, false};
+    platform::ScriptedRandom random({0.7});
+    SteppingResumer loop;
+    CountingHost host;
+    ClockDriver driver(s, quelo::HandRadiiOf(s, 15, 15), random, loop, host);
+    driver.start();
+    driver.tick(QTime(9, 59, 0)); // the minute ball starts its spin
+    driver.tick(QTime(10, 0, 1)); // the hour is seen while the spin runs
+    EXPECT_EQ(host.chimes, 0);
+    while (loop.resumeNext()) {
+    }
+    driver.tick(QTime(10, 0, 2));
+    driver.tick(QTime(10, 0, 3));
+    EXPECT_EQ(host.steps, 122) << "the minute ball's spin only";
+    EXPECT_EQ(host.chimes, 1);
+    EXPECT_EQ(host.shows, 1);
+}
+
+// A host that fails in the middle of a spin.
+class FailingSpinHost final : public quelo::ClockDriverHost {
+  public:
+    void placeHand(int kind, QPoint, const QString&) override {
+        ++placed[static_cast<std::size_t>(kind)];
+    }
+    void spinStep(int, QPoint) override {
+        if (++steps == 5) {
+            throw std::runtime_error("no window");
+        }
+    }
+    void playChime(int) override {}
+    void openShow(int) override {}
+    int steps = 0;
+    std::array<int, 5> placed{};
+};
+
+// The minute's work that fails is said once in the clock's log; the clock goes on, and the ball
+// whose spin failed is placed by the next tick again.
+TEST(ClockDriver, AFailingSpinIsLoggedOnceAndTheClockGoesOn) {
+    ClockSettings s = defaults();
+    s.Cut[2] = false;
+    platform::ScriptedRandom random({0.7});
+    platform::ImmediateResumer atOnce;
+    FailingSpinHost host;
+    ClockDriver driver(s, quelo::HandRadiiOf(s, 15, 15), random, atOnce, host);
+    driver.start();
+    tests::LogCapture log("queloclock");
+    driver.tick(QTime(6, 15, 0));
+    EXPECT_EQ(log.lines().join('\n').toStdString(), "full minute failed: no window");
+    EXPECT_EQ(host.steps, 5);
+    driver.tick(QTime(6, 15, 1));
+    EXPECT_EQ(host.placed[quelo::kMinuteBall], 2);
+    driver.tick(QTime(6, 16, 0));
+    EXPECT_EQ(host.steps, 5 + 122) << "the next minute spins in full";
+    EXPECT_EQ(log.lines().size(), 1);
 }
 
 } // namespace

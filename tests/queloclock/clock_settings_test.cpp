@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QTime>
 #include <gtest/gtest.h>
 
 namespace {
@@ -30,7 +31,8 @@ class SettingsFile {
     }
     ClockSettings read() {
         platform::IniSettingsStore store(home_.path());
-        return quelo::ReadClockSettings(store, screen_);
+        // The hour ball at three o'clock: 425 twips right of the centre with the default ring.
+        return quelo::ReadClockSettings(store, screen_, QTime(3, 0));
     }
     QByteArray contents() const {
         QFile ini(home_.path() + "/Quelo_Clock/Quelo_Clock.ini");
@@ -103,17 +105,20 @@ struct StoredCentre {
     const char* ini;
     int expectedX;
     int expectedY;
+    int expectedHankei = 800;
 };
 
 class ClockPlaceOnMonitors : public ::testing::TestWithParam<StoredCentre> {};
 
-// The clock reaches Hankei + 1.5 balls from its centre (1362 twips with Hankei 800 and 25-pixel
-// balls): the minute ball's far edge.
-TEST_P(ClockPlaceOnMonitors, AClockThatReachesNoMonitorComesToThePrimarysMiddle) {
+// A clock can be reached when its hour ball and at least seven of its numerals have their
+// centres on a monitor; one that cannot comes to the middle of the primary, and a ring too large
+// for that takes the default radius too.
+TEST_P(ClockPlaceOnMonitors, AClockThatCannotBeReachedComesToThePrimarysMiddle) {
     const StoredCentre& c = GetParam();
     const ClockSettings s = SettingsFile(c.ini, TwoMonitors()).read();
     EXPECT_EQ(s.FormX, c.expectedX);
     EXPECT_EQ(s.FormY, c.expectedY);
+    EXPECT_EQ(s.Hankei, c.expectedHankei);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -121,21 +126,32 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         StoredCentre{"nothing_stored", "", 7680, 5760},
         StoredCentre{"on_the_second_monitor", "FormX=\" 30000\"\nFormY=\" 15000\"\n", 30000, 15000},
-        // Below the primary, where only the larger second monitor goes down to 17280.
-        StoredCentre{"below_the_primary_beside_the_second", "FormX=\" 14000\"\nFormY=\" 12600\"\n",
-                     14000, 12600},
-        StoredCentre{"partly_past_the_far_edge", "FormX=\" 47000\"\nFormY=\" 5000\"\n", 47000,
+        // Below the primary, where only the larger second monitor goes down to 17280: astride the
+        // seam, seven numerals and the hour ball are on the second monitor.
+        StoredCentre{"below_the_primary_astride_the_seam", "FormX=\" 15400\"\nFormY=\" 12600\"\n",
+                     15400, 12600},
+        // Within a ball and a half of the second monitor, but no ball on it.
+        StoredCentre{"below_the_primary_a_ring_from_the_second",
+                     "FormX=\" 14000\"\nFormY=\" 12600\"\n", 7680, 5760},
+        StoredCentre{"partly_past_the_far_edge", "FormX=\" 45500\"\nFormY=\" 5000\"\n", 45500,
                      5000},
+        StoredCentre{"a_ring_past_the_far_edge", "FormX=\" 47000\"\nFormY=\" 5000\"\n", 7680, 5760},
         StoredCentre{"just_past_the_far_edge", "FormX=\" 47443\"\nFormY=\" 5000\"\n", 7680, 5760},
+        // Seven numerals on, but the hour ball past the far edge.
+        StoredCentre{"hour_ball_past_the_far_edge", "FormX=\" 45700\"\nFormY=\" 5000\"\n", 7680,
+                     5760},
         StoredCentre{"below_everything", "FormX=\" 5000\"\nFormY=\" 19000\"\n", 7680, 5760},
         StoredCentre{"left_of_everything", "FormX=\"-2000\"\nFormY=\" 5000\"\n", 7680, 5760},
-        // A smaller ring reaches less far.
-        StoredCentre{"small_ring_past_the_edge",
-                     "FormX=\"-1100\"\nFormY=\" 5000\"\nHankei=\" 600\"\nBall_Size=\" 20\"\n", 7680,
+        StoredCentre{"at_the_left_edge_seven_numerals_on", "FormX=\" 100\"\nFormY=\" 5000\"\n", 100,
+                     5000},
+        StoredCentre{"at_the_left_edge_five_numerals_on", "FormX=\"-100\"\nFormY=\" 5000\"\n", 7680,
                      5760},
-        StoredCentre{"large_ring_past_the_edge",
-                     "FormX=\"-1100\"\nFormY=\" 5000\"\nHankei=\" 900\"\nBall_Size=\" 30\"\n",
-                     -1100, 5000}),
+        // Hand-written rings: one larger than any monitor round the middle leaves no ball on
+        // one, wherever the clock stands; a mirrored ring of the usual size is a clock as any.
+        StoredCentre{"a_ring_of_32767", "Hankei=\" 32767\"\n", 7680, 5760},
+        StoredCentre{"a_ring_of_minus_32768", "FormX=\" 30000\"\nHankei=\"-32768\"\n", 7680, 5760},
+        StoredCentre{"a_mirrored_ring", "FormX=\" 30000\"\nFormY=\" 15000\"\nHankei=\"-800\"\n",
+                     30000, 15000, -800}),
     [](const ::testing::TestParamInfo<StoredCentre>& row) { return std::string(row.param.name); });
 
 TEST(ClockSettings, ThePrimaryMonitorsMiddleWhereverThePrimaryStands) {

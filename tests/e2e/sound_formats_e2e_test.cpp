@@ -211,8 +211,9 @@ TEST(ChimeMemory, AHeaderThatClaimsAHugeSoundIsReportedAndTheClockRuns) {
     clock.setEnvironment(QStringLiteral("NO_FAKE_STAT"), QStringLiteral("1"));
     clock.start(Today() + QStringLiteral(" 14:59:58"));
     const QByteArray line = "sound not played: " + QFile::encodeName(flac) + ": ";
-    ASSERT_TRUE(tests::waitUntil([&] { return clock.errorOutput().contains(line); }))
-        << clock.errorOutput().data();
+    ASSERT_TRUE(
+        tests::waitUntil([&] { return clock.errorOutput().contains(line) || !clock.running(); }));
+    ASSERT_TRUE(clock.running()) << "the clock ended: " << clock.errorOutput().data();
     EXPECT_EQ(clock.errorOutput().count(line), 1) << clock.errorOutput().data();
     EXPECT_TRUE(clock.running()) << clock.errorOutput().data();
 }

@@ -218,9 +218,9 @@ TEST(SoundDecoder, HoldsAStretchOfALongSoundNotAllOfIt) {
     ASSERT_TRUE(Write(QStringLiteral("/proc/self/clear_refs"), "5"));
     const std::int64_t before = StatusKilobytes("VmHWM:");
     ASSERT_GT(before, 0);
-    const auto file = Opened(path);
+    std::shared_ptr<platform::SoundFile> file = Opened(path);
     ASSERT_TRUE(file);
-    platform::PcmFeed feed(std::shared_ptr<platform::SoundFile>(file.get(), [](auto*) {}), false);
+    platform::PcmFeed feed(file, false);
     QByteArray played;
     QBuffer sink(&played);
     std::int64_t bytes = 0;

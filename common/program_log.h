@@ -20,8 +20,8 @@ class ProgramLog {
 
     const QLoggingCategory& category() const { return category_; }
 
-    // "<what>: <path>: <reason>", for example "settings not saved: /home/a/.config/x.ini:
-    // cannot be written".
+    // "<what>: <path>: <reason>", the path as platform::LogQuoted gives it, for example
+    // "settings not saved: /home/a/.config/x.ini: cannot be written".
     void failure(const char* what, const QString& path, const QString& reason) const;
     // The same for an outcome that failed; nothing for one that worked.
     void failure(const char* what, const platform::Outcome& outcome) const;

@@ -2,6 +2,7 @@
 #include "common/program_start.h"
 
 #include "common/instance_lock.h"
+#include "platform/log_quote.h"
 #include "platform/settings_store.h"
 
 #include <QCommandLineParser>
@@ -41,12 +42,14 @@ bool WriteAutostartEntry(const ProgramIdentity& id) {
     QDir().mkpath(QFileInfo(path).absolutePath());
     QSaveFile out(path);
     if (!out.open(QIODevice::WriteOnly)) {
-        SayLine(id, QStringLiteral("cannot write %1: %2").arg(path, out.errorString()));
+        SayLine(id, QStringLiteral("cannot write %1: %2")
+                        .arg(platform::LogQuoted(path), out.errorString()));
         return false;
     }
     out.write(AutostartEntry(id, QCoreApplication::applicationFilePath()));
     if (!out.commit()) {
-        SayLine(id, QStringLiteral("cannot write %1: %2").arg(path, out.errorString()));
+        SayLine(id, QStringLiteral("cannot write %1: %2")
+                        .arg(platform::LogQuoted(path), out.errorString()));
         return false;
     }
     return true;
@@ -60,8 +63,8 @@ bool RemoveAutostartEntry(const ProgramIdentity& id) {
     }
     QFile entry(*path);
     if (entry.exists() && !entry.remove()) {
-        SayLine(id,
-                QStringLiteral("cannot remove %1: %2").arg(entry.fileName(), entry.errorString()));
+        SayLine(id, QStringLiteral("cannot remove %1: %2")
+                        .arg(platform::LogQuoted(entry.fileName()), entry.errorString()));
         return false;
     }
     return true;

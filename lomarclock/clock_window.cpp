@@ -7,6 +7,7 @@
 #include "lomarclock/dial_painter.h"
 #include "lomarclock/frame_resize.h"
 #include "lomarclock/lomar_log.h"
+#include "platform/log_quote.h"
 #include "platform/window_helpers.h"
 #include "platform/window_placement.h"
 #include "platform/workspace_follower.h"
@@ -136,7 +137,7 @@ void ClockWindow::tickSecond() {
     }
     if (change->startedAlarm != 0) {
         const QString& sound = alarmSounds_[static_cast<std::size_t>(change->startedAlarm)];
-        qCInfo(lcLomar).noquote().nospace() << "alarm started: " << sound;
+        qCInfo(lcLomar).noquote().nospace() << "alarm started: " << platform::LogQuoted(sound);
         services_.sound.playLooping(sound);
     }
     dial_ = dialBackground_;

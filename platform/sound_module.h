@@ -16,6 +16,7 @@ enum class SoundFault {
     NotASound,       // no sound format that is decoded, or not a sound at all
     NoSound,         // a sound format, but no samples in it
     Damaged,         // cut short or broken inside
+    OutOfMemory,     // there is not the memory to decode or play it
     NoModule,        // the sound module could not be loaded
     NoDevice,        // decoded, but no sound device takes it
 };

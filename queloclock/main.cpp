@@ -2,6 +2,7 @@
 #include "common/program_start.h"
 #include "common/session_end.h"
 #include "common/toolkit_translations.h"
+#include "platform/log_quote.h"
 #include "platform/services.h"
 #include "queloclock/desktop_setup.h"
 #include "queloclock/quelo_app.h"
@@ -85,8 +86,8 @@ int main(int argc, char** argv) {
     quelo::ShowRequestListener showRequests([&clock](int hour) { clock.playHourNow(hour); });
     const QString requestSocket = quelo::ShowRequestSocketPath();
     if (!showRequests.listen(requestSocket)) {
-        qCWarning(lcQuelo).noquote()
-            << "--show of later starts not taken: cannot listen at" << requestSocket;
+        qCWarning(lcQuelo).noquote() << "--show of later starts not taken: cannot listen at"
+                                     << platform::LogQuoted(requestSocket);
     }
     clock.start();
     // The user has just started the clock: a desktop that asks for leave to photograph the

@@ -4,6 +4,7 @@
 #include "common/dial.h"
 #include "common/monitors.h"
 #include "common/open_dialog.h"
+#include "platform/log_quote.h"
 #include "queloclock/chime_folder.h"
 #include "queloclock/quelo_log.h"
 #include "queloclock/settings/settings_dialog.h"
@@ -76,7 +77,7 @@ void QueloApp::playChime(int showHour) {
     }
     // A file that is missing or does not play stays silent; the player says so once.
     const QString path = ChimeFileName(table.ChimePath[at]);
-    qCInfo(lcQuelo).noquote().nospace() << "chime started: " << path;
+    qCInfo(lcQuelo).noquote().nospace() << "chime started: " << platform::LogQuoted(path);
     services_.sound.playOnce(path);
 }
 

@@ -3,40 +3,59 @@
 
 #include <algorithm>
 #include <cstring>
-#include <limits>
 
 namespace platform {
 
-PcmSource::PcmSource(std::shared_ptr<const DecodedSound> sound, bool looping)
-    : sound_(std::move(sound)), looping_(looping) {
-    open(QIODevice::ReadOnly);
-}
+namespace {
 
-qint64 PcmSource::size() const {
-    return static_cast<qint64>(sound_->samples.size() * sizeof(std::int16_t));
-}
+constexpr std::size_t kStretchFrames = 2048;
 
-qint64 PcmSource::bytesAvailable() const {
-    const qint64 left = looping_ && size() > 0 ? std::numeric_limits<int>::max() : size() - at_;
-    return left + QIODevice::bytesAvailable();
-}
+} // namespace
 
-qint64 PcmSource::readData(char* data, qint64 maxSize) {
-    const auto* bytes = reinterpret_cast<const char*>(sound_->samples.data());
-    qint64 done = 0;
-    while (done < maxSize) {
-        if (at_ == size()) {
-            if (!looping_ || size() == 0) {
-                break;
-            }
-            at_ = 0;
-        }
-        const qint64 n = std::min(maxSize - done, size() - at_);
-        std::memcpy(data + done, bytes + at_, static_cast<std::size_t>(n));
-        done += n;
-        at_ += n;
+PcmFeed::PcmFeed(std::shared_ptr<SoundFile> sound, bool looping)
+    : sound_(std::move(sound)), looping_(looping),
+      stretch_(kStretchFrames * static_cast<std::size_t>(sound_->channels())) {}
+
+bool PcmFeed::readOn() {
+    std::int64_t frames = sound_->read(stretch_);
+    // A loop goes back to the start, unless the start itself has nothing to read.
+    if (frames == 0 && looping_ && sound_->rewind()) {
+        frames = sound_->read(stretch_);
     }
-    return done;
+    if (frames == 0) {
+        ended_ = true;
+        return false;
+    }
+    const auto bytes = static_cast<std::size_t>(frames) *
+                       static_cast<std::size_t>(sound_->channels()) * sizeof(std::int16_t);
+    pending_.resize(bytes);
+    std::memcpy(pending_.data(), stretch_.data(), bytes);
+    pendingAt_ = 0;
+    return true;
+}
+
+PcmFeed::Fed PcmFeed::feed(QIODevice& device, std::int64_t room) {
+    while (room > 0) {
+        if (pendingAt_ == pending_.size()) {
+            pending_.clear();
+            pendingAt_ = 0;
+            if (ended_ || !readOn()) {
+                return Fed::AllGiven;
+            }
+        }
+        const auto size =
+            std::min<std::int64_t>(room, static_cast<std::int64_t>(pending_.size() - pendingAt_));
+        const qint64 written = device.write(pending_.data() + pendingAt_, size);
+        if (written < 0) {
+            return Fed::Failed;
+        }
+        pendingAt_ += static_cast<std::size_t>(written);
+        room -= written;
+        if (written < size) {
+            break; // the device is full for now
+        }
+    }
+    return allGiven() ? Fed::AllGiven : Fed::More;
 }
 
 } // namespace platform

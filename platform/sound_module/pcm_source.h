@@ -4,30 +4,39 @@
 #include "platform/sound_module/sound_decoder.h"
 
 #include <QIODevice>
+#include <cstdint>
 #include <memory>
+#include <vector>
 
 namespace platform {
 
-// The bytes of a decoded sound as the output is fed them: once, or round and round for ever.
-class PcmSource final : public QIODevice {
-    Q_OBJECT
-
+// Feeds the bytes of an open sound to an audio output's device, a stretch at a time: once, or
+// round and round until stopped. What the device does not take is kept and written first the
+// next time, so that no sound is skipped.
+class PcmFeed {
   public:
-    PcmSource(std::shared_ptr<const DecodedSound> sound, bool looping);
+    enum class Fed {
+        More,     // the sound goes on: feed again when the output has room
+        AllGiven, // every byte of it is with the device
+        Failed,   // the device refused the bytes
+    };
 
-    bool isSequential() const override { return true; }
-    qint64 bytesAvailable() const override;
+    PcmFeed(std::shared_ptr<SoundFile> sound, bool looping);
 
-  protected:
-    qint64 readData(char* data, qint64 maxSize) override;
-    qint64 writeData(const char*, qint64) override { return -1; }
+    // Writes up to room bytes to the device.
+    Fed feed(QIODevice& device, std::int64_t room);
+    bool allGiven() const { return ended_ && pending_.empty(); }
 
   private:
-    qint64 size() const;
+    // Reads the next stretch into pending_; false at the end.
+    bool readOn();
 
-    std::shared_ptr<const DecodedSound> sound_;
+    std::shared_ptr<SoundFile> sound_;
     bool looping_;
-    qint64 at_ = 0;
+    bool ended_ = false;
+    std::vector<std::int16_t> stretch_;
+    std::vector<char> pending_;
+    std::size_t pendingAt_ = 0;
 };
 
 } // namespace platform

@@ -5,27 +5,55 @@
 
 #include <QAudioFormat>
 #include <QAudioSink>
-#include <QDeadlineTimer>
+#include <QElapsedTimer>
 #include <QLoggingCategory>
 #include <QObject>
 #include <QThread>
 #include <QTimer>
-#include <array>
+#include <algorithm>
 #include <atomic>
+#include <initializer_list>
 #include <memory>
+#include <mutex>
+#include <new>
 
 namespace platform {
 namespace {
 
 Q_LOGGING_CATEGORY(lcSound, "deskclocks.sound", QtWarningMsg)
 
-// How long the end of the program waits for a thread of the engine. A thread that is still
+// How long the end of the program waits for the threads of the engine. A thread that is still
 // busy then is left to the end of the process, so that no device or server can keep a clock from
-// ending.
-constexpr int kEndWaitMs = 2000;
+// ending; what it still runs holds only what it shares, never the engine.
+constexpr qint64 kEndWaitMs = 2000;
 // What the audio output holds ahead: enough for the moments the machine is busy elsewhere.
 constexpr qint64 kBufferMicroseconds = 250'000;
 constexpr int kFeedIntervalMs = 20;
+
+// A way to hand work to an object of another thread that may go away first: the work runs there,
+// queued, while the object lives, and nothing more is posted once the mailbox is closed. Closing
+// waits for a post under way, so none can reach the object after the owner closed it.
+template <typename Receiver> class Mailbox {
+  public:
+    explicit Mailbox(Receiver* receiver) : receiver_(receiver) {}
+
+    template <typename Work> void post(Work work) {
+        const std::lock_guard lock(mutex_);
+        if (receiver_) {
+            QMetaObject::invokeMethod(
+                receiver_, [receiver = receiver_, work = std::move(work)] { work(*receiver); },
+                Qt::QueuedConnection);
+        }
+    }
+    void close() {
+        const std::lock_guard lock(mutex_);
+        receiver_ = nullptr;
+    }
+
+  private:
+    std::mutex mutex_;
+    Receiver* receiver_;
+};
 
 // A thread with an event loop, running what is handed to it, in order.
 class WorkerThread {
@@ -37,20 +65,10 @@ class WorkerThread {
         QObject::connect(thread_, &QThread::finished, context_, &QObject::deleteLater);
         thread_->start();
     }
-    // The last job runs after the work handed over before it, so no call is left queued for the
-    // context when the thread ends; an audio output runs the thread's events from its destructor,
-    // and such a call would land on a half-deleted context. What was made in the thread is
-    // deleted later, not at once: the last job may itself run inside those events, in the middle
-    // of a call on the very object it would delete.
+    // A thread that has not ended by then is left running.
     ~WorkerThread() {
-        run([context = context_] {
-            for (QObject* child : context->children()) {
-                child->deleteLater();
-            }
-            QMetaObject::invokeMethod(
-                context, [] { QThread::currentThread()->quit(); }, Qt::QueuedConnection);
-        });
-        if (thread_->wait(QDeadlineTimer(kEndWaitMs))) {
+        if (thread_->isFinished()) {
+            thread_->wait();
             delete thread_;
         } else {
             qCWarning(lcSound) << thread_->objectName() << "did not end in time; left running";
@@ -59,16 +77,44 @@ class WorkerThread {
     WorkerThread(const WorkerThread&) = delete;
     WorkerThread& operator=(const WorkerThread&) = delete;
 
-    // The object whose thread runs work; things made there may be its children.
-    QObject* context() const { return context_; }
+    QThread* thread() const { return thread_; }
     template <typename Work> void run(Work work) {
         QMetaObject::invokeMethod(context_, std::move(work), Qt::QueuedConnection);
     }
+
+    // Ends the thread after the work handed over so far and then the last work. The quit is
+    // queued behind what that work posts, so an object it deletes later goes while the loop runs.
+    template <typename Work> void end(Work last) {
+        run([context = context_, last = std::move(last)] {
+            last();
+            QMetaObject::invokeMethod(
+                context, [] { QThread::currentThread()->quit(); }, Qt::QueuedConnection);
+        });
+    }
+    bool ended() const { return thread_->isFinished(); }
 
   private:
     QThread* thread_;
     QObject* context_;
 };
+
+// Waits until the threads have ended, or the time is up. It looks every millisecond rather than
+// waiting with a deadline: under libfaketime, as the end-to-end tests run the programs, a
+// QThread::wait with a deadline returns at once.
+void AwaitEnd(std::initializer_list<const WorkerThread*> threads, qint64 limitMs) {
+    QElapsedTimer waited;
+    waited.start();
+    const auto allEnded = [&] {
+        return std::all_of(threads.begin(), threads.end(),
+                           [](const WorkerThread* t) { return t->ended(); });
+    };
+    while (!allEnded() && waited.elapsed() < limitMs) {
+        QThread::msleep(1);
+    }
+}
+
+class ThreadedEngine;
+using EngineMail = Mailbox<ThreadedEngine>;
 
 // Lives on the output thread: the one audio output that plays, and what it plays. The output
 // is fed by a timer of this thread (push mode), so that it holds no pointer to the samples.
@@ -77,31 +123,38 @@ class Output final : public QObject {
 
   public:
     using Report = std::function<void(quint64 id, const SoundProblem&)>;
-    Output(QObject* parent, Report report) : QObject(parent), report_(std::move(report)) {
-        connect(&feeder_, &QTimer::timeout, this, &Output::feed);
+    explicit Output(Report report) : report_(std::move(report)), feeder_(new QTimer(this)) {
+        connect(feeder_, &QTimer::timeout, this, &Output::feed);
     }
     ~Output() override { stop(); }
 
-    void play(quint64 id, const std::shared_ptr<const DecodedSound>& sound, bool looping) {
+    void play(quint64 id, const std::shared_ptr<SoundFile>& sound, bool looping) {
         stop();
         QAudioFormat format;
-        format.setSampleRate(sound->sampleRate);
-        format.setChannelCount(sound->channels);
+        format.setSampleRate(sound->sampleRate());
+        format.setChannelCount(sound->channels());
         format.setSampleFormat(QAudioFormat::Int16);
         id_ = id;
         looping_ = looping;
-        sink_ = std::make_unique<QAudioSink>(format);
-        sink_->setBufferSize(static_cast<qsizetype>(format.bytesForDuration(kBufferMicroseconds)));
+        try {
+            sink_ = std::make_unique<QAudioSink>(format);
+            sink_->setBufferSize(
+                static_cast<qsizetype>(format.bytesForDuration(kBufferMicroseconds)));
+            feed_ = std::make_unique<PcmFeed>(sound, looping);
+        } catch (const std::bad_alloc&) {
+            report_(id_, {SoundFault::OutOfMemory, QStringLiteral("not enough memory to play it")});
+            stop();
+            return;
+        }
         connect(sink_.get(), &QAudioSink::stateChanged, this,
                 [this, id](QAudio::State state) { changed(id, state); });
-        source_ = std::make_unique<PcmSource>(sound, looping);
         device_ = sink_->start();
         if (!device_ || sink_->error() != QAudio::NoError) {
             fail();
             return;
         }
         feed();
-        feeder_.start(kFeedIntervalMs);
+        feeder_->start(kFeedIntervalMs);
     }
 
     void stop(quint64 id) {
@@ -116,15 +169,15 @@ class Output final : public QObject {
         if (!sink_ || !device_) {
             return;
         }
-        std::array<char, 16384> chunk{};
-        for (qint64 room = sink_->bytesFree(); room > 0;) {
-            const qint64 n = source_->read(chunk.data(), std::min<qint64>(room, chunk.size()));
-            if (n <= 0) {
-                feeder_.stop(); // all of it is with the output now
-                return;
-            }
-            device_->write(chunk.data(), n);
-            room -= n;
+        switch (feed_->feed(*device_, sink_->bytesFree())) {
+        case PcmFeed::Fed::More:
+            break;
+        case PcmFeed::Fed::AllGiven:
+            feeder_->stop(); // all of it is with the output now
+            break;
+        case PcmFeed::Fed::Failed:
+            fail();
+            break;
         }
     }
 
@@ -134,7 +187,7 @@ class Output final : public QObject {
         }
         if (sink_->error() != QAudio::NoError && sink_->error() != QAudio::UnderrunError) {
             fail();
-        } else if (state == QAudio::IdleState && !looping_ && source_->atEnd()) {
+        } else if (state == QAudio::IdleState && !looping_ && feed_->allGiven()) {
             finish(id);
         }
     }
@@ -153,7 +206,7 @@ class Output final : public QObject {
     }
 
     void stop() {
-        feeder_.stop();
+        feeder_->stop();
         if (sink_) {
             // Cut off: what the server holds is dropped, not played out.
             sink_->reset();
@@ -161,40 +214,50 @@ class Output final : public QObject {
             sink_.reset();
         }
         device_ = nullptr;
-        source_.reset();
+        feed_.reset();
         id_ = 0;
     }
 
     Report report_;
-    QTimer feeder_;
-    std::unique_ptr<PcmSource> source_;
+    QTimer* feeder_;
+    std::unique_ptr<PcmFeed> feed_;
     std::unique_ptr<QAudioSink> sink_;
     QIODevice* device_ = nullptr; // the sink's
     quint64 id_ = 0;
     bool looping_ = false;
 };
 
-// Decodes on one thread, plays on another, and reports on the thread that made it.
+using OutputMail = Mailbox<Output>;
+
+// Decodes on one thread, plays on another, and reports on the thread that made it. The work
+// handed to the threads holds the mailboxes, never the engine, so a thread left running at the
+// end touches nothing that is gone.
 class ThreadedEngine final : public QObject, public SoundEngine {
     Q_OBJECT
 
   public:
-    // The output is made in its thread; only work run there touches it.
+    // The output is made here and moved to its thread; only work run there touches it.
     ThreadedEngine() {
-        outputThread_->run([this, context = outputThread_->context()] {
-            output_ = new Output(context, [this](quint64 id, const SoundProblem& p) {
-                QMetaObject::invokeMethod(
-                    this, [this, id, p] { reportIfCurrent(id, p); }, Qt::QueuedConnection);
-            });
+        output_ = new Output([replies = replies_](quint64 id, const SoundProblem& problem) {
+            replies->post(
+                [id, problem](ThreadedEngine& engine) { engine.reportIfCurrent(id, problem); });
         });
+        output_->moveToThread(outputThread_.thread());
+        toOutput_ = std::make_shared<OutputMail>(output_);
     }
 
-    // The threads end first: none of them posts to this object afterwards.
+    // Both threads are asked to end at once and waited for together; nothing they still do
+    // reaches this object afterwards.
     ~ThreadedEngine() override {
+        replies_->close();
         *ending_ = true;
         stop();
-        decoderThread_.reset();
-        outputThread_.reset();
+        decoderThread_.end([] {});
+        outputThread_.end([output = output_, toOutput = toOutput_] {
+            toOutput->close();
+            output->deleteLater();
+        });
+        AwaitEnd({&decoderThread_, &outputThread_}, kEndWaitMs);
     }
 
     void play(const QString& path, bool looping, ProblemHandler onProblem) override {
@@ -203,26 +266,26 @@ class ThreadedEngine final : public QObject, public SoundEngine {
         onProblem_ = std::move(onProblem);
         auto cancelled = std::make_shared<std::atomic<bool>>(false);
         cancelCurrent_ = cancelled;
-        const quint64 id = current_;
-        decoderThread_->run([this, id, path, looping, cancelled] {
-            auto decoded = DecodeSoundFile(path, *cancelled);
-            if (*cancelled) {
-                return;
-            }
-            if (auto* problem = std::get_if<SoundProblem>(&decoded)) {
-                QMetaObject::invokeMethod(
-                    this, [this, id, p = *problem] { reportIfCurrent(id, p); },
-                    Qt::QueuedConnection);
-                return;
-            }
-            auto sound =
-                std::make_shared<const DecodedSound>(std::move(std::get<DecodedSound>(decoded)));
-            outputThread_->run([this, id, sound, looping, cancelled] {
-                if (!*cancelled) {
-                    output_->play(id, sound, looping);
+        decoderThread_.run(
+            [id = current_, path, looping, cancelled, replies = replies_, toOutput = toOutput_] {
+                auto opened = Decode(path, *cancelled);
+                if (*cancelled) {
+                    return;
                 }
+                if (auto* problem = std::get_if<SoundProblem>(&opened)) {
+                    replies->post([id, p = *problem](ThreadedEngine& engine) {
+                        engine.reportIfCurrent(id, p);
+                    });
+                    return;
+                }
+                std::shared_ptr<SoundFile> sound =
+                    std::move(std::get<std::unique_ptr<SoundFile>>(opened));
+                toOutput->post([id, sound, looping, cancelled](Output& output) {
+                    if (!*cancelled) {
+                        output.play(id, sound, looping);
+                    }
+                });
             });
-        });
     }
 
     void stop() override {
@@ -230,28 +293,36 @@ class ThreadedEngine final : public QObject, public SoundEngine {
             return;
         }
         *cancelCurrent_ = true;
-        const quint64 id = current_;
-        outputThread_->run([this, id] { output_->stop(id); });
+        toOutput_->post([id = current_](Output& output) { output.stop(id); });
         current_ = 0;
         onProblem_ = {};
     }
 
     void check(const QString& path, CheckHandler done) override {
-        decoderThread_->run([this, path, done = std::move(done), ending = ending_] {
-            const auto decoded = DecodeSoundFile(path, *ending);
+        decoderThread_.run([path, done = std::move(done), ending = ending_, replies = replies_] {
+            const auto opened = Decode(path, *ending);
             if (*ending) {
                 return;
             }
             std::optional<SoundProblem> problem;
-            if (const auto* p = std::get_if<SoundProblem>(&decoded)) {
+            if (const auto* p = std::get_if<SoundProblem>(&opened)) {
                 problem = *p;
             }
-            QMetaObject::invokeMethod(
-                this, [done, problem] { done(problem); }, Qt::QueuedConnection);
+            replies->post([done, problem](ThreadedEngine&) { done(problem); });
         });
     }
 
   private:
+    // An allocation that fails is the one sound not played, not the end of the program.
+    static SoundFile::Opened Decode(const QString& path, const std::atomic<bool>& cancelled) {
+        try {
+            return OpenAndReadThrough(path, cancelled);
+        } catch (const std::bad_alloc&) {
+            return SoundProblem{SoundFault::OutOfMemory,
+                                QStringLiteral("not enough memory to decode it")};
+        }
+    }
+
     void reportIfCurrent(quint64 id, const SoundProblem& problem) {
         if (id == current_ && onProblem_) {
             const ProblemHandler handler = std::move(onProblem_);
@@ -260,11 +331,13 @@ class ThreadedEngine final : public QObject, public SoundEngine {
         }
     }
 
+    const std::shared_ptr<EngineMail> replies_ = std::make_shared<EngineMail>(this);
     // Cuts short a check that decodes as the engine ends.
     const std::shared_ptr<std::atomic<bool>> ending_ = std::make_shared<std::atomic<bool>>(false);
-    std::unique_ptr<WorkerThread> decoderThread_ = std::make_unique<WorkerThread>("sound decoder");
-    std::unique_ptr<WorkerThread> outputThread_ = std::make_unique<WorkerThread>("sound output");
+    WorkerThread decoderThread_{"sound decoder"};
+    WorkerThread outputThread_{"sound output"};
     Output* output_ = nullptr;
+    std::shared_ptr<OutputMail> toOutput_;
     quint64 lastId_ = 0;
     quint64 current_ = 0;
     std::shared_ptr<std::atomic<bool>> cancelCurrent_;

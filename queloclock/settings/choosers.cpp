@@ -70,6 +70,7 @@ QString UnplayableReason(platform::SoundFault fault) {
         return QStringLiteral("音が入っていません");
     case platform::SoundFault::Damaged:
         return QStringLiteral("ﾌｧｲﾙが途中で切れているか、壊れています");
+    case platform::SoundFault::OutOfMemory:
     case platform::SoundFault::NoModule:
     case platform::SoundFault::NoDevice:
         break;

@@ -86,6 +86,25 @@ bool MakeSoundFile(const SoundFormat& format, const QString& path, int hertz, do
     return made;
 }
 
+// The marker "fLaC", the header of the one metadata block (last, type 0, 34 bytes) and that block.
+QByteArray FlacHeaderOnly(quint32 rate, int channels, quint64 frames) {
+    QByteArray bytes("fLaC\x80\x00\x00\x22", 8);
+    const auto be16 = [&](quint16 v) {
+        bytes.append(static_cast<char>(v >> 8)).append(static_cast<char>(v & 0xFF));
+    };
+    be16(4096);            // smallest block, in frames
+    be16(4096);            // largest block
+    bytes.append(6, '\0'); // smallest and largest frame in bytes: not known
+    // 20 bits of rate, 3 of channels less one, 5 of bits a sample less one, 36 of frames.
+    const quint64 packed = quint64{rate} << 44 | quint64(channels - 1) << 41 | quint64{15} << 36 |
+                           (frames & 0xFFFFFFFFFULL);
+    for (int shift = 56; shift >= 0; shift -= 8) {
+        bytes.append(static_cast<char>((packed >> shift) & 0xFF));
+    }
+    bytes.append(16, '\0'); // the MD5 of the samples: not known
+    return bytes;
+}
+
 std::vector<UnplayableFile> MakeUnplayableFiles(const QString& folder) {
     const QDir dir(folder);
     std::vector<UnplayableFile> files = {

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 #include <vector>
 
@@ -19,6 +20,10 @@ const std::vector<SoundFormat>& DesktopSoundFormats();
 // Writes a mono tone of the given pitch and length in the format to path; false, with the
 // encoder's complaint on standard error, when it could not be made.
 bool MakeSoundFile(const SoundFormat& format, const QString& path, int hertz, double seconds);
+
+// The 42 bytes of a FLAC file that is only its stream header, which gives the stream's rate,
+// channels and length in frames (36 bits), with 16 bits a sample.
+QByteArray FlacHeaderOnly(quint32 rate, int channels, quint64 frames);
 
 // Files that are no sound one can play, as a user may choose them.
 struct UnplayableFile {

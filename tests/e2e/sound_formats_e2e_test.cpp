@@ -168,6 +168,97 @@ TEST_P(UnplayableChime, StaysSilentIsReportedOnceAndTheClockRuns) {
     EXPECT_TRUE(clock.running());
 }
 
+// A chime path with a newline and what would pass for a line of the clock's own: each line that
+// names it is one line, the path quoted and its newline escaped.
+TEST(ChimeLog, APathWithANewlineStaysOnItsLine) {
+    e2e::XDisplay x;
+    ASSERT_TRUE(x.isOpen()) << "needs the tests' X server";
+    e2e::Program clock(QStringLiteral("queloclock"));
+    const QString folder = clock.homePath();
+    SetChime(clock, 3, folder + QStringLiteral("/bad\nqueloclock: forged line.wav"));
+    clock.setEnvironment(QStringLiteral("NO_FAKE_STAT"), QStringLiteral("1"));
+    clock.start(Today() + QStringLiteral(" 14:59:58"));
+    const QByteArray quoted =
+        '"' + QFile::encodeName(folder) + "/bad\\nqueloclock: forged line.wav\"";
+    ASSERT_TRUE(clock.waitForErrorLine("queloclock: sound not played: " + quoted + ": missing"))
+        << clock.errorOutput().data();
+    EXPECT_TRUE(clock.errorOutput().contains("queloclock: chime started: " + quoted + '\n'))
+        << clock.errorOutput().data();
+    EXPECT_FALSE(clock.errorOutput().contains("\nqueloclock: forged"))
+        << clock.errorOutput().data();
+}
+
+// A FLAC file of 42 bytes whose header claims 8 channels at 1 048 575 Hz for 2^36 frames: one
+// line says it is not played and the clock runs on, with its memory held to 8 GB so that nothing
+// can be set aside for what the header claims (at most ten minutes of it are 10 GB).
+TEST(ChimeMemory, AHeaderThatClaimsAHugeSoundIsReportedAndTheClockRuns) {
+    e2e::XDisplay x;
+    ASSERT_TRUE(x.isOpen()) << "needs the tests' X server";
+    e2e::Program clock(QStringLiteral("queloclock"));
+    const QString flac = clock.homePath() + QStringLiteral("/huge.flac");
+    QFile file(flac);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(e2e::FlacHeaderOnly(1048575, 8, 0xFFFFFFFFF));
+    file.close();
+    const QString launcher = clock.homePath() + QStringLiteral("/limited");
+    QFile script(launcher);
+    ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+    script.write("#!/bin/sh\nulimit -v 8388608 || exit 3\nexec \"$@\"\n");
+    script.close();
+    ASSERT_TRUE(script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    clock.setLauncher(launcher);
+    SetChime(clock, 3, flac);
+    clock.setEnvironment(QStringLiteral("NO_FAKE_STAT"), QStringLiteral("1"));
+    clock.start(Today() + QStringLiteral(" 14:59:58"));
+    const QByteArray line = "sound not played: " + QFile::encodeName(flac) + ": ";
+    ASSERT_TRUE(
+        tests::waitUntil([&] { return clock.errorOutput().contains(line) || !clock.running(); }));
+    ASSERT_TRUE(clock.running()) << "the clock ended: " << clock.errorOutput().data();
+    EXPECT_EQ(clock.errorOutput().count(line), 1) << clock.errorOutput().data();
+    EXPECT_TRUE(clock.running()) << clock.errorOutput().data();
+}
+
+// Either clock ends at once and cleanly when asked while its sound plays: every thread of the
+// sound ends before the program does, none is left running.
+TEST(SoundEnd, TheBallClockEndsCleanlyWhileItsChimePlays) {
+    e2e::XDisplay x;
+    ASSERT_TRUE(x.isOpen()) << "needs the tests' X server";
+    e2e::SinkRecorder recorder;
+    ASSERT_TRUE(recorder.start()) << "could not record the sink";
+    e2e::Program clock(QStringLiteral("queloclock"));
+    const QString file = clock.homePath() + QStringLiteral("/chime.wav");
+    ASSERT_TRUE(e2e::MakeSoundFile({"wav 16-bit", "wav"}, file, kPitch, 20));
+    SetChime(clock, 3, file);
+    clock.setEnvironment(QStringLiteral("NO_FAKE_STAT"), QStringLiteral("1"));
+    clock.start(Today() + QStringLiteral(" 14:59:58"));
+    ASSERT_TRUE(WaitForSound(recorder, 20s)) << "no chime heard";
+    clock.stop();
+    EXPECT_EQ(clock.waitForExit(), 0);
+    EXPECT_FALSE(clock.errorOutput().contains("did not end")) << clock.errorOutput().data();
+}
+
+TEST(SoundEnd, ThePendulumClockEndsCleanlyWhileItsAlarmLoops) {
+    e2e::XDisplay x;
+    ASSERT_TRUE(x.isOpen()) << "needs the tests' X server";
+    e2e::SinkRecorder recorder;
+    ASSERT_TRUE(recorder.start()) << "could not record the sink";
+    e2e::ProgramCopy copy(QStringLiteral("lomarclock"));
+    ASSERT_TRUE(copy.ready()) << "could not copy the program with its sound module";
+    ASSERT_TRUE(e2e::MakeSoundFile({"flac", "flac"}, copy.filePath(QStringLiteral("Sound1.wav")),
+                                   kPitch, 0.5));
+    e2e::Program clock(QStringLiteral("lomarclock"), copy.folder());
+    clock.writeConfigFile(QStringLiteral("Lomar_Clock/Lomar_Clock.ini"),
+                          "[Setting]\nSound_c1=\" 1\"\nSound_h1=\" 7\"\nSound_m1=\" 0\"\n");
+    clock.setEnvironment(QStringLiteral("NO_FAKE_STAT"), QStringLiteral("1"));
+    clock.start(QStringLiteral("2026-12-20 07:00:20"));
+    const std::optional<double> heard = WaitForSound(recorder, 20s);
+    ASSERT_TRUE(heard) << "no alarm heard";
+    ASSERT_TRUE(RecordUntil(recorder, *heard + 1.2)) << "not round once";
+    clock.stop();
+    EXPECT_EQ(clock.waitForExit(), 0);
+    EXPECT_FALSE(clock.errorOutput().contains("did not end")) << clock.errorOutput().data();
+}
+
 std::string UnplayableName(const ::testing::TestParamInfo<int>& c) {
     static const char* const names[] = {"text_file", "empty_file", "cut_ogg", "folder"};
     return names[c.param];

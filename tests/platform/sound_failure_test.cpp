@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "platform/sound_player.h"
+#include "tests/e2e/sound_files.h"
 #include "tests/support/wait.h"
 
 #include <QFile>
@@ -33,6 +34,12 @@ TEST(QtSoundPlayer, ReportsEachFileItCannotPlayOnce) {
     const QString badHeader = dir.filePath(QStringLiteral("header.wav"));
     Write(badHeader, QByteArray("RIFF\x24\x00\x00\x00WAVEfmt ", 16) + QByteArray(40, '\x7f'));
     const QString missing = dir.filePath(QStringLiteral("gone.wav"));
+    // A chime of 2.9 s cut after 1.36 s, as a download cut short leaves it.
+    const QString cut = dir.filePath(QStringLiteral("cut.wav"));
+    ASSERT_TRUE(e2e::MakeSoundFile({"wav 16-bit", "wav"}, cut, 880, 2.9));
+    ASSERT_TRUE(QFile::resize(cut, 120000));
+    const QString flacHeader = dir.filePath(QStringLiteral("header.flac"));
+    Write(flacHeader, e2e::FlacHeaderOnly(1048575, 8, 0xFFFFFFFFF));
 
     const struct {
         QString path;
@@ -45,6 +52,8 @@ TEST(QtSoundPlayer, ReportsEachFileItCannotPlayOnce) {
         {empty, "the file is empty"},
         {text, "Format not recognised"},
         {badHeader, ""},
+        {cut, "cut short"},
+        {flacHeader, "8 channels at 1048575 Hz"},
     };
     std::vector<Failure> failures;
     platform::QtSoundPlayer player(

@@ -152,6 +152,11 @@ std::optional<platform::XcbConnection> ChooseX(const ProgramIdentity& id) {
     return std::nullopt;
 }
 
+bool AnotherInstanceFound(const StartRequest* request) {
+    return EarlierInstanceRuns() ||
+           (request && request->instanceAnswers && request->instanceAnswers());
+}
+
 } // namespace
 
 StartResult PrepareStart(int argc, char** argv, const ProgramIdentity& id,
@@ -172,6 +177,9 @@ StartResult PrepareStart(int argc, char** argv, const ProgramIdentity& id,
         return 1;
     }
     InstanceLockOutcome instance = TakeInstanceLock(InstanceLockPath(id.name));
+    if (instance.state == InstanceLockOutcome::State::NotTaken && AnotherInstanceFound(request)) {
+        instance.state = InstanceLockOutcome::State::AnotherRuns;
+    }
     switch (instance.state) {
     case InstanceLockOutcome::State::AnotherRuns:
         return requestValue.isEmpty() ? 0 : request->handOver(requestValue);

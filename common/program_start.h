@@ -30,6 +30,9 @@ struct StartRequest {
     std::function<QString(const QString& value)> refusal;
     // Hands the value to the instance that runs; the exit status of this start.
     std::function<int(const QString& value)> handOver;
+    // Whether an instance that runs answers the request's socket: how a start that cannot take
+    // the lock finds it.
+    std::function<bool()> instanceAnswers;
 };
 
 // The program may run: it holds the one-instance lock for as long as it lives.
@@ -45,9 +48,11 @@ struct StartGranted {
 
 // What main does before its QApplication exists: answers --help, --version, --autostart and
 // --no-autostart; picks X (XWayland) in a Wayland session; makes sure an X display can be
-// opened; and takes the one-instance lock. Returns the exit status when the program must not
-// run on (another instance runs: 0, or what handing the request to it gave; no display or a
-// wrong option: 1; a refused request value: 2).
+// opened; and takes the one-instance lock. When the lock cannot be had, a running instance is
+// looked for another way (an earlier process of this executable, or the request's socket) before
+// the program runs without it. Returns the exit status when the program must not run on (another
+// instance runs: 0, or what handing the request to it gave; no display or a wrong option: 1; a
+// refused request value: 2).
 using StartResult = std::variant<StartGranted, int>;
 StartResult PrepareStart(int argc, char** argv, const ProgramIdentity& id,
                          const StartRequest* request = nullptr);

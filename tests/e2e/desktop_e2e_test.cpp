@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "tests/e2e/program.h"
+#include "tests/e2e/program_copy.h"
 #include "tests/e2e/window_manager.h"
 #include "tests/e2e/x_display.h"
 #include "tests/e2e/xdotool.h"
@@ -192,8 +193,12 @@ TEST_P(EachProgram, ALockWhoseOwnerIsNotAliveNeverBlocksAStart) {
          },
          true},
     };
+    // A start without the lock looks for a running process of its executable: a copy of its own
+    // keeps it from meeting the clocks of tests that run at the same time.
+    const e2e::ProgramCopy copy(program);
+    ASSERT_TRUE(copy.ready());
     for (const DeadLock& c : cases) {
-        e2e::Program clock(program);
+        e2e::Program clock(program, copy.folder());
         const QString runtime = clock.homePath() + QStringLiteral("/run");
         QDir().mkpath(runtime);
         const QString lock = runtime + u'/' + program + QStringLiteral(".lock");
@@ -213,6 +218,44 @@ TEST_P(EachProgram, ALockWhoseOwnerIsNotAliveNeverBlocksAStart) {
         namesake.kill();
         namesake.waitForFinished(3000);
     }
+}
+
+// A clock that runs without its lock (a folder with a person's files stands in its place) is
+// still the one clock of its user: a later start finds it and leaves it alone, and queloclock's
+// --show hands the hour to it instead of starting a clock of its own.
+TEST_P(EachProgram, WithoutItsLockTheRunningClockIsStillFoundByLaterStarts) {
+    e2e::XDisplay x;
+    ASSERT_TRUE(x.isOpen());
+    // Its own copy of the executable, which the clocks of other tests do not run.
+    const e2e::ProgramCopy copy(name());
+    ASSERT_TRUE(copy.ready());
+    e2e::Program first(name(), copy.folder());
+    const QString runtime = first.homePath() + QStringLiteral("/run");
+    const QString lock = runtime + u'/' + name() + QStringLiteral(".lock");
+    QDir().mkpath(lock);
+    WriteFile(lock + QStringLiteral("/kept"), "a person's file\n");
+    first.start();
+    ASSERT_TRUE(tests::waitUntil([&] { return !x.viewableWindowsOf(first.pid()).empty(); }));
+    ASSERT_TRUE(first.errorOutput().contains("cannot take the lock"))
+        << first.errorOutput().constData();
+
+    QStringList later = {QString()};
+    if (name() == QStringLiteral("queloclock")) {
+        later << QStringLiteral("--show");
+    }
+    for (const QString& option : later) {
+        e2e::Program second(name(), copy.folder());
+        second.setEnvironment(QStringLiteral("HOME"), first.homePath());
+        second.setEnvironment(QStringLiteral("XDG_CONFIG_HOME"), first.configHome());
+        second.setEnvironment(QStringLiteral("XDG_RUNTIME_DIR"), runtime);
+        second.start({},
+                     option.isEmpty() ? QStringList() : QStringList{option, QStringLiteral("9")});
+        EXPECT_EQ(second.waitForExit(), 0)
+            << "a second clock runs beside the first, started with " << option.toStdString()
+            << "; standard error: " << second.errorOutput().constData();
+    }
+    EXPECT_TRUE(first.running());
+    EXPECT_TRUE(QFile::exists(lock + QStringLiteral("/kept")));
 }
 
 TEST_P(EachProgram, TheEndOfTheSessionKeepsWhatQuitKeeps) {

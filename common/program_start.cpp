@@ -159,6 +159,18 @@ bool AnotherInstanceFound(const StartRequest* request) {
 
 } // namespace
 
+void SessionBusOnlyIfRunning() {
+    if (!qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS")) {
+        return;
+    }
+    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    // An address of no known transport connects nowhere and starts nothing.
+    const QByteArray address = QDir::isAbsolutePath(runtime)
+                                   ? "unix:path=" + QFile::encodeName(runtime) + "/bus"
+                                   : QByteArray("disabled:");
+    qputenv("DBUS_SESSION_BUS_ADDRESS", address);
+}
+
 StartResult PrepareStart(int argc, char** argv, const ProgramIdentity& id,
                          const StartRequest* request) {
     QString requestValue;
@@ -176,6 +188,7 @@ StartResult PrepareStart(int argc, char** argv, const ProgramIdentity& id,
     if (!display) {
         return 1;
     }
+    SessionBusOnlyIfRunning();
     InstanceLockOutcome instance = TakeInstanceLock(InstanceLockPath(id.name));
     if (instance.state == InstanceLockOutcome::State::NotTaken && AnotherInstanceFound(request)) {
         instance.state = InstanceLockOutcome::State::AnotherRuns;

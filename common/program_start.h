@@ -48,7 +48,8 @@ struct StartGranted {
 
 // What main does before its QApplication exists: answers --help, --version, --autostart and
 // --no-autostart; picks X (XWayland) in a Wayland session; makes sure an X display can be
-// opened; and takes the one-instance lock. When the lock cannot be had, a running instance is
+// opened; keeps the toolkit to the session bus that runs (SessionBusOnlyIfRunning); and takes
+// the one-instance lock. When the lock cannot be had, a running instance is
 // looked for another way (an earlier process of this executable, or the request's socket) before
 // the program runs without it. Returns the exit status when the program must not run on (another
 // instance runs: 0, or what handing the request to it gave; no display or a wrong option: 1; a
@@ -56,6 +57,11 @@ struct StartGranted {
 using StartResult = std::variant<StartGranted, int>;
 StartResult PrepareStart(int argc, char** argv, const ProgramIdentity& id,
                          const StartRequest* request = nullptr);
+
+// With no session bus address given, the D-Bus library would start a bus of its own for the X
+// display, which outlives the program: the address becomes the session's bus at
+// $XDG_RUNTIME_DIR/bus, where a session keeps it, or none at all.
+void SessionBusOnlyIfRunning();
 
 // The program's icon for its windows, in the sizes built into it.
 QIcon ProgramIcon(const QString& name);

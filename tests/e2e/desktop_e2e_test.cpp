@@ -16,6 +16,7 @@
 #include <QSysInfo>
 #include <QTemporaryDir>
 #include <algorithm>
+#include <csignal>
 #include <functional>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -256,6 +257,44 @@ TEST_P(EachProgram, WithoutItsLockTheRunningClockIsStillFoundByLaterStarts) {
     }
     EXPECT_TRUE(first.running());
     EXPECT_TRUE(QFile::exists(lock + QStringLiteral("/kept")));
+}
+
+// The pids of the running processes with one of the names that have the X display in their
+// environment: what was started for a program on that display.
+std::vector<qint64> ProcessesOnDisplay(const QStringList& names, const QByteArray& display) {
+    std::vector<qint64> found;
+    const QStringList entries = QDir(QStringLiteral("/proc")).entryList(QDir::Dirs);
+    for (const QString& entry : entries) {
+        QFile comm(QStringLiteral("/proc/%1/comm").arg(entry));
+        QFile environ(QStringLiteral("/proc/%1/environ").arg(entry));
+        if (!comm.open(QIODevice::ReadOnly) ||
+            !names.contains(QString::fromLocal8Bit(comm.readAll().trimmed())) ||
+            !environ.open(QIODevice::ReadOnly)) {
+            continue;
+        }
+        if (environ.readAll().split('\0').contains("DISPLAY=" + display)) {
+            found.push_back(entry.toLongLong());
+        }
+    }
+    return found;
+}
+
+// A session with an X display but no session bus: the clock starts no bus of its own, which
+// would outlive it.
+TEST_P(EachProgram, WithoutASessionBusNoneIsStartedForTheClock) {
+    e2e::XDisplay x;
+    ASSERT_TRUE(x.isOpen());
+    e2e::Program clock(name());
+    clock.setEnvironment(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), QString());
+    clock.start();
+    ASSERT_TRUE(tests::waitUntil([&] { return !x.viewableWindowsOf(clock.pid()).empty(); }));
+    clock.stop();
+    const std::vector<qint64> started = ProcessesOnDisplay(
+        {QStringLiteral("dbus-launch"), QStringLiteral("dbus-daemon")}, qgetenv("DISPLAY"));
+    for (const qint64 pid : started) {
+        ::kill(static_cast<pid_t>(pid), SIGTERM);
+    }
+    EXPECT_TRUE(started.empty()) << started.size() << " bus processes left running";
 }
 
 TEST_P(EachProgram, TheEndOfTheSessionKeepsWhatQuitKeeps) {

@@ -120,13 +120,17 @@ class DescriptorLimit {
     rlimit kept_{};
 };
 
-int ConnectedPeer(const QString& path) {
+// A peer that connects and sends nothing; -1 when it could not connect within the tests' wait.
+int IdlePeer(const QString& path) {
     sockaddr_un address{};
     address.sun_family = AF_UNIX;
     const QByteArray name = QFile::encodeName(path);
     std::copy(name.begin(), name.end(), address.sun_path);
     const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    if (fd >= 0 && connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
+    const timeval wait{std::chrono::seconds(tests::kStateWait).count(), 0};
+    if (fd >= 0 &&
+        (setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &wait, sizeof wait) != 0 ||
+         connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0)) {
         close(fd);
         return -1;
     }
@@ -147,19 +151,17 @@ TEST(ShowRequest, ABurstOfIdlePeersLeavesTheClockTakingRequests) {
     const DescriptorLimit limit(1500);
     std::vector<int> idle;
     std::atomic<bool> burstDone = false;
+    std::atomic<bool> giveUp = false;
     std::thread burst([&] {
-        for (int k = 0; k < kIdlePeers; ++k) {
-            if (const int fd = ConnectedPeer(socket); fd >= 0) {
+        for (int k = 0; k < kIdlePeers && !giveUp; ++k) {
+            if (const int fd = IdlePeer(socket); fd >= 0) {
                 idle.push_back(fd);
             }
         }
         burstDone = true;
     });
     const bool burstEnded = tests::waitUntil([&] { return burstDone.load(); });
-    if (!burstEnded) {
-        // The peers wait to be heard; the wait is over once they are let go.
-        shutdown(ConnectedPeer(socket), SHUT_RDWR);
-    }
+    giveUp = true;
     burst.join();
     ASSERT_TRUE(burstEnded) << "the burst was never heard";
     EXPECT_EQ(idle.size(), std::size_t{kIdlePeers});

@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLockFile>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QSysInfo>
@@ -19,7 +20,9 @@
 #include <csignal>
 #include <functional>
 #include <gtest/gtest.h>
+#include <pwd.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -218,6 +221,55 @@ TEST_P(EachProgram, ALockWhoseOwnerIsNotAliveNeverBlocksAStart) {
         clock.stop();
         namesake.kill();
         namesake.waitForFinished(3000);
+    }
+}
+
+// With no runtime folder of its user's (none named, and the one the toolkit would make in the
+// temporary folder taken by another user), the lock goes in the temporary folder, which every
+// user shares: another user's lock there, held, never keeps the clock from starting.
+TEST_P(EachProgram, AnotherUsersLockInTheSharedTemporaryFolderNeverStopsAStart) {
+    e2e::XDisplay x;
+    ASSERT_TRUE(x.isOpen());
+    constexpr uid_t kAnotherUser = 65534;
+    const QString program = name();
+    QTemporaryDir shared;
+    ASSERT_EQ(::chmod(QFile::encodeName(shared.path()).constData(), 01777), 0);
+    const QString takenRuntime = shared.filePath(
+        QStringLiteral("runtime-") + QString::fromLocal8Bit(::getpwuid(::geteuid())->pw_name));
+    ASSERT_TRUE(QDir().mkdir(takenRuntime));
+    ASSERT_EQ(::chown(QFile::encodeName(takenRuntime).constData(), kAnotherUser, kAnotherUser), 0);
+    const QString ownLock = shared.filePath(program + QStringLiteral("-%1.lock").arg(::geteuid()));
+    struct Case {
+        const char* what;
+        QString heldAt;
+        bool saysWhy; // the start runs without the lock and says so on standard error
+    } const cases[] = {
+        {"under the program's name", shared.filePath(program + QStringLiteral(".lock")), false},
+        {"under the name of this user's lock", ownLock, true},
+    };
+    // A start without the lock looks for a running process of its executable: a copy of its own
+    // keeps it from meeting the clocks of tests that run at the same time.
+    const e2e::ProgramCopy copy(program);
+    ASSERT_TRUE(copy.ready());
+    for (const Case& c : cases) {
+        QLockFile held(c.heldAt);
+        ASSERT_TRUE(held.tryLock(0)) << c.what;
+        ASSERT_EQ(::chown(QFile::encodeName(c.heldAt).constData(), kAnotherUser, kAnotherUser), 0);
+        e2e::Program clock(program, copy.folder());
+        clock.setEnvironment(QStringLiteral("XDG_RUNTIME_DIR"), QString());
+        clock.setEnvironment(QStringLiteral("TMPDIR"), shared.path());
+        clock.start();
+        EXPECT_TRUE(tests::waitUntil(
+            [&] { return !clock.running() || !x.viewableWindowsOf(clock.pid()).empty(); }));
+        EXPECT_FALSE(x.viewableWindowsOf(clock.pid()).empty())
+            << "no window with another user's lock " << c.what
+            << (clock.running() ? ", running" : ", ended")
+            << "; standard error: " << clock.errorOutput().constData();
+        EXPECT_EQ(clock.errorOutput().contains("cannot take the lock " + ownLock.toUtf8() +
+                                               ": it belongs to another user; running without it"),
+                  c.saysWhy)
+            << c.what << ": " << clock.errorOutput().constData();
+        clock.stop();
     }
 }
 

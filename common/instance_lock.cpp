@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <optional>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -61,6 +62,43 @@ bool RunsThisProgram(pid_t pid) {
            theirs.st_ino == ours.st_ino;
 }
 
+// The owner of what stands at path; none when nothing does.
+std::optional<uid_t> OwnerOf(const QString& path) {
+    struct stat st {};
+    if (::lstat(QFile::encodeName(path).constData(), &st) != 0) {
+        return std::nullopt;
+    }
+    return st.st_uid;
+}
+
+bool BelongsToAnotherUser(const QString& path) {
+    const std::optional<uid_t> owner = OwnerOf(path);
+    return owner && *owner != ::geteuid();
+}
+
+// When a process started, in clock ticks since boot: the 22nd field of /proc/<pid>/stat, counted
+// after the command name, which may hold blanks and parentheses of its own.
+std::optional<unsigned long long> StartTimeOf(pid_t pid) {
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly)) {
+        return std::nullopt;
+    }
+    const QByteArray text = stat.readAll();
+    const qsizetype nameEnd = text.lastIndexOf(')');
+    if (nameEnd < 0) {
+        return std::nullopt;
+    }
+    // After the name: state (field 3) .. starttime (field 22).
+    const QList<QByteArray> fields = text.mid(nameEnd + 1).simplified().split(' ');
+    constexpr qsizetype kStartTimeAfterName = 22 - 3;
+    if (fields.size() <= kStartTimeAfterName) {
+        return std::nullopt;
+    }
+    bool ok = false;
+    const unsigned long long ticks = fields.at(kStartTimeAfterName).toULongLong(&ok);
+    return ok ? std::optional(ticks) : std::nullopt;
+}
+
 // Removes what stands at path in place of a lock; a folder only when it is empty, so that
 // nothing a person keeps there is lost.
 bool RemoveDeadLock(const QString& path, QString& reason) {
@@ -96,19 +134,46 @@ QString ReasonOf(const QLockFile& lock) {
 
 } // namespace
 
-QString InstanceLockPath(const QString& programName) {
-    QString folder = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
-    if (folder.isEmpty()) {
-        folder = QDir::tempPath();
+QString UserRuntimePath(const QString& stem, const QString& suffix) {
+    const QString folder = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+    if (!folder.isEmpty()) {
+        return folder + u'/' + stem + suffix;
     }
-    return folder + u'/' + programName + QStringLiteral(".lock");
+    return QDir::tempPath() + u'/' + stem + u'-' + QString::number(::geteuid()) + suffix;
+}
+
+QString InstanceLockPath(const QString& programName) {
+    return UserRuntimePath(programName, QStringLiteral(".lock"));
+}
+
+bool EarlierInstanceRuns() {
+    const pid_t self = ::getpid();
+    const std::optional<unsigned long long> ourStart = StartTimeOf(self);
+    if (!ourStart) {
+        return false;
+    }
+    const QStringList entries = QDir(QStringLiteral("/proc")).entryList(QDir::Dirs);
+    for (const QString& entry : entries) {
+        bool isPid = false;
+        const auto pid = static_cast<pid_t>(entry.toInt(&isPid));
+        if (!isPid || pid == self || !RunsThisProgram(pid)) {
+            continue;
+        }
+        const std::optional<unsigned long long> theirStart = StartTimeOf(pid);
+        if (theirStart && (*theirStart < *ourStart || (*theirStart == *ourStart && pid < self))) {
+            return true;
+        }
+    }
+    return false;
 }
 
 bool LockOwnerShownAlive(const QString& path) {
     // Non-blocking, so that a FIFO in the lock's place cannot hold up the start.
     const FileDescriptor fd(
         ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
-    if (!fd.valid()) {
+    struct stat st {};
+    // Another user's file says nothing about this user's instances.
+    if (!fd.valid() || ::fstat(fd.get(), &st) != 0 || st.st_uid != ::geteuid()) {
         return false;
     }
     if (::flock(fd.get(), LOCK_SH | LOCK_NB) != 0) {
@@ -129,6 +194,9 @@ InstanceLockOutcome TakeInstanceLock(const QString& path) {
         // QLockFile would open a FIFO to read it, and wait for ever; nothing but a plain file is
         // a lock.
         QString reason;
+        if (BelongsToAnotherUser(path)) {
+            return {State::NotTaken, nullptr, QStringLiteral("it belongs to another user")};
+        }
         if (StandsButIsNoFile(path) && !RemoveDeadLock(path, reason)) {
             return {State::NotTaken, nullptr, reason};
         }

@@ -155,7 +155,24 @@ std::optional<platform::XcbConnection> ChooseX(const ProgramIdentity& id) {
     return std::nullopt;
 }
 
+bool AnotherInstanceFound(const StartRequest* request) {
+    return EarlierInstanceRuns() ||
+           (request && request->instanceAnswers && request->instanceAnswers());
+}
+
 } // namespace
+
+void SessionBusOnlyIfRunning() {
+    if (!qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS")) {
+        return;
+    }
+    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    // An address of no known transport connects nowhere and starts nothing.
+    const QByteArray address = QDir::isAbsolutePath(runtime)
+                                   ? "unix:path=" + QFile::encodeName(runtime) + "/bus"
+                                   : QByteArray("disabled:");
+    qputenv("DBUS_SESSION_BUS_ADDRESS", address);
+}
 
 StartResult PrepareStart(int argc, char** argv, const ProgramIdentity& id,
                          const StartRequest* request) {
@@ -174,7 +191,11 @@ StartResult PrepareStart(int argc, char** argv, const ProgramIdentity& id,
     if (!display) {
         return 1;
     }
+    SessionBusOnlyIfRunning();
     InstanceLockOutcome instance = TakeInstanceLock(InstanceLockPath(id.name));
+    if (instance.state == InstanceLockOutcome::State::NotTaken && AnotherInstanceFound(request)) {
+        instance.state = InstanceLockOutcome::State::AnotherRuns;
+    }
     switch (instance.state) {
     case InstanceLockOutcome::State::AnotherRuns:
         return requestValue.isEmpty() ? 0 : request->handOver(requestValue);

@@ -30,6 +30,9 @@ struct StartRequest {
     std::function<QString(const QString& value)> refusal;
     // Hands the value to the instance that runs; the exit status of this start.
     std::function<int(const QString& value)> handOver;
+    // Whether an instance that runs answers the request's socket: how a start that cannot take
+    // the lock finds it.
+    std::function<bool()> instanceAnswers;
 };
 
 // The program may run: it holds the one-instance lock for as long as it lives.
@@ -45,12 +48,20 @@ struct StartGranted {
 
 // What main does before its QApplication exists: answers --help, --version, --autostart and
 // --no-autostart; picks X (XWayland) in a Wayland session; makes sure an X display can be
-// opened; and takes the one-instance lock. Returns the exit status when the program must not
-// run on (another instance runs: 0, or what handing the request to it gave; no display or a
-// wrong option: 1; a refused request value: 2).
+// opened; keeps the toolkit to the session bus that runs (SessionBusOnlyIfRunning); and takes
+// the one-instance lock. When the lock cannot be had, a running instance is
+// looked for another way (an earlier process of this executable, or the request's socket) before
+// the program runs without it. Returns the exit status when the program must not run on (another
+// instance runs: 0, or what handing the request to it gave; no display or a wrong option: 1; a
+// refused request value: 2).
 using StartResult = std::variant<StartGranted, int>;
 StartResult PrepareStart(int argc, char** argv, const ProgramIdentity& id,
                          const StartRequest* request = nullptr);
+
+// With no session bus address given, the D-Bus library would start a bus of its own for the X
+// display, which outlives the program: the address becomes the session's bus at
+// $XDG_RUNTIME_DIR/bus, where a session keeps it, or none at all.
+void SessionBusOnlyIfRunning();
 
 // The program's icon for its windows, in the sizes built into it.
 QIcon ProgramIcon(const QString& name);

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: MIT
+#include "common/monitors.h"
 #include "common/program_start.h"
 #include "common/session_end.h"
 #include "common/toolkit_translations.h"
@@ -18,18 +19,24 @@
 
 namespace {
 
-// A clock started for --show plays it once its face stands on the screen, so that the stage's
-// photograph holds the clock; a face slow to show itself does not hold the show back for long.
-void PlayWhenTheFaceShows(quelo::QueloApp& clock, int hour) {
+// A clock started for --show plays it once its whole face stands on the screen, so that the
+// stage's photograph holds the clock: every ball it shows painted, and the hands moved in from
+// where they wait for the first tick, out of sight. A face slow to show itself does not hold the
+// show back for long.
+void PlayWhenTheFaceShows(quelo::QueloApp& clock, const platform::ScreenInfo& screen, int hour) {
     constexpr int kPollMs = 20;
     constexpr int kLongestWaitMs = 3000;
     auto* poll = new QTimer(QCoreApplication::instance());
     QElapsedTimer waited;
     waited.start();
-    QObject::connect(poll, &QTimer::timeout, [poll, waited, &clock, hour] {
-        bool shown = clock.face().ball(quelo::kHourBallNumber).painted();
-        for (int k = 1; k <= quelo::kNumeralCount; ++k) {
-            shown = shown && clock.face().ball(k).painted();
+    QObject::connect(poll, &QTimer::timeout, [poll, waited, &clock, &screen, hour] {
+        const QRect monitors = common::MonitorsBounds(screen.monitorsTwips());
+        bool shown = true;
+        for (int number = 1; number <= quelo::kBallCount; ++number) {
+            const quelo::BallWindow& ball = clock.face().ball(number);
+            const bool placed = number <= quelo::kNumeralCount ||
+                                monitors.intersects(QRect(ball.topLeftTwips(), ball.sizeTwips()));
+            shown = shown && (!ball.isVisible() || (ball.painted() && placed));
         }
         if (!shown && waited.elapsed() < kLongestWaitMs) {
             return;
@@ -94,7 +101,7 @@ int main(int argc, char** argv) {
     // screen asks now, never at a full hour.
     desktop.preparePhotographs();
     if (const QString& hour = std::get<common::StartGranted>(start).request; !hour.isEmpty()) {
-        PlayWhenTheFaceShows(clock, quelo::ShowHourOf(hour).value_or(0));
+        PlayWhenTheFaceShows(clock, desktop.services().screen, quelo::ShowHourOf(hour).value_or(0));
     }
     return QApplication::exec();
 }

@@ -1,18 +1,13 @@
 // SPDX-License-Identifier: MIT
 #include "queloclock/show_request.h"
 
-#include <QCoreApplication>
-#include <QDeadlineTimer>
-#include <QDir>
+#include "common/instance_lock.h"
+
+#include <QFile>
 #include <QFileInfo>
-#include <QLocalSocket>
-#include <QStandardPaths>
-#include <QThread>
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
-#include <memory>
-#include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -24,11 +19,14 @@ constexpr int kFirstHour = 1;
 constexpr int kLastHour = 12;
 // How long a later start waits for a clock that holds the lock but may not listen yet, and then
 // for its answer.
-constexpr int kConnectWaitMs = 5000;
-constexpr int kConnectRetryMs = 50;
-constexpr int kAnswerWaitMs = 5000;
+constexpr std::chrono::milliseconds kConnectWait{5000};
+constexpr std::chrono::milliseconds kAnswerWait{5000};
+// A later start sends its line at once; a peer that sends none within this span is let go.
+constexpr std::chrono::milliseconds kIdlePeer{2000};
+// Requests come one at a time from a person's command line.
+constexpr int kPeers = 8;
 // A request line is short; anything longer is not one.
-constexpr qint64 kLongestRequest = 32;
+constexpr qsizetype kLongestRequest = 32;
 
 const QByteArray kTaken = "ok\n";
 const QByteArray kRefused = "refused\n";
@@ -37,28 +35,16 @@ QByteArray RequestLine(int hour) {
     return "show " + QByteArray::number(hour) + '\n';
 }
 
+// The hour of a request line, without its newline.
 std::optional<int> HourOfRequest(const QByteArray& line) {
-    if (!line.startsWith("show ") || !line.endsWith('\n')) {
+    if (!line.startsWith("show ")) {
         return std::nullopt;
     }
-    return ShowHourOf(QString::fromLatin1(line.mid(5).chopped(1)));
-}
-
-// Whether the socket's other end runs as this user.
-bool PeerIsThisUser(qintptr descriptor) {
-    ucred peer{};
-    socklen_t length = sizeof peer;
-    return getsockopt(static_cast<int>(descriptor), SOL_SOCKET, SO_PEERCRED, &peer, &length) == 0 &&
-           peer.uid == geteuid();
+    return ShowHourOf(QString::fromLatin1(line.mid(5)));
 }
 
 void SayLine(const QString& text) {
     std::fprintf(stderr, "queloclock: %s\n", qPrintable(text));
-}
-
-QString RuntimeFolder() {
-    QString folder = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
-    return folder.isEmpty() ? QDir::tempPath() : folder;
 }
 
 } // namespace
@@ -77,7 +63,8 @@ std::optional<int> ShowHourOf(const QString& value) {
 }
 
 QString ShowRequestSocketPath() {
-    return RuntimeFolder() + QStringLiteral("/queloclock/requests");
+    return common::UserRuntimePath(QStringLiteral("queloclock"), QString()) +
+           QStringLiteral("/requests");
 }
 
 bool MakePrivateFolder(const QString& path) {
@@ -103,15 +90,12 @@ common::StartRequest ShowRequest() {
                                            .arg(value);
         },
         [](const QString& value) {
-            // The socket's notifiers need an application object; the start has none yet.
-            std::unique_ptr<QCoreApplication> application;
-            if (!QCoreApplication::instance()) {
-                static int argc = 1;
-                static char name[] = "queloclock";
-                static char* argv[] = {name, nullptr};
-                application = std::make_unique<QCoreApplication>(argc, argv);
-            }
             return HandOverShowRequest(ShowRequestSocketPath(), ShowHourOf(value).value_or(0));
+        },
+        [] {
+            const QString path = ShowRequestSocketPath();
+            return MakePrivateFolder(QFileInfo(path).absolutePath()) &&
+                   platform::SocketAnswers(path);
         },
     };
 }
@@ -124,70 +108,36 @@ int HandOverShowRequest(const QString& socketPath, int hour) {
                     .arg(folder));
         return 1;
     }
-    QLocalSocket socket;
-    const QDeadlineTimer connecting(kConnectWaitMs);
-    for (;;) {
-        socket.connectToServer(socketPath);
-        if (socket.waitForConnected(kConnectRetryMs)) {
-            break;
-        }
-        if (connecting.hasExpired()) {
-            SayLine(QStringLiteral("the running clock does not answer at %1: %2")
-                        .arg(socketPath, socket.errorString()));
-            return 1;
-        }
-        socket.abort();
-        QThread::msleep(kConnectRetryMs);
+    const std::optional<QByteArray> answer =
+        platform::AskSocket(socketPath, RequestLine(hour), kConnectWait, kAnswerWait);
+    if (!answer) {
+        SayLine(QStringLiteral("the running clock does not answer at %1").arg(socketPath));
+        return 1;
     }
-    socket.write(RequestLine(hour));
-    socket.flush();
-    QByteArray answer;
-    const QDeadlineTimer answering(kAnswerWaitMs);
-    while (!answer.endsWith('\n') && answer.size() < kLongestRequest &&
-           socket.waitForReadyRead(static_cast<int>(answering.remainingTime()))) {
-        answer += socket.readAll();
-    }
-    if (answer != kTaken) {
+    if (*answer != kTaken) {
         SayLine(QStringLiteral("the running clock did not take the show of hour %1").arg(hour));
         return 1;
     }
     return 0;
 }
 
-ShowRequestListener::ShowRequestListener(Player play) : play_(std::move(play)) {
-    server_.setSocketOptions(QLocalServer::UserAccessOption);
-    connect(&server_, &QLocalServer::newConnection, this, &ShowRequestListener::onConnection);
-}
+ShowRequestListener::ShowRequestListener(Player play)
+    : play_(std::move(play)), server_([this](const QByteArray& line) { return answer(line); },
+                                      {kPeers, kIdlePeer, kLongestRequest}) {}
 
 bool ShowRequestListener::listen(const QString& socketPath) {
-    if (!MakePrivateFolder(QFileInfo(socketPath).absolutePath())) {
-        return false;
-    }
-    QLocalServer::removeServer(socketPath);
-    return server_.listen(socketPath);
+    return MakePrivateFolder(QFileInfo(socketPath).absolutePath()) && server_.listen(socketPath);
 }
 
-void ShowRequestListener::onConnection() {
-    while (QLocalSocket* socket = server_.nextPendingConnection()) {
-        connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
-        if (!PeerIsThisUser(socket->socketDescriptor())) {
-            socket->abort();
-            continue;
-        }
-        connect(socket, &QLocalSocket::readyRead, socket, [this, socket] {
-            if (!socket->canReadLine() && socket->bytesAvailable() < kLongestRequest) {
-                return;
-            }
-            const std::optional<int> hour = HourOfRequest(socket->readLine(kLongestRequest));
-            socket->write(hour ? kTaken : kRefused);
-            socket->disconnectFromServer();
-            if (hour) {
-                // Played once this handler has returned: a show runs for seconds.
-                QMetaObject::invokeMethod(
-                    this, [this, at = *hour] { play_(at); }, Qt::QueuedConnection);
-            }
-        });
+QByteArray ShowRequestListener::answer(const QByteArray& line) {
+    const std::optional<int> hour = HourOfRequest(line);
+    if (!hour) {
+        return kRefused;
     }
+    // Played once the answer is out: a show runs for seconds.
+    QMetaObject::invokeMethod(
+        this, [this, at = *hour] { play_(at); }, Qt::QueuedConnection);
+    return kTaken;
 }
 
 } // namespace quelo

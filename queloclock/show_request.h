@@ -2,8 +2,8 @@
 #pragma once
 
 #include "common/program_start.h"
+#include "platform/request_socket_server.h"
 
-#include <QLocalServer>
 #include <QObject>
 #include <QString>
 #include <functional>
@@ -18,7 +18,8 @@ namespace quelo {
 // The hour of a --show value, 1 to 12; none for anything else.
 std::optional<int> ShowHourOf(const QString& value);
 
-// The socket's path: <runtime folder>/queloclock/requests.
+// The socket's path: <runtime folder>/queloclock/requests; without a runtime folder,
+// <temporary folder>/queloclock-<uid>/requests.
 QString ShowRequestSocketPath();
 
 // Makes the socket's folder if it is missing; true when it is a folder (not a link) of this user
@@ -40,17 +41,18 @@ class ShowRequestListener final : public QObject {
     using Player = std::function<void(int hour)>;
     explicit ShowRequestListener(Player play);
 
-    // Listens at the path, replacing a socket left by a clock that ended without removing it
-    // (the one-instance lock is held, so it is nobody's). False when the folder is not private or
-    // the socket cannot be made.
+    // Listens at the path, replacing a socket left by a clock that ended without removing it.
+    // False when the folder is not private, another clock answers there, or the socket cannot be
+    // made.
     bool listen(const QString& socketPath);
     QString errorString() const { return server_.errorString(); }
+    int peerCount() const { return server_.peerCount(); }
 
   private:
-    void onConnection();
+    QByteArray answer(const QByteArray& line);
 
     Player play_;
-    QLocalServer server_;
+    platform::RequestSocketServer server_;
 };
 
 } // namespace quelo

@@ -26,7 +26,7 @@ if [[ ${1:-} == --tests ]]; then
     vorbis-tools opus-tools flac lame
     dbus kwin-x11 mutter xfwm4 xfce4-panel icewm i3-wm fluxbox feh metacity
     bspwm xmonad dwm herbstluftwm spectrwm awesome
-    dbus libglib2.0-bin libnss-wrapper
+    dbus libglib2.0-bin libnss-wrapper dbus-x11
     sway swaybg grim mutter kwin-wayland
     pipewire wireplumber xdg-desktop-portal xdg-desktop-portal-wlr xdg-desktop-portal-gtk
   )

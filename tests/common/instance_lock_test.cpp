@@ -8,6 +8,7 @@
 #include <QTemporaryDir>
 #include <functional>
 #include <gtest/gtest.h>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -83,6 +84,77 @@ TEST(InstanceLock, AFolderWithFilesInItIsKeptAndTheStartSaysWhy) {
     EXPECT_EQ(outcome.state, State::NotTaken);
     EXPECT_EQ(outcome.reason, QStringLiteral("a folder that is not empty stands in its place"));
     EXPECT_TRUE(QFile::exists(path + "/kept"));
+}
+
+// Another local user's lock, folder or file where this user's lock goes is never taken for a
+// clock of this user's, held or not: the start runs without the lock and says why.
+TEST(InstanceLock, WhatAnotherUserKeepsThereIsNeverThisUsersLock) {
+    constexpr uid_t kAnotherUser = 65534;
+    struct Case {
+        const char* what;
+        std::function<void(const QString&, std::unique_ptr<QLockFile>&)> make;
+    };
+    const Case cases[] = {
+        {"a lock its owner holds",
+         [](const QString& p, std::unique_ptr<QLockFile>& held) {
+             held = std::make_unique<QLockFile>(p);
+             ASSERT_TRUE(held->tryLock(0));
+         }},
+        {"a lock of nobody alive", [](const QString& p, auto&) { WriteFile(p, "1\n"); }},
+        {"an empty folder", [](const QString& p, auto&) { QDir().mkpath(p); }},
+    };
+    for (const Case& c : cases) {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("clock.lock");
+        std::unique_ptr<QLockFile> held;
+        c.make(path, held);
+        ASSERT_EQ(::lchown(QFile::encodeName(path).constData(), kAnotherUser, kAnotherUser), 0);
+        EXPECT_FALSE(common::LockOwnerShownAlive(path)) << c.what;
+        const common::InstanceLockOutcome outcome = common::TakeInstanceLock(path);
+        EXPECT_EQ(outcome.state, State::NotTaken) << c.what;
+        EXPECT_EQ(outcome.reason, QStringLiteral("it belongs to another user")) << c.what;
+        struct stat st {};
+        EXPECT_EQ(::lstat(QFile::encodeName(path).constData(), &st), 0) << c.what;
+        EXPECT_EQ(st.st_uid, kAnotherUser) << c.what;
+    }
+}
+
+// Sets an environment variable, or removes it for a null value, for as long as it lives.
+class EnvironmentChange {
+  public:
+    EnvironmentChange(const char* name, const QByteArray& value)
+        : name_(name), kept_(qgetenv(name)), wasSet_(qEnvironmentVariableIsSet(name)) {
+        value.isNull() ? qunsetenv(name) : qputenv(name, value);
+    }
+    ~EnvironmentChange() { wasSet_ ? qputenv(name_, kept_) : qunsetenv(name_); }
+    EnvironmentChange(const EnvironmentChange&) = delete;
+    EnvironmentChange& operator=(const EnvironmentChange&) = delete;
+
+  private:
+    const char* name_;
+    QByteArray kept_;
+    bool wasSet_;
+};
+
+// In the runtime folder, which is the user's alone, the lock has the program's name; without one
+// (none named, and the toolkit's own in the temporary folder taken by another user) it goes in
+// the shared temporary folder under a name of this user's.
+TEST(InstanceLock, OutsideTheRuntimeFolderTheLockHasThisUsersName) {
+    QTemporaryDir tmp;
+    const EnvironmentChange temporary("TMPDIR", QFile::encodeName(tmp.path()));
+    {
+        const EnvironmentChange runtime("XDG_RUNTIME_DIR", QFile::encodeName(tmp.path()));
+        ASSERT_EQ(::chmod(QFile::encodeName(tmp.path()).constData(), 0700), 0);
+        EXPECT_EQ(common::InstanceLockPath(QStringLiteral("clock")).toStdString(),
+                  tmp.filePath(QStringLiteral("clock.lock")).toStdString());
+    }
+    const EnvironmentChange noRuntime("XDG_RUNTIME_DIR", QByteArray());
+    const QString taken = tmp.filePath(QStringLiteral("runtime-") +
+                                       QString::fromLocal8Bit(::getpwuid(::geteuid())->pw_name));
+    ASSERT_TRUE(QDir().mkdir(taken));
+    ASSERT_EQ(::chown(QFile::encodeName(taken).constData(), 65534, 65534), 0);
+    EXPECT_EQ(common::InstanceLockPath(QStringLiteral("clock")).toStdString(),
+              tmp.filePath(QStringLiteral("clock-%1.lock").arg(::geteuid())).toStdString());
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "tests/e2e/clock_places.h"
 #include "tests/e2e/program.h"
+#include "tests/e2e/program_copy.h"
 #include "tests/e2e/window_manager.h"
 #include "tests/e2e/x_display.h"
 #include "tests/e2e/xdotool.h"
@@ -11,14 +12,18 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLockFile>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QSysInfo>
 #include <QTemporaryDir>
 #include <algorithm>
+#include <csignal>
 #include <functional>
 #include <gtest/gtest.h>
+#include <pwd.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -193,8 +198,12 @@ TEST_P(EachProgram, ALockWhoseOwnerIsNotAliveNeverBlocksAStart) {
          },
          true},
     };
+    // A start without the lock looks for a running process of its executable: a copy of its own
+    // keeps it from meeting the clocks of tests that run at the same time.
+    const e2e::ProgramCopy copy(program);
+    ASSERT_TRUE(copy.ready());
     for (const DeadLock& c : cases) {
-        e2e::Program clock(program);
+        e2e::Program clock(program, copy.folder());
         const QString runtime = clock.homePath() + QStringLiteral("/run");
         QDir().mkpath(runtime);
         const QString lock = runtime + u'/' + program + QStringLiteral(".lock");
@@ -214,6 +223,131 @@ TEST_P(EachProgram, ALockWhoseOwnerIsNotAliveNeverBlocksAStart) {
         namesake.kill();
         namesake.waitForFinished(3000);
     }
+}
+
+// With no runtime folder of its user's (none named, and the one the toolkit would make in the
+// temporary folder taken by another user), the lock goes in the temporary folder, which every
+// user shares: another user's lock there, held, never keeps the clock from starting.
+TEST_P(EachProgram, AnotherUsersLockInTheSharedTemporaryFolderNeverStopsAStart) {
+    e2e::XDisplay x;
+    ASSERT_TRUE(x.isOpen());
+    constexpr uid_t kAnotherUser = 65534;
+    const QString program = name();
+    QTemporaryDir shared;
+    ASSERT_EQ(::chmod(QFile::encodeName(shared.path()).constData(), 01777), 0);
+    const QString takenRuntime = shared.filePath(
+        QStringLiteral("runtime-") + QString::fromLocal8Bit(::getpwuid(::geteuid())->pw_name));
+    ASSERT_TRUE(QDir().mkdir(takenRuntime));
+    ASSERT_EQ(::chown(QFile::encodeName(takenRuntime).constData(), kAnotherUser, kAnotherUser), 0);
+    const QString ownLock = shared.filePath(program + QStringLiteral("-%1.lock").arg(::geteuid()));
+    struct Case {
+        const char* what;
+        QString heldAt;
+        bool saysWhy; // the start runs without the lock and says so on standard error
+    } const cases[] = {
+        {"under the program's name", shared.filePath(program + QStringLiteral(".lock")), false},
+        {"under the name of this user's lock", ownLock, true},
+    };
+    // A start without the lock looks for a running process of its executable: a copy of its own
+    // keeps it from meeting the clocks of tests that run at the same time.
+    const e2e::ProgramCopy copy(program);
+    ASSERT_TRUE(copy.ready());
+    for (const Case& c : cases) {
+        QLockFile held(c.heldAt);
+        ASSERT_TRUE(held.tryLock(0)) << c.what;
+        ASSERT_EQ(::chown(QFile::encodeName(c.heldAt).constData(), kAnotherUser, kAnotherUser), 0);
+        e2e::Program clock(program, copy.folder());
+        clock.setEnvironment(QStringLiteral("XDG_RUNTIME_DIR"), QString());
+        clock.setEnvironment(QStringLiteral("TMPDIR"), shared.path());
+        clock.start();
+        EXPECT_TRUE(tests::waitUntil(
+            [&] { return !clock.running() || !x.viewableWindowsOf(clock.pid()).empty(); }));
+        EXPECT_FALSE(x.viewableWindowsOf(clock.pid()).empty())
+            << "no window with another user's lock " << c.what
+            << (clock.running() ? ", running" : ", ended")
+            << "; standard error: " << clock.errorOutput().constData();
+        EXPECT_EQ(clock.errorOutput().contains("cannot take the lock " + ownLock.toUtf8() +
+                                               ": it belongs to another user; running without it"),
+                  c.saysWhy)
+            << c.what << ": " << clock.errorOutput().constData();
+        clock.stop();
+    }
+}
+
+// A clock that runs without its lock (a folder with a person's files stands in its place) is
+// still the one clock of its user: a later start finds it and leaves it alone, and queloclock's
+// --show hands the hour to it instead of starting a clock of its own.
+TEST_P(EachProgram, WithoutItsLockTheRunningClockIsStillFoundByLaterStarts) {
+    e2e::XDisplay x;
+    ASSERT_TRUE(x.isOpen());
+    // Its own copy of the executable, which the clocks of other tests do not run.
+    const e2e::ProgramCopy copy(name());
+    ASSERT_TRUE(copy.ready());
+    e2e::Program first(name(), copy.folder());
+    const QString runtime = first.homePath() + QStringLiteral("/run");
+    const QString lock = runtime + u'/' + name() + QStringLiteral(".lock");
+    QDir().mkpath(lock);
+    WriteFile(lock + QStringLiteral("/kept"), "a person's file\n");
+    first.start();
+    ASSERT_TRUE(tests::waitUntil([&] { return !x.viewableWindowsOf(first.pid()).empty(); }));
+    ASSERT_TRUE(first.errorOutput().contains("cannot take the lock"))
+        << first.errorOutput().constData();
+
+    QStringList later = {QString()};
+    if (name() == QStringLiteral("queloclock")) {
+        later << QStringLiteral("--show");
+    }
+    for (const QString& option : later) {
+        e2e::Program second(name(), copy.folder());
+        second.setEnvironment(QStringLiteral("HOME"), first.homePath());
+        second.setEnvironment(QStringLiteral("XDG_CONFIG_HOME"), first.configHome());
+        second.setEnvironment(QStringLiteral("XDG_RUNTIME_DIR"), runtime);
+        second.start({},
+                     option.isEmpty() ? QStringList() : QStringList{option, QStringLiteral("9")});
+        EXPECT_EQ(second.waitForExit(), 0)
+            << "a second clock runs beside the first, started with " << option.toStdString()
+            << "; standard error: " << second.errorOutput().constData();
+    }
+    EXPECT_TRUE(first.running());
+    EXPECT_TRUE(QFile::exists(lock + QStringLiteral("/kept")));
+}
+
+// The pids of the running processes with one of the names that have the X display in their
+// environment: what was started for a program on that display.
+std::vector<qint64> ProcessesOnDisplay(const QStringList& names, const QByteArray& display) {
+    std::vector<qint64> found;
+    const QStringList entries = QDir(QStringLiteral("/proc")).entryList(QDir::Dirs);
+    for (const QString& entry : entries) {
+        QFile comm(QStringLiteral("/proc/%1/comm").arg(entry));
+        QFile environ(QStringLiteral("/proc/%1/environ").arg(entry));
+        if (!comm.open(QIODevice::ReadOnly) ||
+            !names.contains(QString::fromLocal8Bit(comm.readAll().trimmed())) ||
+            !environ.open(QIODevice::ReadOnly)) {
+            continue;
+        }
+        if (environ.readAll().split('\0').contains("DISPLAY=" + display)) {
+            found.push_back(entry.toLongLong());
+        }
+    }
+    return found;
+}
+
+// A session with an X display but no session bus: the clock starts no bus of its own, which
+// would outlive it.
+TEST_P(EachProgram, WithoutASessionBusNoneIsStartedForTheClock) {
+    e2e::XDisplay x;
+    ASSERT_TRUE(x.isOpen());
+    e2e::Program clock(name());
+    clock.setEnvironment(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), QString());
+    clock.start();
+    ASSERT_TRUE(tests::waitUntil([&] { return !x.viewableWindowsOf(clock.pid()).empty(); }));
+    clock.stop();
+    const std::vector<qint64> started = ProcessesOnDisplay(
+        {QStringLiteral("dbus-launch"), QStringLiteral("dbus-daemon")}, qgetenv("DISPLAY"));
+    for (const qint64 pid : started) {
+        ::kill(static_cast<pid_t>(pid), SIGTERM);
+    }
+    EXPECT_TRUE(started.empty()) << started.size() << " bus processes left running";
 }
 
 TEST_P(EachProgram, TheEndOfTheSessionKeepsWhatQuitKeeps) {

@@ -249,6 +249,10 @@ TEST(QueloclockChime, TheMultimediaLibraryIsLoadedOnlyWithTheFirstChime) {
     EXPECT_FALSE(clock.maps("libsndfile")) << "mapped before any sound";
     // Nor does the window icon bring in every image format plugin installed.
     EXPECT_FALSE(clock.maps("/imageformats/")) << "an image format plugin is mapped";
+    // Nor does the --show socket bring in the network library and what it loads.
+    for (const char* library : {"libQt6Network", "libgssapi", "libproxy"}) {
+        EXPECT_FALSE(clock.maps(library)) << library << " is mapped";
+    }
     clock.releaseClock();
     ASSERT_TRUE(clock.waitForErrorLine("queloclock: chime started: "));
     // The sound module and its threads load both, and may still be starting when the line is out.

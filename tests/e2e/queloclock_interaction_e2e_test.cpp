@@ -311,7 +311,9 @@ TEST_F(ClockOnScreen, ShowOnTheCommandLinePlaysThatHourInTheRunningClock) {
     EXPECT_TRUE(clock.running());
 }
 
-// With no clock running, the start becomes the clock and plays the hour once its face shows.
+// With no clock running, the start becomes the clock and plays the hour once its whole face
+// shows: the show starts from every ball where the clock puts it, the hands included (a trace
+// names the balls' places only when they are not the clock's own).
 TEST_F(ClockOnScreen, ShowOnTheCommandLineStartsAClockThatPlaysThatHour) {
     QTemporaryDir logFolder;
     const QString log = logFolder.filePath(QStringLiteral("shows.trace"));
@@ -320,6 +322,11 @@ TEST_F(ClockOnScreen, ShowOnTheCommandLineStartsAClockThatPlaysThatHour) {
     ASSERT_TRUE(tests::waitUntil([&] { return stageShown(); }, 10s)) << "no stage opened";
     endShowAndExpectTracedHour(log, 4);
     EXPECT_TRUE(clock.running());
+    QFile trace(log);
+    ASSERT_TRUE(trace.open(QIODevice::ReadOnly));
+    const QByteArray header = trace.readLine();
+    EXPECT_FALSE(header.contains("--balls"))
+        << "the show began before the face stood whole: " << header.constData();
 }
 
 // A value that is not an hour is refused in one line with status 2, before anything happens:

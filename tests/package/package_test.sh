@@ -101,8 +101,8 @@ git -C "$work/src" init -q && git -C "$work/src" add -A
   export CCACHE_DISABLE=1 DEB_BUILD_OPTIONS="parallel=4"
   dpkg-buildpackage -us -uc -b >"$work/dpkg-buildpackage.log" 2>&1
 ) || { tail -n 40 "$work/dpkg-buildpackage.log"; fail "dpkg-buildpackage failed"; }
-left=$(git -C "$work/src" status --porcelain --untracked-files=all)
-[[ -z $left ]] || fail "git status after dpkg-buildpackage is not clean:"$'\n'"$left"
+left=$(git -C "$work/src" ls-files --others --exclude-standard && git -C "$work/src" diff --name-only)
+[[ -z $left ]] || fail "dpkg-buildpackage left files that git would show:"$'\n'"$left"
 deb=$work/deskclocks_1.0.0_amd64.deb
 [[ -f $deb ]] || fail "no $deb: $(ls "$work")"
 compgen -G "$work/deskclocks-dbgsym_*.deb" >/dev/null || fail "no debug symbols package"

@@ -61,10 +61,21 @@ work=$(mktemp -d "${TMPDIR:-/tmp}/clean-system.XXXXXX")
 /usr/lib/apt/apt-helper download-file "$mirror/dists/$suite/Release" "$work/Release" \
   >/dev/null 2>&1 || { rm -rf "$work"; skip "the archive $mirror cannot be reached"; }
 
-# Ends whatever still runs inside the systems, unmounts what was mounted there and removes them:
-# rm stays on this file system, so that nothing of the machine behind a mount could go with them.
+# Ends a process and everything it started, the parent first so that it starts nothing more.
+kill_tree() {
+  local child
+  kill -STOP "$1" 2>/dev/null || return 0
+  for child in $(ps -o pid= --ppid "$1"); do kill_tree "$child"; done
+  kill -KILL "$1" 2>/dev/null || true
+}
+
+# Ends the step that runs and whatever still runs inside the systems, unmounts what was mounted
+# there and removes them: rm stays on this file system, so that nothing of the machine behind a
+# mount could go with them.
+step_pid=
 cleanup() {
   local pid target
+  [[ -z $step_pid ]] || kill_tree "$step_pid"
   for pid in /proc/[0-9]*; do
     target=$(readlink "$pid/root" 2>/dev/null) || continue
     [[ $target == "$work"/* ]] && kill -KILL "${pid#/proc/}" 2>/dev/null
@@ -78,7 +89,8 @@ trap cleanup EXIT
 trap 'exit 143' TERM INT HUP
 
 # Runs one step in a subshell that stops at its first failing command, its output in a log of its
-# own, and prints how long it took; on failure shows its first errors and its end.
+# own, and prints how long it took; on failure shows its first errors and its end. The script
+# waits for it with wait, which a signal interrupts, so that a stopped run cleans up at once.
 started=$SECONDS
 step() {
   local name=$1 log begin=$SECONDS status
@@ -88,8 +100,11 @@ step() {
   (
     set -e
     "$@"
-  ) >"$log" 2>&1
+  ) >"$log" 2>&1 &
+  step_pid=$!
+  wait "$step_pid"
   status=$?
+  step_pid=
   set -e
   if ((status)); then
     {

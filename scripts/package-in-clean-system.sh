@@ -71,10 +71,11 @@ kill_tree() {
 
 # Ends the step that runs and whatever still runs inside the systems, unmounts what was mounted
 # there and removes them: rm stays on this file system, so that nothing of the machine behind a
-# mount could go with them.
+# mount could go with them. Each part runs whatever came of the others.
 step_pid=
 cleanup() {
   local pid target
+  set +e
   [[ -z $step_pid ]] || kill_tree "$step_pid"
   for pid in /proc/[0-9]*; do
     target=$(readlink "$pid/root" 2>/dev/null) || continue

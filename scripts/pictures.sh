@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
 # Makes the pictures of docs/pictures/ from the real programs on an Xvfb of its own: both clocks,
-# their menus and settings dialogs, the version window, and a sheet of frames of every hourly
+# their menus and settings dialogs, the version window, and one sheet of a frame of every hourly
 # show (each played with "queloclock --show N"). Run it again after a change that shows.
 #   scripts/pictures.sh
 set -euo pipefail
@@ -22,7 +22,7 @@ mkdir -p "$work"
 
 # The clocks run at ten past ten, the time clock pictures show.
 faketime_library=$(ls /usr/lib/*/faketime/libfaketime.so.1 | head -n1)
-at_ten_past_ten=(env LD_PRELOAD="$faketime_library" FAKETIME="@$(date +%F) 10:08:36"
+at_ten_past_ten=(env LD_PRELOAD="$faketime_library" FAKETIME="@$(date +%F) 10:10:36"
   NO_FAKE_STAT=1 FAKETIME_DONT_FAKE_MONOTONIC=1)
 
 # Waits up to 10 s for the program to show at least the given number of windows.
@@ -108,7 +108,8 @@ sleep 3.5
 shoot 800x600+0+0 "$out/queloclock-version.png" -resize 50%
 sleep 4
 
-# --- Every hourly show, played on demand: three frames of each, after its opening.
+# --- Every hourly show, played on demand: a frame of each, well after its opening, on one sheet.
+sheet=()
 for hour in $(seq 1 12); do
   "${at_ten_past_ten[@]}" "$top/build/bin/queloclock" --show "$hour"
   for ((i = 0; i < 100; i++)); do
@@ -116,21 +117,21 @@ for hour in $(seq 1 12); do
     sleep 0.1
   done
   # Past the iris and the opening effect.
-  sleep 7
-  for frame in 1 2 3; do
-    shoot 800x600+0+0 "$work/show-$hour-$frame.png" -resize 33.4%
-    sleep 2.5
-  done
-  [[ $hour != 9 ]] || shoot 800x600+0+0 "$out/show.png" -resize 50% -colors 64
+  sleep 9.5
+  shoot 800x600+0+0 "$work/show-$hour.png" -resize 50%
+  sheet+=(-label "hour $hour" "$work/show-$hour.png")
+  [[ $hour != 9 ]] || convert "$work/show-$hour.png" -colors 64 -strip \
+    -define png:compression-level=9 "$out/show.png"
   xdotool mousemove 5 5 click 1
   for ((i = 0; i < 100; i++)); do
     [[ $(largest_window "$quelo") != 800x600+0+0 ]] && break
     sleep 0.1
   done
   sleep 1
-  montage "$work"/show-"$hour"-{1,2,3}.png -tile 3x1 -geometry +2+0 -background '#404040' \
-    -colors 64 -strip -define png:compression-level=9 "$(printf '%s/show-%02d.png' "$out" "$hour")"
 done
+montage "${sheet[@]}" -tile 3x4 -geometry +4+4 -background '#404040' -fill white \
+  -font /usr/share/fonts/truetype/liberation2/LiberationSans-Regular.ttf -pointsize 16 \
+  -colors 64 -strip -define png:compression-level=9 "$out/shows.png"
 kill "$quelo"
 
 # --- The pendulum clock, its menu and its settings dialog.

@@ -2,8 +2,10 @@
 # SPDX-License-Identifier: MIT
 # The install tree and the Debian package as a distribution and a user meet them: the files in
 # their places, valid menu entries and metainfo, a package built by dpkg-buildpackage from a
-# copy of the sources that lintian accepts, built with Debian's hardening flags, whose programs
-# start from it on the tests' X server, and which installs and goes again without a trace.
+# copy of the sources that lintian accepts, built with Debian's hardening flags, that leaves
+# nothing git would show, whose programs start from it on the tests' X server, that builds in a
+# fresh Debian 12 from its Build-Depends alone as the programs do from the README's list, and
+# which installs and goes again without a trace.
 #   package_test.sh SOURCE_DIR BUILD_DIR
 set -euo pipefail
 top=$1
@@ -31,6 +33,20 @@ dpkg_retrying() {
   printf '%s\n' "$out" >&2
   return 1
 }
+
+# --- The README's "From source" command installs what the package is built with and what it
+# brings to run, and no more: its Build-Depends, its Depends, and the compiler that a package
+# build has from build-essential.
+source "$top/scripts/lib/package-lists.sh"
+readme_list=$(readme_source_packages "$top/README.md" | sort -u)
+control_list=$({
+  control_packages "$top/debian/control" Build-Depends | grep -vx debhelper-compat
+  control_packages "$top/debian/control" Depends
+  echo g++
+} | sort -u)
+[[ $readme_list == "$control_list" ]] || fail "the README's \"From source\" list and" \
+  "debian/control differ (< control, > README):"$'\n'"$(diff <(echo "$control_list") \
+  <(echo "$readme_list") | grep '^[<>]')"
 
 # --- The install tree of the development build.
 DESTDIR=$work/tree cmake --install "$build" --prefix /usr >/dev/null
@@ -76,12 +92,17 @@ done
 mkdir "$work/src"
 (cd "$top" && git ls-files -z --cached --others --exclude-standard |
   tar --null --ignore-failed-read -cf - -T - 2>/dev/null) | tar -xf - -C "$work/src"
+# The copy is a clone's work tree to git, so that what the build leaves can be checked against
+# .gitignore.
+git -C "$work/src" init -q && git -C "$work/src" add -A
 (
   cd "$work/src"
   unset CMAKE_CXX_COMPILER_LAUNCHER CMAKE_GENERATOR MAKEFLAGS
   export CCACHE_DISABLE=1 DEB_BUILD_OPTIONS="parallel=4"
   dpkg-buildpackage -us -uc -b >"$work/dpkg-buildpackage.log" 2>&1
 ) || { tail -n 40 "$work/dpkg-buildpackage.log"; fail "dpkg-buildpackage failed"; }
+left=$(git -C "$work/src" ls-files --others --exclude-standard && git -C "$work/src" diff --name-only)
+[[ -z $left ]] || fail "dpkg-buildpackage left files that git would show:"$'\n'"$left"
 deb=$work/deskclocks_1.0.0_amd64.deb
 [[ -f $deb ]] || fail "no $deb: $(ls "$work")"
 compgen -G "$work/deskclocks-dbgsym_*.deb" >/dev/null || fail "no debug symbols package"
@@ -150,6 +171,12 @@ for program in queloclock lomarclock; do
 done
 for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
 pids=()
+
+# --- The package and the programs built in a fresh Debian 12 that has only build-essential and
+# fakeroot besides what debian/control and the README's "From source" list bring.
+status=0
+"$top/scripts/package-in-clean-system.sh" || status=$?
+((status == 0 || status == 77)) || fail "the build in a clean system failed"
 
 # --- dpkg -i, -r and --purge, on this machine: only where the package is not installed already,
 # and always purged again.

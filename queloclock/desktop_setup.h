@@ -3,8 +3,6 @@
 
 namespace quelo {
 
-// What the program sets before its QApplication exists.
-void PrepareEnvironment();
 // Font substitutions for the fonts the windows name; needs the QApplication.
 void SubstituteFonts();
 

@@ -60,7 +60,6 @@ int main(int argc, char** argv) {
         return *exitStatus;
     }
 
-    quelo::PrepareEnvironment();
     QApplication application(argc, argv);
     std::get<common::StartGranted>(start).displayProbe.reset();
     QApplication::setApplicationName(identity.name);

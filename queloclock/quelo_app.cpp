@@ -4,6 +4,7 @@
 #include "common/dial.h"
 #include "common/monitors.h"
 #include "common/open_dialog.h"
+#include "platform/freed_memory.h"
 #include "platform/log_quote.h"
 #include "queloclock/chime_folder.h"
 #include "queloclock/quelo_log.h"
@@ -84,6 +85,14 @@ void QueloApp::playChime(int showHour) {
 void QueloApp::openShow(int showHour) {
     if (!stage_) {
         stage_ = std::make_unique<StageWindow>(services_);
+        // Between two shows there is an hour: the stage's window, its pictures and what the show
+        // allocated all go when it closes.
+        QObject::connect(stage_.get(), &StageWindow::closed, [this] {
+            // Deleted once the signal's sender has returned.
+            QObject* closed = stage_.release();
+            QObject::connect(closed, &QObject::destroyed, [] { platform::ReturnFreedMemory(); });
+            closed->deleteLater();
+        });
     }
     stage_->setTraceFile(showTraceFile_);
     if (stage_->isOpen()) {
@@ -177,7 +186,9 @@ void QueloApp::openVersionWindow() {
     versionWindow_ = std::make_unique<VersionWindow>(services_, clockMonitor());
     QObject::connect(versionWindow_.get(), &VersionWindow::finished, [this] {
         // Deleted once the signal's sender has returned.
-        versionWindow_.release()->deleteLater();
+        QObject* finished = versionWindow_.release();
+        QObject::connect(finished, &QObject::destroyed, [] { platform::ReturnFreedMemory(); });
+        finished->deleteLater();
     });
     versionWindow_->open();
 }

@@ -31,7 +31,6 @@ int main(int argc, char** argv) {
     sinceMain.start();
     QTemporaryDir home;
     qputenv("XDG_CONFIG_HOME", home.path().toLocal8Bit());
-    quelo::PrepareEnvironment();
     QApplication application(argc, argv);
     QApplication::setQuitOnLastWindowClosed(false);
     quelo::SubstituteFonts();

@@ -3,12 +3,14 @@
 #include "common/session_end.h"
 #include "common/toolkit_translations.h"
 #include "lomarclock/lomar_app.h"
+#include "platform/freed_memory.h"
 
 #include <QApplication>
 #include <QSessionManager>
 #include <variant>
 
 int main(int argc, char** argv) {
+    platform::GiveLargeBlocksBackWhenFreed();
     const common::ProgramIdentity identity{
         QStringLiteral("lomarclock"), QStringLiteral("Lomar Clock"),
         QStringLiteral("a small pendulum clock with three daily alarms")};

@@ -3,6 +3,7 @@
 #include "common/program_start.h"
 #include "common/session_end.h"
 #include "common/toolkit_translations.h"
+#include "platform/freed_memory.h"
 #include "platform/log_quote.h"
 #include "platform/services.h"
 #include "queloclock/desktop_setup.h"
@@ -51,6 +52,7 @@ void PlayWhenTheFaceShows(quelo::QueloApp& clock, const platform::ScreenInfo& sc
 } // namespace
 
 int main(int argc, char** argv) {
+    platform::GiveLargeBlocksBackWhenFreed();
     const common::ProgramIdentity identity{
         QStringLiteral("queloclock"), QStringLiteral("Quelo Clock"),
         QStringLiteral("an analogue clock of fifteen balls with an hourly chime and show")};

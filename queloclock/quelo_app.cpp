@@ -12,6 +12,7 @@
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QTimer>
 #include <chrono>
 #include <utility>
 
@@ -20,6 +21,12 @@ namespace quelo {
 namespace {
 // How long the balls under a closed menu may take to show themselves again.
 constexpr std::chrono::milliseconds kRepaintAfterMenu{500};
+
+// A window's destruction is signalled before its native window and backing store go: the heap
+// is given back once the whole of it has gone.
+void ReturnFreedMemoryAfterwards() {
+    QTimer::singleShot(0, [] { platform::ReturnFreedMemory(); });
+}
 } // namespace
 
 QueloApp::QueloApp(platform::Services services, const std::optional<QString>& configHome)
@@ -90,7 +97,7 @@ void QueloApp::openShow(int showHour) {
         QObject::connect(stage_.get(), &StageWindow::closed, [this] {
             // Deleted once the signal's sender has returned.
             QObject* closed = stage_.release();
-            QObject::connect(closed, &QObject::destroyed, [] { platform::ReturnFreedMemory(); });
+            QObject::connect(closed, &QObject::destroyed, [] { ReturnFreedMemoryAfterwards(); });
             closed->deleteLater();
         });
     }
@@ -187,7 +194,7 @@ void QueloApp::openVersionWindow() {
     QObject::connect(versionWindow_.get(), &VersionWindow::finished, [this] {
         // Deleted once the signal's sender has returned.
         QObject* finished = versionWindow_.release();
-        QObject::connect(finished, &QObject::destroyed, [] { platform::ReturnFreedMemory(); });
+        QObject::connect(finished, &QObject::destroyed, [] { ReturnFreedMemoryAfterwards(); });
         finished->deleteLater();
     });
     versionWindow_->open();

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "common/instance_lock.h"
+#include "tests/support/environment_change.h"
 #include "tests/support/gone_pid.h"
 
 #include <QDir>
@@ -119,36 +120,19 @@ TEST(InstanceLock, WhatAnotherUserKeepsThereIsNeverThisUsersLock) {
     }
 }
 
-// Sets an environment variable, or removes it for a null value, for as long as it lives.
-class EnvironmentChange {
-  public:
-    EnvironmentChange(const char* name, const QByteArray& value)
-        : name_(name), kept_(qgetenv(name)), wasSet_(qEnvironmentVariableIsSet(name)) {
-        value.isNull() ? qunsetenv(name) : qputenv(name, value);
-    }
-    ~EnvironmentChange() { wasSet_ ? qputenv(name_, kept_) : qunsetenv(name_); }
-    EnvironmentChange(const EnvironmentChange&) = delete;
-    EnvironmentChange& operator=(const EnvironmentChange&) = delete;
-
-  private:
-    const char* name_;
-    QByteArray kept_;
-    bool wasSet_;
-};
-
 // In the runtime folder, which is the user's alone, the lock has the program's name; without one
 // (none named, and the toolkit's own in the temporary folder taken by another user) it goes in
 // the shared temporary folder under a name of this user's.
 TEST(InstanceLock, OutsideTheRuntimeFolderTheLockHasThisUsersName) {
     QTemporaryDir tmp;
-    const EnvironmentChange temporary("TMPDIR", QFile::encodeName(tmp.path()));
+    const tests::EnvironmentChange temporary("TMPDIR", QFile::encodeName(tmp.path()));
     {
-        const EnvironmentChange runtime("XDG_RUNTIME_DIR", QFile::encodeName(tmp.path()));
+        const tests::EnvironmentChange runtime("XDG_RUNTIME_DIR", QFile::encodeName(tmp.path()));
         ASSERT_EQ(::chmod(QFile::encodeName(tmp.path()).constData(), 0700), 0);
         EXPECT_EQ(common::InstanceLockPath(QStringLiteral("clock")).toStdString(),
                   tmp.filePath(QStringLiteral("clock.lock")).toStdString());
     }
-    const EnvironmentChange noRuntime("XDG_RUNTIME_DIR", QByteArray());
+    const tests::EnvironmentChange noRuntime("XDG_RUNTIME_DIR", QByteArray());
     const QString taken = tmp.filePath(QStringLiteral("runtime-") +
                                        QString::fromLocal8Bit(::getpwuid(::geteuid())->pw_name));
     ASSERT_TRUE(QDir().mkdir(taken));

@@ -64,6 +64,15 @@ void SetChime(const e2e::Program& clock, int entry, const QString& file) {
     clock.writeConfigFile(QStringLiteral("Quelo_Clock/Quelo_Clock.ini"), "[Setting]\nCut1=-1\n");
 }
 
+// Starts the pendulum clock at a faked 07:00:20 with its first alarm set for 7:00, which then
+// rings at once.
+void StartWithItsAlarmRinging(e2e::Program& clock) {
+    clock.writeConfigFile(QStringLiteral("Lomar_Clock/Lomar_Clock.ini"),
+                          "[Setting]\nSound_c1=\" 1\"\nSound_h1=\" 7\"\nSound_m1=\" 0\"\n");
+    clock.setEnvironment(QStringLiteral("NO_FAKE_STAT"), QStringLiteral("1"));
+    clock.start(QStringLiteral("2026-12-20 07:00:20"));
+}
+
 std::string CaseName(const char* name) {
     std::string s = name;
     std::replace_if(
@@ -105,10 +114,7 @@ TEST_P(SoundFormatOnSink, LoopsAsAnAlarmAtItsPitch) {
     ASSERT_TRUE(
         e2e::MakeSoundFile(GetParam(), copy.filePath(QStringLiteral("Sound1.wav")), kPitch, 1.0));
     e2e::Program clock(QStringLiteral("lomarclock"), copy.folder());
-    clock.writeConfigFile(QStringLiteral("Lomar_Clock/Lomar_Clock.ini"),
-                          "[Setting]\nSound_c1=\" 1\"\nSound_h1=\" 7\"\nSound_m1=\" 0\"\n");
-    clock.setEnvironment(QStringLiteral("NO_FAKE_STAT"), QStringLiteral("1"));
-    clock.start(QStringLiteral("2026-12-20 07:00:20"));
+    StartWithItsAlarmRinging(clock);
     const std::optional<double> heard = WaitForSound(recorder, 20s);
     ASSERT_TRUE(heard) << "no alarm heard";
     ASSERT_TRUE(RecordUntil(recorder, *heard + 3.2));
@@ -247,10 +253,7 @@ TEST(SoundEnd, ThePendulumClockEndsCleanlyWhileItsAlarmLoops) {
     ASSERT_TRUE(e2e::MakeSoundFile({"flac", "flac"}, copy.filePath(QStringLiteral("Sound1.wav")),
                                    kPitch, 0.5));
     e2e::Program clock(QStringLiteral("lomarclock"), copy.folder());
-    clock.writeConfigFile(QStringLiteral("Lomar_Clock/Lomar_Clock.ini"),
-                          "[Setting]\nSound_c1=\" 1\"\nSound_h1=\" 7\"\nSound_m1=\" 0\"\n");
-    clock.setEnvironment(QStringLiteral("NO_FAKE_STAT"), QStringLiteral("1"));
-    clock.start(QStringLiteral("2026-12-20 07:00:20"));
+    StartWithItsAlarmRinging(clock);
     const std::optional<double> heard = WaitForSound(recorder, 20s);
     ASSERT_TRUE(heard) << "no alarm heard";
     ASSERT_TRUE(RecordUntil(recorder, *heard + 1.2)) << "not round once";

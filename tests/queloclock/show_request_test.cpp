@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "queloclock/show_request.h"
 
+#include "tests/support/environment_change.h"
 #include "tests/support/wait.h"
 
 #include <QDir>
@@ -184,30 +185,13 @@ TEST(ShowRequest, ABurstOfIdlePeersLeavesTheClockTakingRequests) {
     }
 }
 
-// Sets an environment variable, or removes it for a null value, for as long as it lives.
-class EnvironmentChange {
-  public:
-    EnvironmentChange(const char* name, const QByteArray& value)
-        : name_(name), kept_(qgetenv(name)), wasSet_(qEnvironmentVariableIsSet(name)) {
-        value.isNull() ? qunsetenv(name) : qputenv(name, value);
-    }
-    ~EnvironmentChange() { wasSet_ ? qputenv(name_, kept_) : qunsetenv(name_); }
-    EnvironmentChange(const EnvironmentChange&) = delete;
-    EnvironmentChange& operator=(const EnvironmentChange&) = delete;
-
-  private:
-    const char* name_;
-    QByteArray kept_;
-    bool wasSet_;
-};
-
 // Without a runtime folder of this user's (none named, and the one the toolkit would make in the
 // temporary folder taken by another user), the socket's folder in the shared temporary folder
 // has this user's name: another user's "queloclock" there keeps no --show from working.
 TEST(ShowRequest, WithoutARuntimeFolderTheSocketsFolderIsThisUsersOwn) {
     QTemporaryDir tmp;
-    const EnvironmentChange noRuntime("XDG_RUNTIME_DIR", QByteArray());
-    const EnvironmentChange temporary("TMPDIR", QFile::encodeName(tmp.path()));
+    const tests::EnvironmentChange noRuntime("XDG_RUNTIME_DIR", QByteArray());
+    const tests::EnvironmentChange temporary("TMPDIR", QFile::encodeName(tmp.path()));
     const QString foreignRuntime = tmp.filePath(
         QStringLiteral("runtime-") + QString::fromLocal8Bit(getpwuid(geteuid())->pw_name));
     const QString foreignSocketFolder = tmp.filePath(QStringLiteral("queloclock"));

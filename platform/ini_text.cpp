@@ -107,7 +107,8 @@ class IniLines {
 
     explicit IniLines(const QByteArray& bytes) : bytes_(bytes) {
         QString group;
-        for (qsizetype at = 0; at < bytes_.size();) {
+        // A byte order mark is no part of the first line.
+        for (qsizetype at = bytes_.startsWith("\xef\xbb\xbf") ? 3 : 0; at < bytes_.size();) {
             Line line = scan(at, group);
             if (line.kind == Kind::Header) {
                 group = line.group;

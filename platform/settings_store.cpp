@@ -73,6 +73,15 @@ StoredFile ReadStoredFile(const QString& path) {
     return {StoredFile::State::Read, std::move(bytes), {}};
 }
 
+// QLockFile reads a lock it finds in its place, and would wait for ever on a FIFO there.
+bool LockPathUsable(const QString& lockPath) {
+    struct stat status {};
+    if (::lstat(QFile::encodeName(lockPath).constData(), &status) != 0) {
+        return errno == ENOENT;
+    }
+    return S_ISREG(status.st_mode);
+}
+
 } // namespace
 
 std::optional<QString> ConfigHomeFrom(const ConfigHomeSources& sources) {
@@ -140,11 +149,14 @@ void IniSettingsStore::writeText(const QString& app, const QString& section, con
 Outcome IniSettingsStore::save(const QString& app, File& file) {
     const QString path = iniPath(app);
     QDir().mkpath(QFileInfo(path).absolutePath());
-    QLockFile lock(path + QStringLiteral(".lock"));
+    const QString lockPath = path + QStringLiteral(".lock");
+    QLockFile lock(lockPath);
     lock.setStaleLockTime(kStaleLockMs);
-    // The file is replaced whole, so a save that finds the lock held by someone else still
-    // leaves a complete file behind.
-    static_cast<void>(lock.tryLock(kLockWaitMs));
+    // The file is replaced whole, so a save that finds the lock held by someone else, or
+    // something other than a lock in its place, still leaves a complete file behind.
+    if (LockPathUsable(lockPath)) {
+        static_cast<void>(lock.tryLock(kLockWaitMs));
+    }
     // What is on disk now, with what a person changed there since it was read.
     const StoredFile current = ReadStoredFile(path);
     if (current.state == StoredFile::State::Refused) {

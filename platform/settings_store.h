@@ -46,7 +46,7 @@ struct ConfigHomeSources {
 // save. Only a regular file is read or replaced, and it is opened without waiting, so that a FIFO
 // or a device in its place holds nothing up. A save waits at most about a second on the file's
 // lock: a lock that is empty, cut short, held by a process that is gone or older than that is
-// cleared.
+// cleared, and anything but a plain file in the lock's place is left alone and not waited on.
 class IniSettingsStore final : public SettingsStore {
   public:
     explicit IniSettingsStore(QString configHome);

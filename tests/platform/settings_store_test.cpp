@@ -337,7 +337,7 @@ TEST(IniSettingsStore, AWriteTheFileCannotHoldFailsNamingTheKeyAndIsKept) {
 }
 
 // A FIFO in the place of the settings file or of its lock: the store gives the defaults, a save
-// leaves the FIFO as it is, and neither waits for a writer. When one does, a writer is opened
+// leaves the FIFO as it is, and neither waits for a writer. When one does, writers are opened
 // after the limit to release it, and the test fails.
 TEST(IniSettingsStore, AFifoInThePlaceOfTheFileOrItsLockHoldsNothingUp) {
     for (const char* fifoAt : {"Quelo_Clock.ini", "Quelo_Clock.ini.lock"}) {
@@ -354,8 +354,11 @@ TEST(IniSettingsStore, AFifoInThePlaceOfTheFileOrItsLockHoldsNothingUp) {
         });
         if (run.wait_for(tests::kStateWait) != std::future_status::ready) {
             ADD_FAILURE() << "the store waits on a FIFO at " << fifoAt;
-            const int writer = ::open(fifo.constData(), O_WRONLY);
-            ::close(writer);
+            // Each open of the FIFO for reading waits for a writer; this one opens only while a
+            // reader waits, and returns at once otherwise.
+            while (run.wait_for(std::chrono::milliseconds(10)) != std::future_status::ready) {
+                ::close(::open(fifo.constData(), O_WRONLY | O_NONBLOCK));
+            }
         }
         const auto [read, saved] = run.get();
         EXPECT_EQ(read, QStringLiteral("d")) << fifoAt;

@@ -93,7 +93,7 @@ QByteArray Trimmed(const QByteArray& bytes) {
 // quotes and after a backslash; a ";" outside quotes starts a comment.
 class IniLines {
   public:
-    enum class Kind { Blank, Header, Entry, Other };
+    enum class Kind { Blank, Comment, Header, Entry, Other };
     struct Line {
         Kind kind = Kind::Other;
         QString group; // the group a header opens, or the group of an entry
@@ -169,7 +169,9 @@ class IniLines {
                 const QByteArray stored = Trimmed(bytes_.mid(first + 1, close - first - 1));
                 line.group = stored == "General" ? QString() : DecodedName(stored);
             }
-        } else if (bytes_[first] != ';') {
+        } else if (bytes_[first] == ';') {
+            line.kind = Kind::Comment;
+        } else {
             const qsizetype equals = bytes_.indexOf('=', first);
             if (equals >= 0 && equals < lineEnd) {
                 line.kind = Kind::Entry;
@@ -238,14 +240,29 @@ class IniEdits {
 
     std::vector<QByteArray> candidates() const {
         std::vector<QByteArray> found;
-        const auto add = [&](std::optional<QByteArray> candidate) {
-            if (candidate && std::find(found.begin(), found.end(), *candidate) == found.end()) {
-                found.push_back(std::move(*candidate));
+        const auto add = [&](QByteArray candidate) {
+            if (std::find(found.begin(), found.end(), candidate) == found.end()) {
+                found.push_back(std::move(candidate));
             }
         };
-        add(inPlace());
+        const Places places = placesInGroup();
+        // The toolkit takes the last line of a key it reads, so the last one is tried first.
+        for (auto entry = places.entries.rbegin(); entry != places.entries.rend(); ++entry) {
+            QByteArray edited = bytes_;
+            edited.replace((*entry)->valueStart, (*entry)->valueEnd - (*entry)->valueStart,
+                           stored_);
+            add(std::move(edited));
+        }
+        for (auto end = places.ends.rbegin(); end != places.ends.rend(); ++end) {
+            QByteArray edited = bytes_;
+            edited.insert(end->at, (end->needsBreak ? lineBreak_ : QByteArray()) + keyLine());
+            add(std::move(edited));
+        }
         add(bytes_ + groupAtTheEnd(bytes_));
-        add(closedTail());
+        if (std::optional<QByteArray> closed = closedTail()) {
+            add(std::move(*closed));
+        }
+        add(groupAtTheStart());
         return found;
     }
 
@@ -253,7 +270,52 @@ class IniEdits {
     using Line = IniLines::Line;
     using Kind = IniLines::Kind;
 
+    // Where a line can be added to one stretch of the group: after its last line that is no
+    // comment (blank lines and comments after it go with what follows), or after its header.
+    struct End {
+        qsizetype at = 0;
+        bool needsBreak = false; // that line has no line break of its own
+    };
+    struct Places {
+        std::vector<const Line*> entries; // the key's lines in the group
+        std::vector<End> ends;            // of each stretch of the group
+    };
+
+    Places placesInGroup() const {
+        Places places;
+        const qsizetype first = bytes_.startsWith("\xef\xbb\xbf") ? 3 : 0;
+        bool inGroup = section_.isEmpty();
+        if (inGroup) {
+            places.ends.push_back({first, false});
+        }
+        for (const Line& line : lines_.lines()) {
+            if (line.kind == Kind::Header) {
+                inGroup = line.group == section_;
+                if (inGroup) {
+                    places.ends.push_back({line.next, !line.endsWithBreak});
+                }
+                continue;
+            }
+            if (!inGroup || line.kind == Kind::Blank || line.kind == Kind::Comment) {
+                continue;
+            }
+            places.ends.back() = {line.next, !line.endsWithBreak};
+            if (line.kind == Kind::Entry && line.key == key_) {
+                places.entries.push_back(&line);
+            }
+        }
+        return places;
+    }
+
     QByteArray keyLine() const { return IniText::escapedKey(key_) + '=' + stored_ + lineBreak_; }
+
+    QByteArray headerLine() const {
+        const QByteArray name = section_.isEmpty() ? QByteArray("General")
+                                : section_ == QStringLiteral("General")
+                                    ? QByteArray("%General")
+                                    : IniText::escapedKey(section_);
+        return '[' + name + ']' + lineBreak_;
+    }
 
     // The group with the key alone, to go after the given text.
     QByteArray groupAtTheEnd(const QByteArray& before) const {
@@ -264,53 +326,16 @@ class IniEdits {
             }
             group += lineBreak_;
         }
-        const QByteArray header = section_.isEmpty() ? QByteArray("General")
-                                  : section_ == QStringLiteral("General")
-                                      ? QByteArray("%General")
-                                      : IniText::escapedKey(section_);
-        return group + '[' + header + ']' + lineBreak_ + keyLine();
+        return group + headerLine() + keyLine();
     }
 
-    // The last line of the key in the group replaced, or a line added after the group's last
-    // line, or the group added at the end.
-    std::optional<QByteArray> inPlace() const {
-        const std::vector<Line>& lines = lines_.lines();
-        const Line* entry = nullptr;
-        const Line* header = nullptr;
-        const Line* lastOfGroup = nullptr;
-        bool inGroup = section_.isEmpty();
-        for (const Line& line : lines) {
-            if (line.kind == Kind::Header) {
-                inGroup = line.group == section_;
-                if (inGroup) {
-                    header = &line;
-                    lastOfGroup = &line;
-                }
-                continue;
-            }
-            if (!inGroup) {
-                continue;
-            }
-            if (line.kind != Kind::Blank) {
-                lastOfGroup = &line;
-            }
-            if (line.kind == Kind::Entry && line.key == key_) {
-                entry = &line;
-            }
-        }
-        if (entry) {
-            QByteArray edited = bytes_;
-            edited.replace(entry->valueStart, entry->valueEnd - entry->valueStart, stored_);
-            return edited;
-        }
-        if (!header && !section_.isEmpty()) {
-            return bytes_ + groupAtTheEnd(bytes_);
-        }
-        const qsizetype at = lastOfGroup ? lastOfGroup->next : 0;
-        const bool needsBreak = lastOfGroup && !lastOfGroup->endsWithBreak;
-        QByteArray edited = bytes_;
-        edited.insert(at, (needsBreak ? lineBreak_ : QByteArray()) + keyLine());
-        return edited;
+    // The group with the key alone at the start, for a file the toolkit stops reading before its
+    // end; what stood first stays in the root group, opened again by "[General]".
+    QByteArray groupAtTheStart() const {
+        const qsizetype first = bytes_.startsWith("\xef\xbb\xbf") ? 3 : 0;
+        const QByteArray group =
+            section_.isEmpty() ? keyLine() : headerLine() + keyLine() + "[General]" + lineBreak_;
+        return bytes_.left(first) + group + bytes_.mid(first);
     }
 
     // A value left open at the end of the file takes in whatever follows it: written afresh as

@@ -24,9 +24,10 @@ class IniText {
     std::optional<QString> value(const QString& section, const QString& key) const;
     // Sets the key's text: in place where the key stands already, else as a new line at the end
     // of the group, which is added at the end of the file when it is missing. Where the file's
-    // own lines cannot hold the change (a value left open at the end of the file, lines the
-    // toolkit reads otherwise than they look), the group is added afresh at the end, after the
-    // open value is closed. False, with the text unchanged, when no such form reads back right.
+    // own lines cannot hold the change (lines the toolkit reads otherwise than they look), the
+    // group is added afresh at the end; after a value left open at the end of the file, once
+    // that value is closed; before everything, when the toolkit stops reading the file before its
+    // end. False, with the text unchanged, when no such form reads back right.
     [[nodiscard]] bool setValue(const QString& section, const QString& key, const QString& text);
 
     const QByteArray& bytes() const { return bytes_; }

@@ -89,8 +89,7 @@ QByteArray Trimmed(const QByteArray& bytes) {
 }
 
 // The lines of a file as far as writing needs them: group headers, key lines with where their
-// values stand, and everything else as lines to keep. A value runs on over line breaks inside
-// quotes and after a backslash; a ";" outside quotes starts a comment.
+// values stand, and everything else as lines to keep.
 class IniLines {
   public:
     enum class Kind { Blank, Comment, Header, Entry, Other };
@@ -155,40 +154,38 @@ class IniLines {
 
     Line scan(qsizetype start, const QString& group) const {
         Line line;
-        const qsizetype lineEnd = endOfLine(start);
+        const qsizetype physicalEnd = endOfLine(start);
         qsizetype first = start;
-        while (first < lineEnd && IsBlank(bytes_[first])) {
+        while (first < physicalEnd && IsBlank(bytes_[first])) {
             ++first;
         }
-        if (first == lineEnd) {
+        if (first == physicalEnd) {
             line.kind = Kind::Blank;
-        } else if (bytes_[first] == '[') {
+            finish(line, physicalEnd);
+            return line;
+        }
+        if (bytes_[first] == '[') {
             const qsizetype close = bytes_.indexOf(']', first);
-            if (close >= 0 && close < lineEnd) {
+            if (close >= 0 && close < physicalEnd) {
                 line.kind = Kind::Header;
                 const QByteArray stored = Trimmed(bytes_.mid(first + 1, close - first - 1));
                 line.group = stored == "General" ? QString() : DecodedName(stored);
-            }
-        } else if (bytes_[first] == ';') {
-            line.kind = Kind::Comment;
-        } else {
-            const qsizetype equals = bytes_.indexOf('=', first);
-            if (equals >= 0 && equals < lineEnd) {
-                line.kind = Kind::Entry;
-                line.group = group;
-                line.key = DecodedName(Trimmed(bytes_.mid(first, equals - first)));
-                scanValue(line, equals + 1);
-                finish(line, endOfLine(line.valueEnd));
+                finish(line, physicalEnd);
                 return line;
             }
         }
-        finish(line, lineEnd);
-        return line;
-    }
-
-    void scanValue(Line& line, qsizetype from) const {
+        if (bytes_[first] == ';') {
+            line.kind = Kind::Comment;
+            finish(line, physicalEnd);
+            return line;
+        }
+        // The line runs on over line breaks inside quotes and after a backslash, key and value
+        // alike; the first "=" outside quotes ends the key, a ";" outside quotes starts a
+        // comment, which ends with its own line.
         bool quoted = false;
-        qsizetype at = from;
+        qsizetype equals = -1;
+        qsizetype comment = -1;
+        qsizetype at = first;
         while (at < bytes_.size()) {
             const char c = bytes_[at];
             if (c == '\\') {
@@ -200,30 +197,42 @@ class IniLines {
                 at += IsLineEnd(bytes_[at + 1]) ? 1 + lineBreakLength(at + 1) : 2;
                 continue;
             }
-            if (c == '"') {
-                quoted = !quoted;
-            } else if (IsLineEnd(c)) {
+            if (IsLineEnd(c)) {
                 if (!quoted) {
                     break;
                 }
                 at += lineBreakLength(at);
                 continue;
+            }
+            if (c == '"') {
+                quoted = !quoted;
             } else if (c == ';' && !quoted) {
+                comment = at;
+                at = endOfLine(at);
                 break;
+            } else if (c == '=' && !quoted && equals < 0) {
+                equals = at;
             }
             ++at;
         }
         line.openAtEnd = line.openAtEnd || quoted;
-        qsizetype start = from;
-        while (start < at && IsBlank(bytes_[start])) {
-            ++start;
+        if (equals >= 0) {
+            line.kind = Kind::Entry;
+            line.group = group;
+            line.key = DecodedName(Trimmed(bytes_.mid(first, equals - first)));
+            qsizetype valueStart = equals + 1;
+            qsizetype valueEnd = comment >= 0 ? comment : at;
+            while (valueStart < valueEnd && IsBlank(bytes_[valueStart])) {
+                ++valueStart;
+            }
+            while (valueEnd > valueStart && IsBlank(bytes_[valueEnd - 1])) {
+                --valueEnd;
+            }
+            line.valueStart = valueStart;
+            line.valueEnd = line.openAtEnd ? bytes_.size() : valueEnd;
         }
-        qsizetype end = at;
-        while (end > start && IsBlank(bytes_[end - 1])) {
-            --end;
-        }
-        line.valueStart = start;
-        line.valueEnd = line.openAtEnd ? bytes_.size() : end;
+        finish(line, at);
+        return line;
     }
 
     const QByteArray& bytes_;

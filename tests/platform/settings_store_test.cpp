@@ -137,6 +137,9 @@ QList<QByteArray> HandWrittenFiles() {
         "[Setting]\nA=a, b, c\nB=\"a, b\", c\nC=@Variant(\\0\\0\\0\\x2\\0\\0\\0\\0\\x5)\nD=@@, "
         "@\nE=,\n",
         "#not a comment=1\n[Setting]\n#A=1\nB=1 # x\n",
+        // Quotes, semicolons and backslashes in keys and in lines without "=".
+        "[Setting]\nM_\"olor1=\" 83B=\" 0\"\nA=\" 1\nB=2\"\nC=3\nD;E=4\nF\\\nG=5\n",
+        "[Setting]\nno \"eq\nB=2\"\nC=3\nno eq \\\nD=4\nE=5 ; \"\nF=6\n",
         WithNuls("[Setting]\nA=a\0b\nB=\"\0\"\n\0C=3\nD=4\n"),
         "[Setting]\nA=" + QByteArray(100000, 'x') + "\nB=" + QByteArray(70000, ',') + "\nC=3\n",
         "[Setting]\n" + QByteArray(50000, ' ') + "A=1\n" + QByteArray(50000, ';') + "\nB=2",
@@ -222,6 +225,10 @@ TEST(IniSettingsStore, ASaveChangesOnlyTheBytesOfWhatItWrites) {
         {"comments at the end of the group go with the next",
          "[Setting]\nA=1\n; about Other\n\n[Other]\n",
          "[Setting]\nA=1\nFormX=\" 7980\"\n; about Other\n\n[Other]\n"},
+        {"a quote in a key", "[Setting]\nK\"=\"ey=1\nFormX=2\n",
+         "[Setting]\nK\"=\"ey=1\nFormX=\" 7980\"\n"},
+        {"a quote in a comment", "[Setting]\nA=1 ; \"x\nFormX=2\n",
+         "[Setting]\nA=1 ; \"x\nFormX=\" 7980\"\n"},
         {"a percent-escaped key", "[Setting]\nForm%58=1\n", "[Setting]\nForm%58=\" 7980\"\n"},
         {"a quoted value ending in a backslash at the end of the file", "[Setting]\nNote=\"C:\\",
          "[Setting]\nNote=C:\n\n[Setting]\nFormX=\" 7980\"\n"},

@@ -164,24 +164,14 @@ class IniLines {
             finish(line, physicalEnd);
             return line;
         }
-        if (bytes_[first] == '[') {
-            const qsizetype close = bytes_.indexOf(']', first);
-            if (close >= 0 && close < physicalEnd) {
-                line.kind = Kind::Header;
-                const QByteArray stored = Trimmed(bytes_.mid(first + 1, close - first - 1));
-                line.group = stored == "General" ? QString() : DecodedName(stored);
-                finish(line, physicalEnd);
-                return line;
-            }
-        }
         if (bytes_[first] == ';') {
             line.kind = Kind::Comment;
             finish(line, physicalEnd);
             return line;
         }
-        // The line runs on over line breaks inside quotes and after a backslash, key and value
-        // alike; the first "=" outside quotes ends the key, a ";" outside quotes starts a
-        // comment, which ends with its own line.
+        // The line runs on over line breaks inside quotes and after a backslash, a header's, a
+        // key's and a value's alike; the first "=" outside quotes ends the key, a ";" outside
+        // quotes starts a comment, which ends with its own line.
         bool quoted = false;
         qsizetype equals = -1;
         qsizetype comment = -1;
@@ -216,12 +206,18 @@ class IniLines {
             ++at;
         }
         line.openAtEnd = line.openAtEnd || quoted;
-        if (equals >= 0) {
+        const qsizetype contentEnd = comment >= 0 ? comment : at;
+        const qsizetype close = bytes_[first] == '[' ? bytes_.indexOf(']', first) : -1;
+        if (close >= 0 && close < contentEnd) {
+            line.kind = Kind::Header;
+            const QByteArray stored = Trimmed(bytes_.mid(first + 1, close - first - 1));
+            line.group = stored == "General" ? QString() : DecodedName(stored);
+        } else if (equals >= 0) {
             line.kind = Kind::Entry;
             line.group = group;
             line.key = DecodedName(Trimmed(bytes_.mid(first, equals - first)));
             qsizetype valueStart = equals + 1;
-            qsizetype valueEnd = comment >= 0 ? comment : at;
+            qsizetype valueEnd = contentEnd;
             while (valueStart < valueEnd && IsBlank(bytes_[valueStart])) {
                 ++valueStart;
             }
@@ -396,7 +392,19 @@ std::optional<IniText::Values> IniText::ReadValues(const QByteArray& bytes) {
     }
     Values values;
     for (const QString& key : settings.allKeys()) {
-        values.emplace(key, settings.value(key));
+        // A group named with slashes at its ends lists keys that QSettings looks up as the same
+        // key with the slashes run together.
+        QString path = key;
+        while (path.contains(QStringLiteral("//"))) {
+            path.replace(QStringLiteral("//"), QStringLiteral("/"));
+        }
+        while (path.startsWith(u'/')) {
+            path.remove(0, 1);
+        }
+        while (path.endsWith(u'/')) {
+            path.chop(1);
+        }
+        values.emplace(path, settings.value(key));
     }
     return values;
 }

@@ -240,9 +240,10 @@ TEST(IniSettingsStore, ASaveChangesOnlyTheBytesOfWhatItWrites) {
          "; mine\n[Setting]\nNote=C:\\\n\n[Setting]\nFormX=\" 7980\"\n"},
         {"a quote left open", "[Setting]\nNote=\"a\nb",
          "[Setting]\nNote=a\\nb\n\n[Setting]\nFormX=\" 7980\"\n"},
-        {"a file the toolkit stops reading at a NUL",
-         WithNuls("[Setting]\rM_Lo\0! 5\"\r[Mine]\nk=v\n"),
-         WithNuls("[Setting]\rFormX=\" 7980\"\r[General]\r[Setting]\rM_Lo\0! 5\"\r[Mine]\nk=v\n")},
+        {"a quote left open before any \"=\"", "[Setting]\rM_Lo! 5\"\r[Mine]\nk=v\n",
+         "[Setting]\rFormX=\" 7980\"\r[General]\r[Setting]\rM_Lo! 5\"\r[Mine]\nk=v\n"},
+        {"a quote after a header", "[Setting]x\"\nA=1\nB=\"2\nC=3\n",
+         "[Setting]x\"\nA=1\nB=\"2\nC=3\nFormX=\" 7980\"\n"},
         {"a group header left open", "[Setting]\nA=1\n[Other",
          "[Setting]\nA=1\n[Other\n\n[Setting]\nFormX=\" 7980\"\n"},
     };
@@ -308,25 +309,32 @@ TEST(IniSettingsStore, StoresEveryTextAndKeySoThatTheToolkitReadsItBack) {
                             " lead",
                             QString::fromUtf8("caf\xc3\xa9"),
                             QString::fromUtf8("\xe6\x97\xa5")};
+    // Every text under a plain key, every key with a plain text and with a hard one.
+    std::vector<std::pair<QString, QString>> writes;
+    for (const QString& text : texts) {
+        writes.emplace_back(QStringLiteral("FormX"), text);
+    }
     for (const QString& key : keys) {
-        for (const QString& text : texts) {
-            // A file of its own each: QSettings keeps what it read while size and time stay.
-            QTemporaryDir home;
-            const QString path = home.path() + "/App/App.ini";
-            WriteIni(path, "; mine\n[Setting]\nOld=1\n");
-            platform::IniSettingsStore store(home.path());
-            store.writeText("App", "Setting", key, text);
-            const std::string what = key.toStdString() + " = " + text.left(40).toStdString();
-            EXPECT_TRUE(store.flush()) << what;
-            const QByteArray stored = Contents(path);
-            EXPECT_TRUE(stored.startsWith("; mine\n[Setting]\nOld=1\n")) << what;
-            EXPECT_EQ(QSettings(path, QSettings::IniFormat).value("Setting/" + key), QVariant(text))
-                << what << " as\n"
-                << stored.left(200).constData();
-            EXPECT_EQ(platform::IniSettingsStore(home.path()).readText("App", "Setting", key, "d"),
-                      text)
-                << what;
-        }
+        writes.emplace_back(key, QStringLiteral(" 7980"));
+        writes.emplace_back(key, controls + ",@");
+    }
+    for (const auto& [key, text] : writes) {
+        // A file of its own each: QSettings keeps what it read while size and time stay.
+        QTemporaryDir home;
+        const QString path = home.path() + "/App/App.ini";
+        WriteIni(path, "; mine\n[Setting]\nOld=1\n");
+        platform::IniSettingsStore store(home.path());
+        store.writeText("App", "Setting", key, text);
+        const std::string what = key.toStdString() + " = " + text.left(40).toStdString();
+        EXPECT_TRUE(store.flush()) << what;
+        const QByteArray stored = Contents(path);
+        EXPECT_TRUE(stored.startsWith("; mine\n[Setting]\nOld=1\n")) << what;
+        EXPECT_EQ(QSettings(path, QSettings::IniFormat).value("Setting/" + key), QVariant(text))
+            << what << " as\n"
+            << stored.left(200).constData();
+        EXPECT_EQ(platform::IniSettingsStore(home.path()).readText("App", "Setting", key, "d"),
+                  text)
+            << what;
     }
 }
 

@@ -374,11 +374,10 @@ QString KeyPath(const QString& section, const QString& key) {
     return section.isEmpty() ? key : section + u'/' + key;
 }
 
-} // namespace
-
-std::optional<IniText::Values> IniText::ReadValues(const QByteArray& bytes) {
+// Every key as the toolkit reads the bytes; nothing when they cannot be given to it.
+std::optional<IniText::Values> ReadValues(const QByteArray& bytes) {
     if (bytes.isEmpty()) {
-        return Values{};
+        return IniText::Values{};
     }
     // QSettings reads only files, and keeps what it read by file name as long as the file's size
     // and time stay: a private copy under a fresh name each time.
@@ -390,7 +389,7 @@ std::optional<IniText::Values> IniText::ReadValues(const QByteArray& bytes) {
     if (settings.status() == QSettings::AccessError) {
         return std::nullopt;
     }
-    Values values;
+    IniText::Values values;
     for (const QString& key : settings.allKeys()) {
         // A group named with slashes at its ends lists keys that QSettings looks up as the same
         // key with the slashes run together.
@@ -408,6 +407,8 @@ std::optional<IniText::Values> IniText::ReadValues(const QByteArray& bytes) {
     }
     return values;
 }
+
+} // namespace
 
 IniText::IniText(QByteArray bytes) : bytes_(std::move(bytes)) {
     std::optional<Values> values = ReadValues(bytes_);

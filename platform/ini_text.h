@@ -31,15 +31,17 @@ class IniText {
     [[nodiscard]] bool setValue(const QString& section, const QString& key, const QString& text);
 
     const QByteArray& bytes() const { return bytes_; }
+    // False when the toolkit could not be given the text to read (it reads only files, through a
+    // temporary copy): then no key has a value and none can be set.
+    bool readable() const { return readable_; }
 
     // The stored forms: keys percent-escaped, values quoted where blanks at their ends, commas,
     // semicolons or "=" would otherwise be read differently, with backslash escapes.
     static QByteArray escapedKey(const QString& key);
     static QByteArray escapedValue(const QString& text);
 
-    // Every key as the toolkit reads the bytes, by "group/key"; nothing when they cannot be read.
+    // Every key as the toolkit reads it, by "group/key".
     using Values = std::map<QString, QVariant>;
-    static std::optional<Values> ReadValues(const QByteArray& bytes);
 
   private:
     QByteArray bytes_;

@@ -163,6 +163,11 @@ Outcome IniSettingsStore::save(const QString& app, File& file) {
         return Outcome::failure(path, current.reason + QStringLiteral(", so it was left as it is"));
     }
     IniText text(current.bytes);
+    if (!text.readable()) {
+        return Outcome::failure(path, QStringLiteral("cannot be checked: no temporary file can be "
+                                                     "made in ") +
+                                          QDir::tempPath());
+    }
     std::vector<Write> refused;
     for (const Write& w : file.unsaved) {
         if (!text.setValue(w.section, w.key, w.text)) {

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "platform/ini_text.h"
 
+#include <QDataStream>
 #include <QSettings>
 #include <QStringList>
 #include <QTemporaryFile>
@@ -76,6 +77,11 @@ QString DecodedName(const QByteArray& stored) {
     return name;
 }
 
+// Where the first line starts: a byte order mark is no part of it.
+qsizetype TextStart(const QByteArray& bytes) {
+    return bytes.startsWith("\xef\xbb\xbf") ? 3 : 0;
+}
+
 QByteArray Trimmed(const QByteArray& bytes) {
     qsizetype from = 0;
     qsizetype to = bytes.size();
@@ -101,13 +107,12 @@ class IniLines {
         qsizetype valueEnd = 0;
         qsizetype next = 0;         // just past the line break, or the end of the file
         bool endsWithBreak = false; // the line has a line break of its own
-        bool openAtEnd = false;     // a value still quoted or escaped at the end of the file
+        bool openAtEnd = false;     // still quoted or escaped at the end of the file
     };
 
     explicit IniLines(const QByteArray& bytes) : bytes_(bytes) {
         QString group;
-        // A byte order mark is no part of the first line.
-        for (qsizetype at = bytes_.startsWith("\xef\xbb\xbf") ? 3 : 0; at < bytes_.size();) {
+        for (qsizetype at = TextStart(bytes_); at < bytes_.size();) {
             Line line = scan(at, group);
             if (line.kind == Kind::Header) {
                 group = line.group;
@@ -288,7 +293,7 @@ class IniEdits {
 
     Places placesInGroup() const {
         Places places;
-        const qsizetype first = bytes_.startsWith("\xef\xbb\xbf") ? 3 : 0;
+        const qsizetype first = TextStart(bytes_);
         bool inGroup = section_.isEmpty();
         if (inGroup) {
             places.ends.push_back({first, false});
@@ -337,7 +342,7 @@ class IniEdits {
     // The group with the key alone at the start, for a file the toolkit stops reading before its
     // end; what stood first stays in the root group, opened again by "[General]".
     QByteArray groupAtTheStart() const {
-        const qsizetype first = bytes_.startsWith("\xef\xbb\xbf") ? 3 : 0;
+        const qsizetype first = TextStart(bytes_);
         const QByteArray group =
             section_.isEmpty() ? keyLine() : headerLine() + keyLine() + "[General]" + lineBreak_;
         return bytes_.left(first) + group + bytes_.mid(first);
@@ -408,6 +413,23 @@ std::optional<IniText::Values> ReadValues(const QByteArray& bytes) {
     return values;
 }
 
+QByteArray Serialized(const QVariant& value) {
+    QByteArray bytes;
+    QDataStream stream(&bytes, QIODevice::WriteOnly);
+    stream << value;
+    return bytes;
+}
+
+// Whether the toolkit reads the same keys with the same values: also a value that does not equal
+// itself, a NaN say, counts as the same when it is stored the same.
+bool SameValues(const IniText::Values& a, const IniText::Values& b) {
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](const auto& x, const auto& y) {
+        return x.first == y.first &&
+               (x.second == y.second || (x.second.typeId() == y.second.typeId() &&
+                                         Serialized(x.second) == Serialized(y.second)));
+    });
+}
+
 } // namespace
 
 IniText::IniText(QByteArray bytes) : bytes_(std::move(bytes)) {
@@ -437,7 +459,7 @@ bool IniText::setValue(const QString& section, const QString& key, const QString
     const IniEdits edits(bytes_, values_, section, key, escapedValue(text));
     for (QByteArray& candidate : edits.candidates()) {
         const std::optional<Values> readBack = ReadValues(candidate);
-        if (readBack && *readBack == expected) {
+        if (readBack && SameValues(*readBack, expected)) {
             bytes_ = std::move(candidate);
             values_ = std::move(expected);
             return true;

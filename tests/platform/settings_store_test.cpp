@@ -3,6 +3,7 @@
 #include "tests/support/gone_pid.h"
 #include "tests/support/wait.h"
 
+#include <QDataStream>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -136,6 +137,8 @@ QList<QByteArray> HandWrittenFiles() {
         // Lists and the typed forms.
         "[Setting]\nA=a, b, c\nB=\"a, b\", c\nC=@Variant(\\0\\0\\0\\x2\\0\\0\\0\\0\\x5)\nD=@@, "
         "@\nE=,\n",
+        // A double that is not a number: it equals nothing, not even itself.
+        "[Setting]\nK=@Variant(\\0\\0\\0\\x6\\x7f\\xf8\\0\\0\\0\\0\\0\\0)\n",
         "#not a comment=1\n[Setting]\n#A=1\nB=1 # x\n",
         // Quotes, semicolons and backslashes in keys and in lines without "=".
         "[Setting]\nM_\"olor1=\" 83B=\" 0\"\nA=\" 1\nB=2\"\nC=3\nD;E=4\nF\\\nG=5\n",
@@ -167,12 +170,21 @@ TEST(IniSettingsStore, ReadsEveryFileAsItWasReadBefore) {
     }
 }
 
+// A value as its type and stored bytes, which compare also where the value does not equal
+// itself (a NaN).
+std::string Stored(const QVariant& value) {
+    QByteArray bytes;
+    QDataStream stream(&bytes, QIODevice::WriteOnly);
+    stream << value;
+    return bytes.toHex().toStdString();
+}
+
 // Every key of the file as the toolkit reads it.
-std::map<QString, QVariant> AllValues(const QString& path) {
+std::map<QString, std::string> AllValues(const QString& path) {
     const QSettings settings(path, QSettings::IniFormat);
-    std::map<QString, QVariant> values;
+    std::map<QString, std::string> values;
     for (const QString& key : settings.allKeys()) {
-        values.emplace(key, settings.value(key));
+        values.emplace(key, Stored(settings.value(key)));
     }
     return values;
 }
@@ -186,12 +198,12 @@ TEST(IniSettingsStore, ASaveOfAnyFileReadsBackAsWrittenAndKeepsEveryOtherKey) {
         QTemporaryDir home;
         const QString path = home.path() + "/App/App.ini";
         WriteIni(path, ini);
-        std::map<QString, QVariant> expected = AllValues(path);
+        std::map<QString, std::string> expected = AllValues(path);
         {
             platform::IniSettingsStore store(home.path());
             for (const auto& [key, text] : writes) {
                 store.writeText("App", "Setting", key, text);
-                expected[QStringLiteral("Setting/") + key] = QString::fromUtf8(text);
+                expected[QStringLiteral("Setting/") + key] = Stored(QString::fromUtf8(text));
             }
             const platform::Outcome saved = store.flush();
             EXPECT_TRUE(saved) << saved.reason().toStdString() << " of\n"

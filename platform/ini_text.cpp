@@ -212,10 +212,13 @@ class IniLines {
         }
         line.openAtEnd = line.openAtEnd || quoted;
         const qsizetype contentEnd = comment >= 0 ? comment : at;
-        const qsizetype close = bytes_[first] == '[' ? bytes_.indexOf(']', first) : -1;
-        if (close >= 0 && close < contentEnd) {
+        if (bytes_[first] == '[') {
+            // A header without its "]" names the group with the rest of its line.
+            const qsizetype close = bytes_.indexOf(']', first);
+            const qsizetype nameEnd =
+                close >= 0 && close < contentEnd ? close : std::min(contentEnd, physicalEnd);
             line.kind = Kind::Header;
-            const QByteArray stored = Trimmed(bytes_.mid(first + 1, close - first - 1));
+            const QByteArray stored = Trimmed(bytes_.mid(first + 1, nameEnd - first - 1));
             line.group = stored == "General" ? QString() : DecodedName(stored);
         } else if (equals >= 0) {
             line.kind = Kind::Entry;

@@ -257,7 +257,10 @@ TEST(IniSettingsStore, ASaveChangesOnlyTheBytesOfWhatItWrites) {
         {"a quote after a header", "[Setting]x\"\nA=1\nB=\"2\nC=3\n",
          "[Setting]x\"\nA=1\nB=\"2\nC=3\nFormX=\" 7980\"\n"},
         {"a group header left open", "[Setting]\nA=1\n[Other",
-         "[Setting]\nA=1\n[Other\n\n[Setting]\nFormX=\" 7980\"\n"},
+         "[Setting]\nA=1\nFormX=\" 7980\"\n[Other"},
+        {"a group header without its bracket, and a comment",
+         "[Setting]\nFormX=1\n[Other]\n[Setting ; c\nFormX=2\n",
+         "[Setting]\nFormX=1\n[Other]\n[Setting ; c\nFormX=\" 7980\"\n"},
     };
     for (const Case& c : cases) {
         QTemporaryDir home;

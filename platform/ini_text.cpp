@@ -1,126 +1,27 @@
 // SPDX-License-Identifier: MIT
 #include "platform/ini_text.h"
 
-#include <QList>
-#include <QStringEncoder>
+#include <QDataStream>
+#include <QSettings>
 #include <QStringList>
+#include <QTemporaryFile>
 #include <algorithm>
+#include <utility>
+#include <vector>
 
 namespace platform {
 
 namespace {
 
-bool IsSpace(char c) {
-    return c == ' ' || c == '\t' || c == '\n' || c == '\r';
+bool IsLineEnd(char c) {
+    return c == '\n' || c == '\r';
 }
 
-bool IsSpecial(char c) {
-    return c == '\n' || c == '\r' || c == '"' || c == ';' || c == '=' || c == '\\';
+bool IsBlank(char c) {
+    return c == ' ' || c == '\t';
 }
 
-// One logical line from pos on: quoted parts and escaped line breaks belong to it, a ";" outside
-// quotes ends it, comment lines before it are skipped. False at the end of the text.
-bool ReadLine(const QByteArray& data, qsizetype& pos, qsizetype& lineStart, qsizetype& lineLen,
-              qsizetype& equalsPos) {
-    const qsizetype n = data.size();
-    bool inQuotes = false;
-    equalsPos = -1;
-    lineStart = pos;
-    while (lineStart < n && IsSpace(data.at(lineStart))) {
-        ++lineStart;
-    }
-    qsizetype i = lineStart;
-    while (i < n) {
-        char ch = data.at(i);
-        while (!IsSpecial(ch)) {
-            if (++i == n) {
-                goto done;
-            }
-            ch = data.at(i);
-        }
-        ++i;
-        if (ch == '=') {
-            if (!inQuotes && equalsPos == -1) {
-                equalsPos = i - 1;
-            }
-        } else if (ch == '\n' || ch == '\r') {
-            if (i == lineStart + 1) {
-                ++lineStart;
-            } else if (!inQuotes) {
-                --i;
-                goto done;
-            }
-        } else if (ch == '\\') {
-            if (i < n) {
-                const char escaped = data.at(i++);
-                if (i < n) {
-                    const char next = data.at(i);
-                    if ((escaped == '\n' && next == '\r') || (escaped == '\r' && next == '\n')) {
-                        ++i;
-                    }
-                }
-            }
-        } else if (ch == '"') {
-            inQuotes = !inQuotes;
-        } else { // ';'
-            if (i == lineStart + 1) {
-                while (i < n && data.at(i) != '\n' && data.at(i) != '\r') {
-                    ++i;
-                }
-                while (i < n && IsSpace(data.at(i))) {
-                    ++i;
-                }
-                lineStart = i;
-            } else if (!inQuotes) {
-                --i;
-                goto done;
-            }
-        }
-    }
-done:
-    pos = i;
-    lineLen = i - lineStart;
-    return lineLen > 0;
-}
-
-// "%XX", "%UXXXX" and "\" (for "/") in a key or group name.
-QString UnescapedKey(QByteArrayView bytes) {
-    const QString decoded = QString::fromUtf8(bytes);
-    QString result;
-    qsizetype i = 0;
-    while (i < decoded.size()) {
-        const QChar ch = decoded.at(i);
-        if (ch == u'\\') {
-            result += u'/';
-            ++i;
-            continue;
-        }
-        if (ch != u'%' || i == decoded.size() - 1) {
-            result += ch;
-            ++i;
-            continue;
-        }
-        int digits = 2;
-        qsizetype first = i + 1;
-        if (decoded.at(first) == u'U') {
-            ++first;
-            digits = 4;
-        }
-        bool ok = false;
-        const ushort code =
-            first + digits > decoded.size() ? 0 : decoded.mid(first, digits).toUShort(&ok, 16);
-        if (!ok) {
-            result += u'%';
-            ++i;
-            continue;
-        }
-        result += QChar(code);
-        i = first + digits;
-    }
-    return result;
-}
-
-int HexValue(char c) {
+int HexDigit(char c) {
     if (c >= '0' && c <= '9') {
         return c - '0';
     }
@@ -133,342 +34,499 @@ int HexValue(char c) {
     return -1;
 }
 
-void ChopTrailingBlanks(QString& text, qsizetype limit) {
-    while (text.size() > limit && (text.back() == u' ' || text.back() == u'\t')) {
-        text.chop(1);
+// The hex number of the given digits at the offset, or -1.
+int HexAt(const QByteArray& bytes, qsizetype at, int digits) {
+    if (at + digits > bytes.size()) {
+        return -1;
     }
+    int number = 0;
+    for (int i = 0; i < digits; ++i) {
+        const int digit = HexDigit(bytes[at + i]);
+        if (digit < 0) {
+            return -1;
+        }
+        number = number * 16 + digit;
+    }
+    return number;
 }
 
-// The value text after "=": quotes, escapes, trimmed blanks; a list when unquoted commas part it.
-struct Unescaped {
-    QStringList items; // one item unless the value is a list
-    bool isList = false;
-};
-
-Unescaped UnescapedValue(QByteArrayView str) {
-    static constexpr char kEscapes[][2] = {{'a', '\a'}, {'b', '\b'},  {'f', '\f'}, {'n', '\n'},
-                                           {'r', '\r'}, {'t', '\t'},  {'v', '\v'}, {'"', '"'},
-                                           {'?', '?'},  {'\'', '\''}, {'\\', '\\'}};
-    Unescaped out;
-    QString current;
-    bool inQuotes = false;
-    bool currentQuoted = false;
-    qsizetype i = 0;
-    qsizetype chopLimit = 0;
-    const qsizetype n = str.size();
-    const auto skipBlanks = [&] {
-        while (i < n && (str.at(i) == ' ' || str.at(i) == '\t')) {
-            ++i;
-        }
-        chopLimit = current.size();
+// A stored key or group name as a name: "%XX" and "%UXXXX" stand for that character, a
+// backslash for the slash.
+QString DecodedName(const QByteArray& stored) {
+    QString name;
+    QByteArray plain;
+    const auto flushPlain = [&] {
+        name += QString::fromUtf8(plain);
+        plain.clear();
     };
-    skipBlanks();
-    while (i < n) {
-        const char ch = str.at(i);
-        if (ch == '\\') {
-            ++i;
-            if (i >= n) {
-                break;
-            }
-            const char e = str.at(i++);
-            bool named = false;
-            for (const auto& code : kEscapes) {
-                if (e == code[0]) {
-                    current += QLatin1Char(code[1]);
-                    named = true;
-                    break;
-                }
-            }
-            if (named) {
-                chopLimit = current.size();
+    for (qsizetype i = 0; i < stored.size(); ++i) {
+        const char c = stored[i];
+        if (c == '%') {
+            const bool wide = i + 1 < stored.size() && stored[i + 1] == 'U';
+            const int code = wide ? HexAt(stored, i + 2, 4) : HexAt(stored, i + 1, 2);
+            if (code >= 0) {
+                flushPlain();
+                name += QChar(static_cast<char16_t>(code));
+                i += wide ? 5 : 2;
                 continue;
             }
-            if (e == 'x' && i < n && HexValue(str.at(i)) >= 0) {
-                char16_t code = 0;
-                while (i < n && HexValue(str.at(i)) >= 0) {
-                    code = static_cast<char16_t>((code << 4) + HexValue(str.at(i++)));
-                }
-                current += QChar(code);
-            } else if (e >= '0' && e <= '7') {
-                char16_t code = static_cast<char16_t>(e - '0');
-                while (i < n && str.at(i) >= '0' && str.at(i) <= '7') {
-                    code = static_cast<char16_t>((code << 3) + (str.at(i++) - '0'));
-                }
-                current += QChar(code);
-            } else if ((e == '\n' || e == '\r') && i < n) {
-                const char next = str.at(i);
-                if ((next == '\n' || next == '\r') && next != e) {
-                    ++i;
-                }
-            }
-            chopLimit = current.size();
-        } else if (ch == '"') {
-            ++i;
-            currentQuoted = true;
-            inQuotes = !inQuotes;
-            if (!inQuotes) {
-                skipBlanks();
-            }
-        } else if (ch == ',' && !inQuotes) {
-            if (!currentQuoted) {
-                ChopTrailingBlanks(current, chopLimit);
-            }
-            out.isList = true;
-            out.items.append(current);
-            current.clear();
-            currentQuoted = false;
-            ++i;
-            skipBlanks();
-        } else {
-            qsizetype j = i + 1;
-            while (j < n && str.at(j) != '\\' && str.at(j) != '"' && str.at(j) != ',') {
-                ++j;
-            }
-            current += QString::fromUtf8(str.sliced(i, j - i));
-            i = j;
         }
+        plain += c == '\\' ? '/' : c;
     }
-    if (!currentQuoted) {
-        ChopTrailingBlanks(current, chopLimit);
-    }
-    out.items.append(current);
-    return out;
+    flushPlain();
+    return name;
 }
 
-// What a stored text stands for: values of other types written with an "@" form read as the
-// text they convert to, "@Invalid()" as missing, "@@" as a single "@".
-std::optional<QString> TextOf(const QString& s) {
-    if (!s.startsWith(u'@')) {
-        return s;
+// Where the first line starts: a byte order mark is no part of it.
+qsizetype TextStart(const QByteArray& bytes) {
+    return bytes.startsWith("\xef\xbb\xbf") ? 3 : 0;
+}
+
+QByteArray Trimmed(const QByteArray& bytes) {
+    qsizetype from = 0;
+    qsizetype to = bytes.size();
+    while (from < to && IsBlank(bytes[from])) {
+        ++from;
     }
-    if (s.endsWith(u')')) {
-        if (s.startsWith(u"@ByteArray(")) {
-            return QString::fromUtf8(QStringView(s).sliced(11).chopped(1).toLatin1());
+    while (to > from && IsBlank(bytes[to - 1])) {
+        --to;
+    }
+    return bytes.mid(from, to - from);
+}
+
+// The lines of a file as far as writing needs them: group headers, key lines with where their
+// values stand, and everything else as lines to keep.
+class IniLines {
+  public:
+    enum class Kind { Blank, Comment, Header, Entry, Other };
+    struct Line {
+        Kind kind = Kind::Other;
+        QString group; // the group a header opens, or the group of an entry
+        QString key;
+        qsizetype valueStart = 0;
+        qsizetype valueEnd = 0;
+        qsizetype next = 0;         // just past the line break, or the end of the file
+        bool endsWithBreak = false; // the line has a line break of its own
+        bool openAtEnd = false;     // still quoted or escaped at the end of the file
+    };
+
+    explicit IniLines(const QByteArray& bytes) : bytes_(bytes) {
+        QString group;
+        for (qsizetype at = TextStart(bytes_); at < bytes_.size();) {
+            Line line = scan(at, group);
+            if (line.kind == Kind::Header) {
+                group = line.group;
+            }
+            at = line.next;
+            lines_.push_back(std::move(line));
         }
-        if (s.startsWith(u"@String(")) {
-            return QStringView(s).sliced(8).chopped(1).toString();
+    }
+
+    const std::vector<Line>& lines() const { return lines_; }
+
+    // The file's own line break: the first one in it, else "\n".
+    QByteArray lineBreak() const {
+        for (qsizetype i = 0; i < bytes_.size(); ++i) {
+            if (bytes_[i] == '\n') {
+                return "\n";
+            }
+            if (bytes_[i] == '\r') {
+                return i + 1 < bytes_.size() && bytes_[i + 1] == '\n' ? "\r\n" : "\r";
+            }
         }
-        if (s.startsWith(u"@Variant(") || s.startsWith(u"@DateTime(") || s == u"@Invalid()") {
+        return "\n";
+    }
+
+  private:
+    qsizetype lineBreakLength(qsizetype at) const {
+        if (bytes_[at] == '\r' && at + 1 < bytes_.size() && bytes_[at + 1] == '\n') {
+            return 2;
+        }
+        return 1;
+    }
+
+    qsizetype endOfLine(qsizetype at) const {
+        while (at < bytes_.size() && !IsLineEnd(bytes_[at])) {
+            ++at;
+        }
+        return at;
+    }
+
+    void finish(Line& line, qsizetype lineEnd) const {
+        line.endsWithBreak = lineEnd < bytes_.size();
+        line.next = line.endsWithBreak ? lineEnd + lineBreakLength(lineEnd) : lineEnd;
+    }
+
+    Line scan(qsizetype start, const QString& group) const {
+        Line line;
+        const qsizetype physicalEnd = endOfLine(start);
+        qsizetype first = start;
+        while (first < physicalEnd && IsBlank(bytes_[first])) {
+            ++first;
+        }
+        if (first == physicalEnd) {
+            line.kind = Kind::Blank;
+            finish(line, physicalEnd);
+            return line;
+        }
+        if (bytes_[first] == ';') {
+            line.kind = Kind::Comment;
+            finish(line, physicalEnd);
+            return line;
+        }
+        // The line runs on over line breaks inside quotes and after a backslash, a header's, a
+        // key's and a value's alike; the first "=" outside quotes ends the key, a ";" outside
+        // quotes starts a comment, which ends with its own line.
+        bool quoted = false;
+        qsizetype equals = -1;
+        qsizetype comment = -1;
+        qsizetype at = first;
+        while (at < bytes_.size()) {
+            const char c = bytes_[at];
+            if (c == '\\') {
+                if (at + 1 >= bytes_.size()) {
+                    line.openAtEnd = true;
+                    at = bytes_.size();
+                    break;
+                }
+                at += IsLineEnd(bytes_[at + 1]) ? 1 + lineBreakLength(at + 1) : 2;
+                continue;
+            }
+            if (IsLineEnd(c)) {
+                if (!quoted) {
+                    break;
+                }
+                at += lineBreakLength(at);
+                continue;
+            }
+            if (c == '"') {
+                quoted = !quoted;
+            } else if (c == ';' && !quoted) {
+                comment = at;
+                at = endOfLine(at);
+                break;
+            } else if (c == '=' && !quoted && equals < 0) {
+                equals = at;
+            }
+            ++at;
+        }
+        line.openAtEnd = line.openAtEnd || quoted;
+        const qsizetype contentEnd = comment >= 0 ? comment : at;
+        if (bytes_[first] == '[') {
+            // A header without its "]" names the group with the rest of its line.
+            const qsizetype close = bytes_.indexOf(']', first);
+            const qsizetype nameEnd =
+                close >= 0 && close < contentEnd ? close : std::min(contentEnd, physicalEnd);
+            line.kind = Kind::Header;
+            const QByteArray stored = Trimmed(bytes_.mid(first + 1, nameEnd - first - 1));
+            line.group = stored == "General" ? QString() : DecodedName(stored);
+        } else if (equals >= 0) {
+            line.kind = Kind::Entry;
+            line.group = group;
+            line.key = DecodedName(Trimmed(bytes_.mid(first, equals - first)));
+            qsizetype valueStart = equals + 1;
+            qsizetype valueEnd = contentEnd;
+            while (valueStart < valueEnd && IsBlank(bytes_[valueStart])) {
+                ++valueStart;
+            }
+            while (valueEnd > valueStart && IsBlank(bytes_[valueEnd - 1])) {
+                --valueEnd;
+            }
+            line.valueStart = valueStart;
+            line.valueEnd = line.openAtEnd ? bytes_.size() : valueEnd;
+        }
+        finish(line, at);
+        return line;
+    }
+
+    const QByteArray& bytes_;
+    std::vector<Line> lines_;
+};
+
+// The ways to write a key, the one that keeps the file most as it is first.
+class IniEdits {
+  public:
+    IniEdits(const QByteArray& bytes, const IniText::Values& values, QString section, QString key,
+             QByteArray stored)
+        : bytes_(bytes), values_(values), lines_(bytes), lineBreak_(lines_.lineBreak()),
+          section_(std::move(section)), key_(std::move(key)), stored_(std::move(stored)) {}
+
+    std::vector<QByteArray> candidates() const {
+        std::vector<QByteArray> found;
+        const auto add = [&](QByteArray candidate) {
+            if (std::find(found.begin(), found.end(), candidate) == found.end()) {
+                found.push_back(std::move(candidate));
+            }
+        };
+        const Places places = placesInGroup();
+        // The toolkit takes the last line of a key it reads, so the last one is tried first.
+        for (auto entry = places.entries.rbegin(); entry != places.entries.rend(); ++entry) {
+            QByteArray edited = bytes_;
+            edited.replace((*entry)->valueStart, (*entry)->valueEnd - (*entry)->valueStart,
+                           stored_);
+            add(std::move(edited));
+        }
+        for (auto end = places.ends.rbegin(); end != places.ends.rend(); ++end) {
+            QByteArray edited = bytes_;
+            edited.insert(end->at, (end->needsBreak ? lineBreak_ : QByteArray()) + keyLine());
+            add(std::move(edited));
+        }
+        add(bytes_ + groupAtTheEnd(bytes_));
+        if (std::optional<QByteArray> closed = closedTail()) {
+            add(std::move(*closed));
+        }
+        add(groupAtTheStart());
+        return found;
+    }
+
+  private:
+    using Line = IniLines::Line;
+    using Kind = IniLines::Kind;
+
+    // Where a line can be added to one stretch of the group: after its last line that is no
+    // comment (blank lines and comments after it go with what follows), or after its header.
+    struct End {
+        qsizetype at = 0;
+        bool needsBreak = false; // that line has no line break of its own
+    };
+    struct Places {
+        std::vector<const Line*> entries; // the key's lines in the group
+        std::vector<End> ends;            // of each stretch of the group
+    };
+
+    Places placesInGroup() const {
+        Places places;
+        const qsizetype first = TextStart(bytes_);
+        bool inGroup = section_.isEmpty();
+        if (inGroup) {
+            places.ends.push_back({first, false});
+        }
+        for (const Line& line : lines_.lines()) {
+            if (line.kind == Kind::Header) {
+                inGroup = line.group == section_;
+                if (inGroup) {
+                    places.ends.push_back({line.next, !line.endsWithBreak});
+                }
+                continue;
+            }
+            if (!inGroup || line.kind == Kind::Blank || line.kind == Kind::Comment) {
+                continue;
+            }
+            places.ends.back() = {line.next, !line.endsWithBreak};
+            if (line.kind == Kind::Entry && line.key == key_) {
+                places.entries.push_back(&line);
+            }
+        }
+        return places;
+    }
+
+    QByteArray keyLine() const { return IniText::escapedKey(key_) + '=' + stored_ + lineBreak_; }
+
+    QByteArray headerLine() const {
+        const QByteArray name = section_.isEmpty() ? QByteArray("General")
+                                : section_ == QStringLiteral("General")
+                                    ? QByteArray("%General")
+                                    : IniText::escapedKey(section_);
+        return '[' + name + ']' + lineBreak_;
+    }
+
+    // The group with the key alone, to go after the given text.
+    QByteArray groupAtTheEnd(const QByteArray& before) const {
+        QByteArray group;
+        if (!before.isEmpty()) {
+            if (!IsLineEnd(before.back())) {
+                group += lineBreak_;
+            }
+            group += lineBreak_;
+        }
+        return group + headerLine() + keyLine();
+    }
+
+    // The group with the key alone at the start, for a file the toolkit stops reading before its
+    // end; what stood first stays in the root group, opened again by "[General]".
+    QByteArray groupAtTheStart() const {
+        const qsizetype first = TextStart(bytes_);
+        const QByteArray group =
+            section_.isEmpty() ? keyLine() : headerLine() + keyLine() + "[General]" + lineBreak_;
+        return bytes_.left(first) + group + bytes_.mid(first);
+    }
+
+    // A value left open at the end of the file takes in whatever follows it: written afresh as
+    // the toolkit reads it, the file can take the group after it.
+    std::optional<QByteArray> closedTail() const {
+        const std::vector<Line>& lines = lines_.lines();
+        if (lines.empty() || lines.back().kind != Kind::Entry) {
             return std::nullopt;
         }
-        const auto arguments = [&s](qsizetype open) {
-            return QStringView(s).sliced(open + 1).chopped(1).split(u' ').size();
-        };
-        if ((s.startsWith(u"@Rect(") && arguments(5) == 4) ||
-            (s.startsWith(u"@Size(") && arguments(5) == 2) ||
-            (s.startsWith(u"@Point(") && arguments(6) == 2)) {
-            return QString(); // a geometry, which is no text
+        const Line& last = lines.back();
+        const QString path = last.group.isEmpty() ? last.key : last.group + u'/' + last.key;
+        const auto found = values_.find(path);
+        if (found == values_.end() || found->second.typeId() != QMetaType::QString) {
+            return std::nullopt;
         }
+        QByteArray closed = bytes_.left(last.valueStart) +
+                            IniText::escapedValue(found->second.toString()) + lineBreak_;
+        return closed + groupAtTheEnd(closed);
     }
-    if (s.startsWith(u"@@")) {
-        return s.sliced(1);
-    }
-    return s;
+
+    const QByteArray& bytes_;
+    const IniText::Values& values_;
+    IniLines lines_;
+    QByteArray lineBreak_;
+    QString section_;
+    QString key_;
+    QByteArray stored_;
+};
+
+QString KeyPath(const QString& section, const QString& key) {
+    return section.isEmpty() ? key : section + u'/' + key;
 }
 
-std::optional<QString> ValueText(QByteArrayView stored) {
-    const Unescaped value = UnescapedValue(stored);
-    if (!value.isList) {
-        return TextOf(value.items.front());
+// Every key as the toolkit reads the bytes; nothing when they cannot be given to it.
+std::optional<IniText::Values> ReadValues(const QByteArray& bytes) {
+    if (bytes.isEmpty()) {
+        return IniText::Values{};
     }
-    // A list reads as its items joined by commas; one with an item of another type as no text.
-    QStringList items;
-    for (const QString& item : value.items) {
-        if (item.startsWith(u'@') && !item.startsWith(u"@@")) {
-            return QString();
+    // QSettings reads only files, and keeps what it read by file name as long as the file's size
+    // and time stay: a private copy under a fresh name each time.
+    QTemporaryFile copy;
+    if (!copy.open() || copy.write(bytes) != bytes.size() || !copy.flush()) {
+        return std::nullopt;
+    }
+    const QSettings settings(copy.fileName(), QSettings::IniFormat);
+    if (settings.status() == QSettings::AccessError) {
+        return std::nullopt;
+    }
+    IniText::Values values;
+    for (const QString& key : settings.allKeys()) {
+        // A group named with slashes at its ends lists keys that QSettings looks up as the same
+        // key with the slashes run together.
+        QString path = key;
+        while (path.contains(QStringLiteral("//"))) {
+            path.replace(QStringLiteral("//"), QStringLiteral("/"));
         }
-        items.append(item.startsWith(u"@@") ? item.sliced(1) : item);
+        while (path.startsWith(u'/')) {
+            path.remove(0, 1);
+        }
+        while (path.endsWith(u'/')) {
+            path.chop(1);
+        }
+        values.emplace(path, settings.value(key));
     }
-    return items.join(u',');
+    return values;
+}
+
+QByteArray Serialized(const QVariant& value) {
+    QByteArray bytes;
+    QDataStream stream(&bytes, QIODevice::WriteOnly);
+    stream << value;
+    return bytes;
+}
+
+// Whether the toolkit reads the same keys with the same values: also a value that does not equal
+// itself, a NaN say, counts as the same when it is stored the same.
+bool SameValues(const IniText::Values& a, const IniText::Values& b) {
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](const auto& x, const auto& y) {
+        return x.first == y.first &&
+               (x.second == y.second || (x.second.typeId() == y.second.typeId() &&
+                                         Serialized(x.second) == Serialized(y.second)));
+    });
 }
 
 } // namespace
 
 IniText::IniText(QByteArray bytes) : bytes_(std::move(bytes)) {
-    parse();
-}
-
-void IniText::parse() {
-    entries_.clear();
-    headers_.clear();
-    QString section;
-    qsizetype pos = bytes_.startsWith("\xef\xbb\xbf") ? 3 : 0;
-    qsizetype lineStart = 0;
-    qsizetype lineLen = 0;
-    qsizetype equalsPos = 0;
-    while (ReadLine(bytes_, pos, lineStart, lineLen, equalsPos)) {
-        const QByteArrayView line = QByteArrayView(bytes_).sliced(lineStart, lineLen);
-        if (line.startsWith('[')) {
-            qsizetype close = line.indexOf(']');
-            if (close < 0) {
-                close = lineLen;
-            }
-            const QByteArrayView name = line.sliced(1, close - 1).trimmed();
-            if (name.compare("general", Qt::CaseInsensitive) == 0) {
-                section.clear();
-            } else if (name.compare("%general", Qt::CaseInsensitive) == 0) {
-                section = QString::fromLatin1(name.sliced(1));
-            } else {
-                section = UnescapedKey(name);
-            }
-            headers_.push_back({section, lineStart + lineLen});
-        } else if (equalsPos >= 0) {
-            const QByteArrayView key =
-                QByteArrayView(bytes_).sliced(lineStart, equalsPos - lineStart);
-            entries_.push_back({section, UnescapedKey(key.trimmed()), lineStart, equalsPos + 1,
-                                lineStart + lineLen});
-        }
+    std::optional<Values> values = ReadValues(bytes_);
+    readable_ = values.has_value();
+    if (values) {
+        values_ = std::move(*values);
     }
-}
-
-const IniText::Entry* IniText::find(const QString& section, const QString& key) const {
-    for (auto e = entries_.rbegin(); e != entries_.rend(); ++e) {
-        if (e->section == section && e->key == key) {
-            return &*e;
-        }
-    }
-    return nullptr;
 }
 
 std::optional<QString> IniText::value(const QString& section, const QString& key) const {
-    const Entry* entry = find(section, key);
-    if (!entry) {
+    const auto found = values_.find(KeyPath(section, key));
+    if (found == values_.end() || !found->second.isValid()) {
         return std::nullopt;
     }
-    return ValueText(QByteArrayView(bytes_).sliced(entry->valueAt, entry->end - entry->valueAt));
+    const QVariant& value = found->second;
+    return value.typeId() == QMetaType::QStringList ? value.toStringList().join(u',')
+                                                    : value.toString();
 }
 
-void IniText::setValue(const QString& section, const QString& key, const QString& text) {
-    // As texts have always been stored: one that starts with "@" doubles it.
-    const QByteArray value = escapedValue(text.startsWith(u'@') ? u'@' + text : text);
-    for (const QByteArray& candidate : withValue(section, key, value)) {
-        IniText changed(candidate);
-        if (changed.value(section, key) == text) {
-            *this = std::move(changed);
-            return;
+bool IniText::setValue(const QString& section, const QString& key, const QString& text) {
+    if (!readable_) {
+        return false;
+    }
+    Values expected = values_;
+    expected[KeyPath(section, key)] = QVariant(text);
+    const IniEdits edits(bytes_, values_, section, key, escapedValue(text));
+    for (QByteArray& candidate : edits.candidates()) {
+        const std::optional<Values> readBack = ReadValues(candidate);
+        if (readBack && SameValues(*readBack, expected)) {
+            bytes_ = std::move(candidate);
+            values_ = std::move(expected);
+            return true;
         }
     }
-}
-
-std::vector<QByteArray> IniText::withValue(const QString& section, const QString& key,
-                                           const QByteArray& value) const {
-    if (const Entry* entry = find(section, key)) {
-        // The blanks round the old value stay, so that a hand-aligned line keeps its look.
-        qsizetype from = entry->valueAt;
-        qsizetype to = entry->end;
-        while (from < to && (bytes_.at(from) == ' ' || bytes_.at(from) == '\t')) {
-            ++from;
-        }
-        while (to > from && (bytes_.at(to - 1) == ' ' || bytes_.at(to - 1) == '\t')) {
-            --to;
-        }
-        return {QByteArray(bytes_).replace(from, to - from, value)};
-    }
-    const QByteArray line = escapedKey(key) + '=' + value + '\n';
-    qsizetype after = -1;
-    for (const Entry& e : entries_) {
-        if (e.section == section) {
-            after = std::max(after, e.end);
-        }
-    }
-    for (const Header& h : headers_) {
-        if (h.section == section) {
-            after = std::max(after, h.end);
-        }
-    }
-    const qsizetype lineEnd = after >= 0 ? bytes_.indexOf('\n', after) : -1;
-    if (lineEnd >= 0) {
-        // On the line after the group's last one.
-        return {QByteArray(bytes_).insert(lineEnd + 1, line)};
-    }
-    const QByteArray group = after >= 0 ? QByteArray() : '[' + escapedKey(section) + "]\n";
-    const bool endsLine = bytes_.isEmpty() || bytes_.endsWith('\n') || bytes_.endsWith('\r');
-    // A new group stands apart from what comes before it.
-    const QByteArray apart = !bytes_.isEmpty() && after < 0 ? "\n" : "";
-    const QByteArray added = apart + group + line;
-    // The file may end in the middle of a line that goes on, after an escaped line break or
-    // inside quotes: the first of these endings that leaves the new line its own is taken.
-    return {bytes_ + (endsLine ? "" : "\n") + added, bytes_ + "\n\n" + added,
-            bytes_ + "\"\n" + added, bytes_ + "\"\n\n" + added};
+    return false;
 }
 
 QByteArray IniText::escapedKey(const QString& key) {
-    QByteArray out;
-    for (const QChar qc : key) {
-        const char16_t ch = qc.unicode();
-        if (ch == u'/') {
-            out += '\\';
-        } else if ((ch >= u'a' && ch <= u'z') || (ch >= u'A' && ch <= u'Z') ||
-                   (ch >= u'0' && ch <= u'9') || ch == u'_' || ch == u'-' || ch == u'.') {
-            out += static_cast<char>(ch);
-        } else if (ch <= 0xFF) {
-            out += '%' + QByteArray::number(ch, 16).toUpper().rightJustified(2, '0');
+    QByteArray stored;
+    for (const QChar c : key) {
+        const char16_t code = c.unicode();
+        if ((code >= 'a' && code <= 'z') || (code >= 'A' && code <= 'Z') ||
+            (code >= '0' && code <= '9') || code == '_' || code == '-' || code == '.') {
+            stored += static_cast<char>(code);
+        } else if (code == '/') {
+            stored += '\\';
+        } else if (code < 0x100) {
+            stored += '%' + QByteArray::number(code, 16).toUpper().rightJustified(2, '0');
         } else {
-            out += "%U" + QByteArray::number(ch, 16).toUpper().rightJustified(4, '0');
+            stored += "%U" + QByteArray::number(code, 16).toUpper().rightJustified(4, '0');
         }
     }
-    return out;
+    return stored;
 }
 
 QByteArray IniText::escapedValue(const QString& text) {
-    QByteArray out;
-    bool needsQuotes = false;
-    bool escapeNextIfHex = false;
-    QStringEncoder toUtf8(QStringEncoder::Utf8);
-    for (const QChar qc : text) {
-        const char16_t ch = qc.unicode();
-        if (ch == u';' || ch == u',' || ch == u'=') {
-            needsQuotes = true;
-        }
-        if (escapeNextIfHex && ch < 0x80 && HexValue(static_cast<char>(ch)) >= 0) {
-            out += "\\x" + QByteArray::number(ch, 16);
-            continue;
-        }
-        escapeNextIfHex = false;
-        switch (ch) {
-        case u'\0':
-            out += "\\0";
-            escapeNextIfHex = true;
-            break;
-        case u'\a':
-            out += "\\a";
-            break;
-        case u'\b':
-            out += "\\b";
-            break;
-        case u'\f':
-            out += "\\f";
-            break;
-        case u'\n':
-            out += "\\n";
-            break;
-        case u'\r':
-            out += "\\r";
-            break;
-        case u'\t':
-            out += "\\t";
-            break;
-        case u'\v':
-            out += "\\v";
-            break;
-        case u'"':
-        case u'\\':
-            out += '\\';
-            out += static_cast<char>(ch);
-            break;
-        default:
-            if (ch <= 0x1F) {
-                out += "\\x" + QByteArray::number(ch, 16);
-                escapeNextIfHex = true;
-            } else {
-                out += toUtf8(QStringView(&qc, 1));
-            }
+    QByteArray stored;
+    if (text.startsWith(u'@')) {
+        stored += '@'; // a value that starts with "@" would be read as a typed one
+    }
+    QString plain;
+    const auto flushPlain = [&] {
+        stored += plain.toUtf8();
+        plain.clear();
+    };
+    // A hex escape takes in every hex digit after it, so a digit right after one is escaped too.
+    bool afterHex = false;
+    for (const QChar c : text) {
+        const char16_t code = c.unicode();
+        const char* named = code == '\\'   ? "\\\\"
+                            : code == '"'  ? "\\\""
+                            : code == '\n' ? "\\n"
+                            : code == '\r' ? "\\r"
+                            : code == '\t' ? "\\t"
+                                           : nullptr;
+        const bool hexDigit = code < 0x80 && HexDigit(static_cast<char>(code)) >= 0;
+        if (named) {
+            flushPlain();
+            stored += named;
+            afterHex = false;
+        } else if (code < 0x20 || code == 0x7f || (afterHex && hexDigit)) {
+            flushPlain();
+            stored += "\\x" + QByteArray::number(code, 16);
+            afterHex = true;
+        } else {
+            plain += c;
+            afterHex = false;
         }
     }
-    if (needsQuotes || out.startsWith(' ') || out.endsWith(' ')) {
-        out = '"' + out + '"';
-    }
-    return out;
+    flushPlain();
+    const bool blankEnds = !text.isEmpty() && (text.front().isSpace() || text.back().isSpace());
+    const bool readOtherwise = text.contains(u',') || text.contains(u';') || text.contains(u'=');
+    return blankEnds || readOtherwise ? '"' + stored + '"' : stored;
 }
 
 } // namespace platform

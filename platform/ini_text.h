@@ -3,54 +3,50 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QVariant>
+#include <map>
 #include <optional>
-#include <vector>
 
 namespace platform {
 
-// The text of an INI settings file as a person or an earlier version wrote it, read as the
-// settings files always were (quotes, backslash escapes, "; comments", percent-escaped keys, the
-// last of repeated keys counting). Changing a key rewrites only that key's value; every other
-// byte, comments, other groups, lines without "=" and keys of others included, stays as it was.
+// The text of an INI settings file as a person or an earlier version wrote it. Values are read by
+// the toolkit's own INI reader (QSettings), so they read exactly as the settings files always
+// have. Changing a key rewrites only that key's value, or adds its line to its group; every other
+// byte (comments, other groups, lines without "=", keys of others) stays as it was. No change is
+// taken unless the toolkit reads the changed text back with that key as written and every other
+// key as before.
 class IniText {
   public:
     explicit IniText(QByteArray bytes = {});
 
-    // The key's text in the group; nothing when the key is missing or holds no text.
+    // The key's text in the group, a list joined by commas; nothing when the key is missing or
+    // holds no value.
     std::optional<QString> value(const QString& section, const QString& key) const;
     // Sets the key's text: in place where the key stands already, else as a new line at the end
-    // of the group, which is added at the end of the file when it is missing.
-    void setValue(const QString& section, const QString& key, const QString& text);
+    // of the group, which is added at the end of the file when it is missing. Where the file's
+    // own lines cannot hold the change (lines the toolkit reads otherwise than they look), the
+    // group is added afresh at the end; after a value left open at the end of the file, once
+    // that value is closed; before everything, when the toolkit stops reading the file before its
+    // end. False, with the text unchanged, when no such form reads back right.
+    [[nodiscard]] bool setValue(const QString& section, const QString& key, const QString& text);
 
     const QByteArray& bytes() const { return bytes_; }
+    // False when the toolkit could not be given the text to read (it reads only files, through a
+    // temporary copy): then no key has a value and none can be set.
+    bool readable() const { return readable_; }
 
-    // The stored forms, as they have always been written.
+    // The stored forms: keys percent-escaped, values quoted where blanks at their ends, commas,
+    // semicolons or "=" would otherwise be read differently, with backslash escapes.
     static QByteArray escapedKey(const QString& key);
     static QByteArray escapedValue(const QString& text);
 
+    // Every key as the toolkit reads it, by "group/key".
+    using Values = std::map<QString, QVariant>;
+
   private:
-    struct Entry {
-        QString section;
-        QString key;
-        qsizetype start = 0;   // of the line
-        qsizetype valueAt = 0; // just past the "="
-        qsizetype end = 0;     // of the value
-    };
-    struct Header {
-        QString section;
-        qsizetype end = 0; // of the header line, before its line break
-    };
-
-    void parse();
-    const Entry* find(const QString& section, const QString& key) const;
-    // The file with the key set to the stored value: one way, or where the end of the file
-    // leaves it open, the ways to try in order.
-    std::vector<QByteArray> withValue(const QString& section, const QString& key,
-                                      const QByteArray& value) const;
-
     QByteArray bytes_;
-    std::vector<Entry> entries_;
-    std::vector<Header> headers_;
+    Values values_;
+    bool readable_ = true;
 };
 
 } // namespace platform

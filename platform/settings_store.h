@@ -42,8 +42,11 @@ struct ConfigHomeSources {
 // One INI file per application, <configHome>/<app>/<app>.ini, the section as an INI group. A save
 // reads the file afresh, changes only the keys written, keeps every other byte (comments, other
 // groups and keys, lines it cannot read) and replaces the file at once, so that it is never left
-// half written. It waits at most about a second on the file's lock: a lock that is empty, cut
-// short, held by a process that is gone or older than that is cleared.
+// half written. A key the file cannot take is named in the save's failure and kept for the next
+// save. Only a regular file is read or replaced, and it is opened without waiting, so that a FIFO
+// or a device in its place holds nothing up. A save waits at most about a second on the file's
+// lock: a lock that is empty, cut short, held by a process that is gone or older than that is
+// cleared, and anything but a plain file in the lock's place is left alone and not waited on.
 class IniSettingsStore final : public SettingsStore {
   public:
     explicit IniSettingsStore(QString configHome);
@@ -67,7 +70,7 @@ class IniSettingsStore final : public SettingsStore {
     };
     struct File {
         IniText text;
-        // Written since the last save that worked, in order.
+        // Written since the last save that took them, in order; these read before the file.
         std::vector<Write> unsaved;
     };
 

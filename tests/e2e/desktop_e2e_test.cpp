@@ -14,6 +14,7 @@
 #include <QFileInfo>
 #include <QLockFile>
 #include <QProcess>
+#include <QSettings>
 #include <QStandardPaths>
 #include <QSysInfo>
 #include <QTemporaryDir>
@@ -21,6 +22,8 @@
 #include <csignal>
 #include <functional>
 #include <gtest/gtest.h>
+#include <map>
+#include <optional>
 #include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -406,6 +409,119 @@ TEST_P(EachProgram, TheEndOfTheSessionKeepsWhatAPersonWroteInTheSettingsFile) {
     EXPECT_TRUE(kept.contains("Not_A_Key_Of_Ours=1,2\nFormY=")) << kept.constData();
     EXPECT_TRUE(kept.contains("\nTopMost=\" 0\"\n; below")) << kept.constData();
     EXPECT_FALSE(clock.errorOutput().contains("not saved")) << clock.errorOutput().constData();
+}
+
+QString SettingsFileOf(const QString& program) {
+    const QString app = program == QStringLiteral("queloclock") ? QStringLiteral("Quelo_Clock")
+                                                                : QStringLiteral("Lomar_Clock");
+    return app + u'/' + app + QStringLiteral(".ini");
+}
+
+// The faked time of day of a drag: three o'clock, clear of the full hour.
+QString ThreeOClock() {
+    return QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd")) +
+           QStringLiteral(" 03:00:20");
+}
+
+// Drags the clock, which stands at its first place, by the given pixels and waits until it stands
+// there: the ball clock by its numeral 5 from the middle of the screen, the pendulum clock by its
+// dial. The place it then has in twips, or nothing when the drag did not move it.
+std::optional<QPoint> DragClock(const e2e::XDisplay& x, const e2e::Program& clock, QPoint by) {
+    const auto windowAt = [&](const QRect& wanted) {
+        const auto windows = x.windowsOf(clock.pid());
+        return std::any_of(windows.begin(), windows.end(),
+                           [&](const auto& w) { return w.geometry == wanted; });
+    };
+    if (clock.name() == QStringLiteral("queloclock")) {
+        const QSize screen = x.screenSize();
+        const auto home = e2e::clockAt(screen.width() * 15 / 2, screen.height() * 15 / 2);
+        const QRect numeral(e2e::numeralAt(home, 5), QSize(25, 25));
+        if (!tests::waitUntil([&] { return windowAt(numeral); }) ||
+            !e2e::dragBy(numeral.center(), by) ||
+            !tests::waitUntil([&] { return windowAt(numeral.translated(by)); })) {
+            return std::nullopt;
+        }
+        return QPoint(home.FormX, home.FormY) + by * 15;
+    }
+    const QSize pendulum(98, 157);
+    std::optional<QRect> window;
+    const bool shown = tests::waitUntil([&] {
+        for (const auto& w : x.windowsOf(clock.pid())) {
+            if (w.geometry.size() == pendulum) {
+                window = w.geometry;
+            }
+        }
+        return window.has_value();
+    });
+    if (!shown || !e2e::dragBy(window->topLeft() + QPoint(49, 49), by) ||
+        !tests::waitUntil([&] { return windowAt(window->translated(by)); })) {
+        return std::nullopt;
+    }
+    return (window->topLeft() + by) * 15;
+}
+
+// Settings files whose group or tail an edit in place does not fit: a group of carriage-return
+// line ends, a quoted value ending in a backslash at the end of the file. After a drag the end of
+// the session keeps the place there, and every other value as it was.
+TEST_P(EachProgram, TheEndOfTheSessionKeepsADraggedPlaceInFilesThatEndOddly) {
+    e2e::XDisplay x;
+    ASSERT_TRUE(x.isOpen());
+    struct Case {
+        const char* what;
+        QByteArray file;
+        std::map<QString, QString> kept;
+    };
+    const Case cases[] = {
+        {"a group of carriage-return line ends",
+         "[Setting]\rCut4=-1\rM_Loop=\" 5\"\r[Mine]\nk=v\n",
+         {{"Setting/M_Loop", " 5"}, {"Mine/k", "v"}}},
+        {"a quoted value ending in a backslash at the end",
+         "[Setting]\nCut4=-1\nNote=\"C:\\",
+         {{"Setting/Note", "C:"}}},
+    };
+    for (const Case& c : cases) {
+        e2e::Program clock(name());
+        const QString file = SettingsFileOf(name());
+        clock.writeConfigFile(file, c.file);
+        clock.start(ThreeOClock());
+        const std::optional<QPoint> place = DragClock(x, clock, {20, 10});
+        ASSERT_TRUE(place) << c.what << ": the drag did not move the clock";
+
+        clock.stop(); // SIGTERM
+        const QString path = clock.configHome() + u'/' + file;
+        const QSettings kept(path, QSettings::IniFormat);
+        EXPECT_EQ(kept.value("Setting/FormX").toString().trimmed().toInt(), place->x()) << c.what;
+        EXPECT_EQ(kept.value("Setting/FormY").toString().trimmed().toInt(), place->y()) << c.what;
+        EXPECT_TRUE(kept.contains("Setting/TopMost")) << c.what;
+        for (const auto& [key, value] : c.kept) {
+            EXPECT_EQ(kept.value(key).toString(), value) << c.what << ": " << key.toStdString();
+        }
+        EXPECT_FALSE(clock.errorOutput().contains("not saved"))
+            << c.what << ": " << clock.errorOutput().constData();
+    }
+}
+
+// A FIFO where the settings file goes: the clock starts with its defaults, shows its windows and
+// ends on SIGTERM, saying that it left the FIFO as it is.
+TEST_P(EachProgram, AFifoInThePlaceOfTheSettingsFileHoldsNothingUp) {
+    e2e::XDisplay x;
+    ASSERT_TRUE(x.isOpen());
+    e2e::Program clock(name());
+    const QString path = clock.configHome() + u'/' + SettingsFileOf(name());
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    ASSERT_EQ(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+    clock.start();
+    EXPECT_TRUE(tests::waitUntil([&] { return !x.viewableWindowsOf(clock.pid()).empty(); }))
+        << "no window";
+
+    clock.stop();
+    EXPECT_EQ(clock.waitForExit(), 0) << "SIGTERM did not end it";
+    EXPECT_TRUE(clock.errorOutput().contains(QFile::encodeName(path) +
+                                             ": not a regular file, so it was left as it is"))
+        << clock.errorOutput().constData();
+    struct stat status {};
+    EXPECT_TRUE(::stat(QFile::encodeName(path).constData(), &status) == 0 &&
+                S_ISFIFO(status.st_mode));
 }
 
 TEST_P(EachProgram, AutostartEntryIsWrittenAndRemoved) {

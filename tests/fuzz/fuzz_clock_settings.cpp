@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
 // The ball clock's settings reader on any INI text: never crashes, changes nothing on disk, and
 // keeps the values the clock's arithmetic relies on within their limits; and every key of the
-// schema written into that file reads back as it was.
+// schema written into that file, a text of its own each and then the values read, reads back as
+// it was written.
 
 #include "common/stored_text.h"
 #include "platform/screen.h"
@@ -27,6 +28,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         s.Ball_Size > quelo::kMaxBallSize || std::abs(s.FormX) > common::kPositionLimitTwips ||
         std::abs(s.FormY) > common::kPositionLimitTwips) {
         std::abort();
+    }
+    if (!fuzz::SentinelsReadBack(file, quelo::ClockSettingsSchema())) {
+        std::abort(); // a write was dropped
     }
     {
         platform::IniSettingsStore store(file.configHome());

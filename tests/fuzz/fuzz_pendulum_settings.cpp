@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
 // The pendulum clock's settings reader on any INI text: never crashes, changes nothing on disk,
 // keeps the position and the dial within what the window can use; and every key of the schema
-// written into that file reads back as it was.
+// written into that file, a text of its own each and then the values read, reads back as it was
+// written.
 
 #include "common/stored_text.h"
 #include "lomarclock/pendulum_settings.h"
@@ -29,6 +30,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!file.unchanged() || !dialKnown || std::abs(s.FormX) > common::kPositionLimitTwips ||
         std::abs(s.FormY) > common::kPositionLimitTwips) {
         std::abort();
+    }
+    if (!fuzz::SentinelsReadBack(file, lomar::PendulumSettingsSchema())) {
+        std::abort(); // a write was dropped
     }
     {
         platform::IniSettingsStore store(file.configHome());

@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "common/settings_schema.h"
+#include "platform/settings_store.h"
+
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
@@ -35,5 +38,31 @@ class SettingsFile {
     QByteArray contents_;
     bool written_ = false;
 };
+
+// A text of its own for each key of the schema, written into the file and read back by a store
+// of its own: a write that is dropped, or kept only in memory, reads as the file's text or the
+// default instead. False when a save fails or a key reads otherwise.
+template <typename Settings>
+bool SentinelsReadBack(const SettingsFile& file, const common::SettingsSchema<Settings>& schema) {
+    const auto sentinel = [](const QString& key) {
+        return QStringLiteral("\u2603 written into %1 ").arg(key);
+    };
+    {
+        platform::IniSettingsStore store(file.configHome());
+        for (const auto& key : schema.keys) {
+            store.writeText(schema.app, schema.section, key.name, sentinel(key.name));
+        }
+        if (!store.flush()) {
+            return false;
+        }
+    }
+    platform::IniSettingsStore store(file.configHome());
+    for (const auto& key : schema.keys) {
+        if (store.readText(schema.app, schema.section, key.name, QString()) != sentinel(key.name)) {
+            return false;
+        }
+    }
+    return true;
+}
 
 } // namespace fuzz

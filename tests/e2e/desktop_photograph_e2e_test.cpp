@@ -233,6 +233,15 @@ bool StageShown(const e2e::XDisplay& x, const e2e::Program& clock) {
     });
 }
 
+// Under the sanitizers, the faked time of day's library comes before theirs.
+void WithFakedTimeOfDay(e2e::Program& program) {
+    if (qEnvironmentVariableIsSet("ASAN_OPTIONS")) {
+        program.setEnvironment(QStringLiteral("ASAN_OPTIONS"),
+                               qEnvironmentVariable("ASAN_OPTIONS") +
+                                   QStringLiteral(":verify_asan_link_order=0"));
+    }
+}
+
 struct LateAnswer {
     const char* name;
     uint code;
@@ -253,6 +262,7 @@ TEST_P(LatePortal, IsAskedAtALaterShowAndOnlyOnceUnlessItGaveAPicture) {
     e2e::Program clock(QStringLiteral("queloclock"));
     clock.writeConfigFile(QStringLiteral("Quelo_Clock/Quelo_Clock.ini"), "[Setting]\nM_Loop=1\n");
     IntoSession(clock, bus, "GNOME");
+    WithFakedTimeOfDay(clock);
     const QString time =
         QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd")) + " 03:00:20";
     clock.start(time);
@@ -267,6 +277,7 @@ TEST_P(LatePortal, IsAskedAtALaterShowAndOnlyOnceUnlessItGaveAPicture) {
         later.setEnvironment(QStringLiteral("HOME"), clock.homePath());
         later.setEnvironment(QStringLiteral("XDG_CONFIG_HOME"), clock.configHome());
         later.setEnvironment(QStringLiteral("XDG_RUNTIME_DIR"), clock.homePath() + "/run");
+        WithFakedTimeOfDay(later);
         later.start(time, {QStringLiteral("--show"), QStringLiteral("1")});
         EXPECT_EQ(later.waitForExit(), 0) << "show " << show << " not handed over";
         EXPECT_TRUE(tests::waitUntil([&] { return StageShown(x, clock); }))

@@ -1,10 +1,11 @@
 // SPDX-License-Identifier: MIT
 // A desktop's screenshot services on the tests' private session bus, answering as told, hostile
 // values included:
-//   screenshot_peer portal CODE [URI]
+//   screenshot_peer portal CODE|never [URI]
 //       the screenshot portal: every request gets its handle and then a Response with the code
-//       and, when given, the URI (the text "FRESH:PATH" writes a small PNG at PATH as the request
-//       comes and names it; "FRESHLINK:PATH" writes it beside PATH and names a new link at PATH)
+//       (none for "never") and, when given, the URI (the text "FRESH:PATH" writes a small PNG at
+//       PATH as the request comes and names it; "FRESHLINK:PATH" writes it beside PATH and names a
+//       new link at PATH)
 //   screenshot_peer kwin WIDTH HEIGHT STRIDE FORMAT BYTES|trickle
 //       KWin's screenshot interface: every CaptureArea is answered with these values, then that
 //       many bytes go down the caller's pipe and it is closed, or one byte every 100 ms goes
@@ -22,6 +23,7 @@
 #include <QTimer>
 #include <QVariantMap>
 #include <cstdio>
+#include <optional>
 #include <unistd.h>
 
 namespace {
@@ -36,7 +38,8 @@ class Portal final : public QObject {
     Q_CLASSINFO("D-Bus Interface", "org.freedesktop.portal.Screenshot")
 
   public:
-    Portal(uint code, QString uri) : code_(code), uri_(std::move(uri)) {}
+    Portal(std::optional<uint> code, QString uri)
+        : answers_(code.has_value()), code_(code.value_or(0)), uri_(std::move(uri)) {}
 
   public slots:
     QDBusObjectPath Screenshot(const QString&, const QVariantMap& options,
@@ -58,6 +61,9 @@ class Portal final : public QObject {
             }
             uri = QStringLiteral("file://") + path;
         }
+        if (!answers_) {
+            return QDBusObjectPath(handle);
+        }
         QTimer::singleShot(0, this, [this, handle, uri] {
             QVariantMap results;
             if (!uri.isEmpty()) {
@@ -73,6 +79,7 @@ class Portal final : public QObject {
     }
 
   private:
+    bool answers_;
     uint code_;
     QString uri_;
 };
@@ -117,7 +124,7 @@ class KWin final : public QObject {
 };
 
 int Usage() {
-    std::fprintf(stderr, "usage: screenshot_peer portal CODE [URI] | "
+    std::fprintf(stderr, "usage: screenshot_peer portal CODE|never [URI] | "
                          "kwin WIDTH HEIGHT STRIDE FORMAT BYTES|trickle\n");
     return 2;
 }
@@ -132,7 +139,10 @@ int main(int argc, char** argv) {
     QString name;
     QString path;
     if (args.size() >= 2 && args[0] == QLatin1String("portal")) {
-        service = std::make_unique<Portal>(args[1].toUInt(), args.value(2));
+        service = std::make_unique<Portal>(args[1] == QLatin1String("never")
+                                               ? std::nullopt
+                                               : std::optional<uint>(args[1].toUInt()),
+                                           args.value(2));
         name = QStringLiteral("org.freedesktop.portal.Desktop");
         path = QStringLiteral("/org/freedesktop/portal/desktop");
     } else if (args.size() == 6 && args[0] == QLatin1String("kwin")) {

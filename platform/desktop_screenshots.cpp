@@ -2,6 +2,7 @@
 #include "platform/desktop_screenshots.h"
 
 #include <QBuffer>
+#include <QCoreApplication>
 #include <QDBusArgument>
 #include <QDBusConnection>
 #include <QDBusMessage>
@@ -23,7 +24,6 @@
 #include <fcntl.h>
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <sys/mman.h>
 #include <sys/stat.h>
@@ -185,46 +185,47 @@ QImage TakePortalPicture(const QString& path, const timespec& sentAt) {
 }
 
 // A picture the worker thread delivers, on its way back to the task that waits for it: posted
-// to the waiting thread, or dropped once the wait has gone.
-class PictureMailbox {
+// through the application to the main thread, and dropped there once the wait has gone. Nothing
+// that a delivery may destroy receives it.
+class PictureMailbox : public std::enable_shared_from_this<PictureMailbox> {
   public:
-    explicit PictureMailbox(QObject* receiver, std::function<void(QImage)> arrived)
-        : receiver_(receiver), arrived_(std::move(arrived)) {}
+    explicit PictureMailbox(std::function<void(const QImage&)> arrived)
+        : arrived_(std::move(arrived)) {}
 
     void post(const QImage& picture) {
-        const std::lock_guard lock(mutex_);
-        if (receiver_) {
-            QMetaObject::invokeMethod(
-                receiver_, [arrived = arrived_, picture] { arrived(picture); },
-                Qt::QueuedConnection);
-        }
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(),
+            [mailbox = shared_from_this(), picture] { mailbox->deliver(picture); },
+            Qt::QueuedConnection);
     }
-    // From the receiver's thread, before the receiver goes: nothing more is posted, and what
-    // was goes with the receiver.
-    void close() {
-        const std::lock_guard lock(mutex_);
-        receiver_ = nullptr;
-    }
+    // On the main thread, as the wait goes: like every delivery, so no lock is needed.
+    void close() { arrived_ = {}; }
 
   private:
-    std::mutex mutex_;
-    QObject* receiver_;
-    std::function<void(QImage)> arrived_;
+    void deliver(const QImage& picture) {
+        // A copy: the wait, and so what it set here, may go within.
+        const std::function<void(const QImage&)> arrived = arrived_;
+        if (arrived) {
+            arrived(picture);
+        }
+    }
+
+    std::function<void(const QImage&)> arrived_;
 };
 
 // co_await PictureWait(deadline): a task waits for a picture from the worker thread while the
 // main loop runs on; a null picture when none came before the deadline.
-class PictureWait final : public QObject {
+class PictureWait {
   public:
     explicit PictureWait(std::chrono::milliseconds deadline)
         : mailbox_(std::make_shared<PictureMailbox>(
-              this, [this](const QImage& picture) { resume(picture); })) {
+              [this](const QImage& picture) { resume(picture); })) {
         deadline_.setSingleShot(true);
         deadline_.setTimerType(Qt::PreciseTimer);
         deadline_.setInterval(deadline);
-        connect(&deadline_, &QTimer::timeout, this, [this] { resume({}); });
+        QObject::connect(&deadline_, &QTimer::timeout, &deadline_, [this] { resume({}); });
     }
-    ~PictureWait() override { mailbox_->close(); }
+    ~PictureWait() { mailbox_->close(); }
     PictureWait(const PictureWait&) = delete;
     PictureWait& operator=(const PictureWait&) = delete;
 

@@ -130,10 +130,10 @@ bool NotBefore(const timespec& time, const timespec& mark) {
            (time.tv_sec == mark.tv_sec && time.tv_nsec >= mark.tv_nsec);
 }
 
-// The picture the portal wrote at the path for a request sent at sentAt, which is deleted
-// then; only plainly that picture is: a regular file of this user with no other name, written
-// after the request was sent, that loads as a picture. Anything else is left as it is, and
-// said once; the portal's answer is never trusted to name a file that may be deleted.
+// The picture the portal wrote at the path for a request sent at sentAt, deleted once read. Only
+// plainly that picture is taken and deleted: a regular file of this user with no other name,
+// written after the request was sent, that loads as a picture. Anything else is left as it is,
+// in one line: the portal's answer alone never makes a file one that may be deleted.
 QImage TakePortalPicture(const QString& path, const timespec& sentAt) {
     const QByteArray name = QFile::encodeName(path);
     const char* why = nullptr;

@@ -12,7 +12,6 @@
 #include <QFile>
 #include <QImage>
 #include <csignal>
-#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -48,6 +47,10 @@ struct PortalAnswer {
     Named file;
     bool deleted;
 };
+
+void PrintTo(const PortalAnswer& c, std::ostream* out) {
+    *out << c.name;
+}
 
 class PortalAnswers : public ::testing::TestWithParam<PortalAnswer> {};
 
@@ -141,6 +144,10 @@ struct KWinAnswer {
     const char* bytes;
 };
 
+void PrintTo(const KWinAnswer& c, std::ostream* out) {
+    *out << c.name;
+}
+
 class KWinAnswers : public ::testing::TestWithParam<KWinAnswer> {};
 
 // Whatever sizes KWin's answer gives, the clock looks at them before it uses them: it goes on
@@ -179,6 +186,10 @@ struct StuckPeer {
     bool fifo; // else KWin trickles its bytes for ever
 };
 
+void PrintTo(const StuckPeer& c, std::ostream* out) {
+    *out << c.name;
+}
+
 class StuckPeers : public ::testing::TestWithParam<StuckPeer> {};
 
 // A peer that would hold the photograph's reading for ever (a FIFO named as the picture, a pipe
@@ -204,14 +215,9 @@ TEST_P(StuckPeers, TheClockEndsAtTheSessionsRequest) {
     ASSERT_TRUE(tests::waitUntil([&] { return peer.requests() > 0; }))
         << "the clock asked for no picture";
     if (c.fifo) {
-        // Either the clock has looked at the FIFO and left it, or it reads it now.
-        ASSERT_TRUE(tests::waitUntil([&] {
-            const int writer = ::open(QFile::encodeName(fifo).constData(), O_WRONLY | O_NONBLOCK);
-            if (writer >= 0) {
-                ::close(writer);
-            }
-            return writer >= 0 || Decided(clock);
-        }));
+        // The clock has looked at what the portal named, and left it.
+        EXPECT_TRUE(tests::waitUntil([&] { return Decided(clock); }))
+            << clock.errorOutput().toStdString();
     }
     ASSERT_EQ(::kill(static_cast<pid_t>(clock.pid()), SIGTERM), 0);
     EXPECT_EQ(clock.waitForExit(), 0) << "the clock did not end at SIGTERM";
@@ -247,6 +253,10 @@ struct LateAnswer {
     uint code;
     int requestsAfterTwoShows;
 };
+
+void PrintTo(const LateAnswer& c, std::ostream* out) {
+    *out << c.name;
+}
 
 class LatePortal : public ::testing::TestWithParam<LateAnswer> {};
 

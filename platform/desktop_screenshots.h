@@ -1,11 +1,13 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "platform/task.h"
+
 #include <QImage>
 #include <QRect>
-#include <QThread>
-#include <atomic>
 #include <chrono>
+
+class QThread;
 
 namespace platform {
 
@@ -16,11 +18,15 @@ class ScreenshotWorker;
 // its desktop file authorises; everywhere, the desktop's screenshot portal answers, though a
 // desktop may ask the user once before its first picture.
 //
-// The bus traffic runs on a thread of its own, so that a caller can wait for a picture with a
-// deadline while its own event loop stands still, and a request the caller gave up on still
-// ends on the bus: its Response is awaited and the file the portal wrote is deleted.
+// The bus traffic runs on a thread of its own that never blocks on a peer: every call, pipe and
+// file there is waited for by its event loop, within limits, so that its end is prompt whatever
+// a peer does. A request the caller gave up on still ends on the bus: its Response is awaited
+// and the file the portal wrote is deleted.
 class DesktopScreenshots {
   public:
+    // How long the end waits for the thread; one still busy then is left to the process's end.
+    static constexpr std::chrono::milliseconds kEndWait{1000};
+
     explicit DesktopScreenshots(bool kdeSession);
     ~DesktopScreenshots();
     DesktopScreenshots(const DesktopScreenshots&) = delete;
@@ -30,17 +36,18 @@ class DesktopScreenshots {
     // user, it does so now, when the user has just acted, and keeps the answer.
     void prepare();
     // The area of the desktop (whose monitors span desktopPx), in device pixels, when a
-    // picture arrives within the deadline; else a null image. Never makes the desktop ask the
-    // user: the portal is asked only once it has answered with a picture in this run.
-    [[nodiscard]] QImage take(const QRect& areaPx, const QRect& desktopPx,
-                              std::chrono::milliseconds deadline);
+    // picture arrives within the deadline; else a null image. The caller's main loop runs
+    // meanwhile. The portal is asked while no request of this run has reached it yet, or once
+    // it has answered one with a picture: it is never asked again after it answered without
+    // one, so that the desktop asks the user once at most.
+    [[nodiscard]] BasicTask<QImage> take(QRect areaPx, QRect desktopPx,
+                                         std::chrono::milliseconds deadline);
 
   private:
     void startWorker();
 
     bool kde_;
-    std::atomic<bool> portalAnswers_{false};
-    QThread thread_;
+    QThread* thread_ = nullptr;
     ScreenshotWorker* worker_ = nullptr; // lives on thread_, deleted when it finishes
 };
 

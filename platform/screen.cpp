@@ -57,7 +57,11 @@ qreal QtScreenInfo::devicePixelRatio(const QRect& areaPx) const {
     return screen ? screen->devicePixelRatio() : 1;
 }
 
-QImage QtScreenInfo::snapshot(const QRect& rect) const {
+BasicTask<QImage> QtScreenInfo::snapshot(QRect rect) const {
+    co_return grab(rect);
+}
+
+QImage QtScreenInfo::grab(const QRect& rect) const {
     QScreen* screen = ScreenHolding(rect);
     if (!screen || rect.isEmpty()) {
         return {};
@@ -75,13 +79,13 @@ QImage QtScreenInfo::snapshot(const QRect& rect) const {
     return rgb;
 }
 
-QImage FixedScreenInfo::snapshot(const QRect& rect) const {
+BasicTask<QImage> FixedScreenInfo::snapshot(QRect rect) const {
     if (rect.isEmpty()) {
-        return {};
+        co_return QImage();
     }
     QImage white(rect.size(), QImage::Format_RGB32);
     white.fill(Qt::white);
-    return white;
+    co_return white;
 }
 
 } // namespace platform

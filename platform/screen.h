@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "platform/task.h"
+
 #include <QImage>
 #include <QRect>
 #include <QSize>
@@ -19,8 +21,9 @@ class ScreenInfo {
     virtual int twipsPerPixelY() const = 0;
     // An RGB32 image of the rectangle; a null image when the screen cannot be read. On a
     // monitor of more device pixels than pixels the image holds every device pixel and
-    // carries the monitor's device pixel ratio.
-    [[nodiscard]] virtual QImage snapshot(const QRect& rect) const = 0;
+    // carries the monitor's device pixel ratio. A task that waits for the main loop only where
+    // the picture comes from another program; an X grab is at hand within the call.
+    [[nodiscard]] virtual BasicTask<QImage> snapshot(QRect rect) const = 0;
     // Device pixels to the pixel on the monitor that holds the area's centre.
     virtual qreal devicePixelRatio([[maybe_unused]] const QRect& areaPx) const { return 1; }
 
@@ -41,7 +44,9 @@ class QtScreenInfo final : public ScreenInfo {
     std::vector<QRect> monitorsPx() const override;
     int twipsPerPixelX() const override;
     int twipsPerPixelY() const override;
-    QImage snapshot(const QRect& rect) const override;
+    BasicTask<QImage> snapshot(QRect rect) const override;
+    // The X grab itself.
+    QImage grab(const QRect& rect) const;
     qreal devicePixelRatio(const QRect& areaPx) const override;
 };
 
@@ -57,7 +62,7 @@ class FixedScreenInfo final : public ScreenInfo {
     std::vector<QRect> monitorsPx() const override { return monitors_; }
     int twipsPerPixelX() const override { return twipsPerPixel_; }
     int twipsPerPixelY() const override { return twipsPerPixel_; }
-    QImage snapshot(const QRect& rect) const override;
+    BasicTask<QImage> snapshot(QRect rect) const override;
     qreal devicePixelRatio(const QRect&) const override { return ratio_; }
     void setDevicePixelRatio(qreal ratio) { ratio_ = ratio; }
 

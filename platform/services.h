@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-#include "platform/clipboard.h"
 #include "platform/random_source.h"
 #include "platform/screen.h"
 #include "platform/session_screen.h"
@@ -22,7 +21,6 @@ struct Services {
     RandomSource& random;
     SoundPlayer& sound;
     ScreenInfo& screen;
-    Clipboard& clipboard;
     Resumer& resumer;
 };
 
@@ -38,9 +36,7 @@ class DesktopServices {
                                 : std::make_unique<MemorySettingsStore>()),
           sound_(std::move(onSoundFailure)) {}
 
-    Services services() {
-        return {*settings_, time_, random_, sound_, screen_, clipboard_, resumer_};
-    }
+    Services services() { return {*settings_, time_, random_, sound_, screen_, resumer_}; }
     const std::optional<QString>& configHome() const { return configHome_; }
     // See SessionScreenInfo::preparePhotographs.
     void preparePhotographs() { screen_.preparePhotographs(); }
@@ -52,7 +48,6 @@ class DesktopServices {
     SystemRandom random_;
     QtSoundPlayer sound_;
     SessionScreenInfo screen_;
-    QtClipboard clipboard_;
     MainLoopResumer resumer_;
 };
 

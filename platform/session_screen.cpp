@@ -30,20 +30,21 @@ void SessionScreenInfo::preparePhotographs() {
     }
 }
 
-QImage SessionScreenInfo::snapshot(const QRect& rect) const {
+BasicTask<QImage> SessionScreenInfo::snapshot(QRect rect) const {
     if (rect.isEmpty()) {
-        return {};
+        co_return QImage();
     }
     if (!wayland_) {
-        return screen_.snapshot(rect);
+        co_return screen_.grab(rect);
     }
     // A desktop that shows nothing but black has failed to draw itself: X's own black
     // desktop is a true picture.
-    QImage shot = desktopScreenshots().take(rect, Spanned(monitorsPx()), kPhotographDeadline);
+    QImage shot =
+        co_await desktopScreenshots().take(rect, Spanned(monitorsPx()), kPhotographDeadline);
     if (IsAllBlack(shot)) {
-        return {};
+        co_return QImage();
     }
-    return shot;
+    co_return shot;
 }
 
 } // namespace platform

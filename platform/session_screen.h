@@ -10,11 +10,12 @@
 namespace platform {
 
 // The desktop as the session shows it. In a Wayland session its photograph comes from the desktop
-// (an X grab there holds nothing but the X windows, on black), within a short deadline, and a
-// black one is never handed out: the caller gets a null image instead. On X it is the X grab.
+// (an X grab there holds nothing but the X windows, on black), within a short deadline during
+// which the caller's main loop runs on, and a black one is never handed out: the caller gets a
+// null image instead. On X it is the X grab.
 class SessionScreenInfo final : public ScreenInfo {
   public:
-    // How long a photograph may keep a caller waiting: the hourly show starts on time.
+    // How long a photograph may keep a caller waiting: the hourly show starts about on time.
     static constexpr std::chrono::milliseconds kPhotographDeadline{1000};
 
     SessionScreenInfo();
@@ -23,7 +24,7 @@ class SessionScreenInfo final : public ScreenInfo {
     std::vector<QRect> monitorsPx() const override { return screen_.monitorsPx(); }
     int twipsPerPixelX() const override { return screen_.twipsPerPixelX(); }
     int twipsPerPixelY() const override { return screen_.twipsPerPixelY(); }
-    QImage snapshot(const QRect& rect) const override;
+    BasicTask<QImage> snapshot(QRect rect) const override;
     qreal devicePixelRatio(const QRect& areaPx) const override {
         return screen_.devicePixelRatio(areaPx);
     }

@@ -16,8 +16,6 @@
 // - Picture panes (picture_pane): Qt's. Pictures kept on the server for a Qt widget's window.
 // - Hints of Qt's windows (window_helpers): Qt's. Properties of Qt's windows, written before Qt
 //   maps them.
-// - Clipboard reads (clipboard): our own, one per read. A read of another program's picture gives
-//   up after a deadline whatever its owner does; Qt's connection is never made to wait.
 // - The first test of the display (program_start): our own, until Qt has its own. It says in one
 //   line that there is no X server, where Qt would abort, and keeps a server that resets with its
 //   last client alive until Qt has connected.

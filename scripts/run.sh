@@ -16,6 +16,25 @@ esac
 exe=$top/build/bin/$program
 [[ -x $exe ]] || { echo "$program is not built" >&2; exit 1; }
 
+# In a Plasma Wayland session KWin photographs the screen only for a program that a desktop file
+# authorises by its full path: the installed entry names the installed program, so the build
+# tree's gets an entry of its own, kept out of the menus.
+if [[ $program == queloclock && ${XDG_CURRENT_DESKTOP:-} == *KDE* &&
+      ( -n ${WAYLAND_DISPLAY:-} || ${XDG_SESSION_TYPE:-} == wayland ) ]]; then
+  entry=${XDG_DATA_HOME:-$HOME/.local/share}/applications/queloclock-source.desktop
+  mkdir -p "$(dirname "$entry")"
+  exec_path=$(printf '%s' "$exe" | sed 's/[\\&|]/\\&/g')
+  { sed "s|^Exec=queloclock\$|Exec=$exec_path|" "$top/data/queloclock.desktop"
+    echo "NoDisplay=true"; } >"$entry"
+  for sycoca in kbuildsycoca6 kbuildsycoca5; do
+    if command -v "$sycoca" >/dev/null; then
+      "$sycoca" >/dev/null 2>&1 || true
+      break
+    fi
+  done
+  echo "KWin may photograph the screen for $exe: $entry"
+fi
+
 if [[ -n ${DISPLAY:-} ]]; then
   exec "$exe"
 fi

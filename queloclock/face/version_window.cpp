@@ -12,25 +12,11 @@
 namespace quelo {
 
 VersionWindow::VersionWindow(platform::Services& services, const QRect& monitor)
-    : services_(services) {
+    : services_(services), monitor_(monitor) {
     platform::makeScreenCover(*this);
     setAttribute(Qt::WA_OpaquePaintEvent);
     setObjectName(QStringLiteral("Quelo_Vr"));
-
-    const QSize screen = monitor.size();
     setGeometry(monitor);
-    TakeScreenSnapshot(services.screen, services.clipboard, monitor.left(), monitor.top(),
-                       monitor.left() + screen.width(), monitor.top() + screen.height());
-    master_ =
-        ClipboardPicture(services.clipboard, screen, services.screen.devicePixelRatio(monitor));
-    display_ = master_;
-    clean_ = master_;
-
-    QFont font(QStringLiteral("Times New Roman"));
-    font.setPointSize(36);
-    font.setBold(true);
-    font.setItalic(true);
-    lines_ = PrintTitles(master_, font, PickTitleColour(services.random));
 
     timer1_.setSingleShot(true);
     timer1_.setInterval(100);
@@ -38,6 +24,25 @@ VersionWindow::VersionWindow(platform::Services& services, const QRect& monitor)
 }
 
 void VersionWindow::open() {
+    opening_ = coverWithPhotograph();
+    opening_->start();
+}
+
+platform::Task VersionWindow::coverWithPhotograph() {
+    const QSize screen = monitor_.size();
+    const QImage shot = co_await TakeScreenSnapshot(
+        services_.screen, monitor_.left(), monitor_.top(), monitor_.left() + screen.width(),
+        monitor_.top() + screen.height());
+    master_ = SnapshotPicture(shot, screen, services_.screen.devicePixelRatio(monitor_));
+    display_ = master_;
+    clean_ = master_;
+
+    QFont font(QStringLiteral("Times New Roman"));
+    font.setPointSize(36);
+    font.setBold(true);
+    font.setItalic(true);
+    lines_ = PrintTitles(master_, font, PickTitleColour(services_.random));
+
     platform::showWithoutActivating(*this);
     timer1_.start();
 }
@@ -68,7 +73,6 @@ void VersionWindow::unload() {
     }
     unloaded_ = true;
     hide();
-    services_.clipboard.clear();
     emit finished();
 }
 

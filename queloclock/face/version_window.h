@@ -17,8 +17,7 @@ struct Services;
 namespace quelo {
 
 // Covers a monitor with a photograph of it, writes the program's title over it, wipes the
-// title away and closes. A click closes it at once. Closing empties the clipboard, which held
-// the photograph.
+// title away and closes. A click closes it at once. The clipboard is never touched.
 class VersionWindow final : public QWidget {
     Q_OBJECT
 
@@ -26,7 +25,8 @@ class VersionWindow final : public QWidget {
     // monitor: the rectangle it covers, in pixels.
     VersionWindow(platform::Services& services, const QRect& monitor);
 
-    // Shows the window and starts the animation a moment later.
+    // Photographs the monitor, shows the window over it and starts the animation a moment
+    // later; the main loop runs on while a desktop takes the photograph.
     void open();
 
   signals:
@@ -38,12 +38,14 @@ class VersionWindow final : public QWidget {
     void mousePressEvent(QMouseEvent* event) override;
 
   private:
+    platform::Task coverWithPhotograph();
     void animate();
     platform::Task refreshed();
     platform::Task nextSecond();
     void unload();
 
     platform::Services& services_;
+    QRect monitor_;
     platform::Raster display_;
     platform::Raster master_;
     platform::Raster clean_;
@@ -53,6 +55,8 @@ class VersionWindow final : public QWidget {
     QTimer timer1_;
     bool StopTitle = false;
     bool unloaded_ = false;
+    // Last, so that a photograph still awaited is given up before what it would fill goes.
+    std::optional<platform::Task> opening_;
 };
 
 // How long each step of the title animation is held on screen.

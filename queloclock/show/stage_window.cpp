@@ -53,19 +53,26 @@ void StageWindow::open(const StageInput& input) {
         input_ = input;
         openedAt_ = services_.time.now();
     }
-    const QRect monitor(input.screenOriginPx, input.screenPx);
+    opening_ = coverWithPhotograph(QRect(input.screenOriginPx, input.screenPx), input.sprites);
+    opening_->start();
+}
+
+platform::Task
+StageWindow::coverWithPhotograph(QRect monitor,
+                                 std::array<platform::Raster, kBallCount + 1> sprites) {
     const QSize size = monitor.size();
     // Photographed before the stage shows, so that the picture holds the desktop and the clock.
-    TakeScreenSnapshot(services_.screen, services_.clipboard, monitor.left(), monitor.top(),
-                       monitor.left() + size.width(), monitor.top() + size.height());
+    const QImage shot =
+        co_await TakeScreenSnapshot(services_.screen, monitor.left(), monitor.top(),
+                                    monitor.left() + size.width(), monitor.top() + size.height());
     setGeometry(monitor);
     platform::showWithoutActivating(*this);
     // After the stage shows, so that frames go to the native window it shows in.
     presenter_ = std::make_unique<StagePresenter>(*this, size);
     buffer_ = std::make_unique<StageBackBuffer>(
-        size, geometry_.M_Color_B, geometry_.Ball_Size, input.sprites,
-        ClipboardPicture(services_.clipboard, size, services_.screen.devicePixelRatio(monitor),
-                         geometry_.M_Color_B),
+        size, geometry_.M_Color_B, geometry_.Ball_Size, std::move(sprites),
+        SnapshotPicture(shot, size, services_.screen.devicePixelRatio(monitor),
+                        geometry_.M_Color_B),
         StageBackBuffer::Updates::ChangedAreas,
         [this](const QRegion& changed) { showFrame(changed); }, presenter_->backBufferMemory());
     timer1_.start();

@@ -24,11 +24,11 @@ inline constexpr std::chrono::microseconds kMinFrameInterval{16667};
 inline constexpr std::chrono::milliseconds kStageStartDelay{100};
 
 // The stage Quelo_Ac: a borderless, topmost window over the whole screen. Opening it photographs
-// the screen (the photograph also goes to the clipboard), covers the screen with the photograph,
-// and shortly after runs the dispatcher: the iris onto the clock, the opening effect, the show of
-// the hour. The show is a task the main loop resumes after each frame's hold, so the clock ticks
-// on meanwhile and a mouse press stops the show at its next checkpoint. It closes itself
-// afterwards.
+// the screen (the clock ticking on while a desktop takes the photograph; the clipboard is never
+// touched), covers the screen with the photograph, and shortly after runs the dispatcher: the iris
+// onto the clock, the opening effect, the show of the hour. The show is a task the main loop
+// resumes after each frame's hold, so the clock ticks on meanwhile and a mouse press stops the show
+// at its next checkpoint. It closes itself afterwards.
 class StageWindow final : public QWidget, private FramePace {
     Q_OBJECT
 
@@ -36,10 +36,10 @@ class StageWindow final : public QWidget, private FramePace {
     explicit StageWindow(platform::Services services);
     ~StageWindow() override;
 
-    // Returns at once; the show runs from the event loop. While the stage is open this only
-    // brings it to the front.
+    // Returns at once; the show runs from the event loop. While the stage is open (from the
+    // photograph on) this only brings it to the front.
     void open(const StageInput& input);
-    bool isOpen() const { return buffer_ != nullptr; }
+    bool isOpen() const { return buffer_ != nullptr || (opening_ && !opening_->done()); }
     // Ends the show at its next checkpoint, as a click on the stage does.
     void stopShow();
 
@@ -60,6 +60,9 @@ class StageWindow final : public QWidget, private FramePace {
   private:
     struct Show;
 
+    // Photographs the monitor, then covers it with the photograph and starts Timer1.
+    platform::Task coverWithPhotograph(QRect monitor,
+                                       std::array<platform::Raster, kBallCount + 1> sprites);
     void runDispatcher();
     void showEnded();
     void showFrame(const QRegion& changed);
@@ -81,6 +84,8 @@ class StageWindow final : public QWidget, private FramePace {
     std::unique_ptr<Show> show_;
     QTimer timer1_;
     QElapsedTimer frameClock_;
+    // Last, so that a photograph still awaited is given up before anything it would set up goes.
+    std::optional<platform::Task> opening_;
 };
 
 } // namespace quelo

@@ -9,7 +9,6 @@
 
 #include <QDateTime>
 #include <QImage>
-#include <QProcess>
 #include <algorithm>
 #include <gtest/gtest.h>
 #include <memory>
@@ -43,22 +42,6 @@ QByteArray placeIni(int formX, int formY, const char* more = "") {
         .arg(formY)
         .arg(QString::fromLatin1(more))
         .toLatin1();
-}
-
-// The picture the clipboard of the server holds now, as a person pasting it would get it.
-QImage clipboardPicture() {
-    QProcess xclip;
-    xclip.start(QStringLiteral("xclip"),
-                {QStringLiteral("-selection"), QStringLiteral("clipboard"), QStringLiteral("-t"),
-                 QStringLiteral("image/png"), QStringLiteral("-o")});
-    if (!xclip.waitForFinished(5000) || xclip.exitCode() != 0) {
-        return {};
-    }
-    return QImage::fromData(xclip.readAllStandardOutput(), "PNG");
-}
-
-int brightness(QRgb p) {
-    return qRed(p) + qGreen(p) + qBlue(p);
 }
 
 class TwoMonitors : public ::testing::Test {
@@ -158,27 +141,29 @@ TEST_F(TwoMonitors, DraggingTheBallClockCrossesOntoTheSecondMonitorAndStopsAtIts
 TEST_F(TwoMonitors, TheStageCoversTheClocksMonitorAndPhotographsIt) {
     e2e::Program clock(QStringLiteral("queloclock"));
     const auto onSecond = clockAt(23040, 5760); // the middle of the second monitor
+    // The stage's background: none of the desktop's colours.
+    const QRgb background = qRgb(0x20, 0x40, 0x80);
     clock.writeConfigFile(QStringLiteral("Quelo_Clock/Quelo_Clock.ini"),
-                          placeIni(onSecond.FormX, onSecond.FormY, "Cut4=-1\nM_Loop=\" 5\"\n"));
+                          placeIni(onSecond.FormX, onSecond.FormY,
+                                   "Cut4=-1\nM_Loop=\" 5\"\nM_Color_B=\" 8405024\"\n"));
     clock.start(threeOClock());
     ASSERT_TRUE(tests::waitUntil([&] { return bool(numeralsOf(clock, onSecond)); }));
+    // A white mark at the clock's centre, where the iris closes last.
+    const QPoint centre = kSecond.center();
+    x->showDialog(QRect(centre - QPoint(10, 10), QSize(20, 20)));
 
     ASSERT_TRUE(e2e::click(centreOf(numeralAt(onSecond, 7)), 3));
     EXPECT_TRUE(tests::waitUntil([&] { return hasWindowAt(clock, kSecond); }))
         << "no stage over the second monitor";
     EXPECT_FALSE(hasWindowAt(clock, kPrimary));
 
-    // The photograph is the second monitor's: the clock in its middle, no longer at the left.
-    QImage photograph;
-    ASSERT_TRUE(tests::waitUntil([&] {
-        photograph = clipboardPicture();
-        return !photograph.isNull();
-    }));
-    ASSERT_EQ(photograph.size(), kSecond.size());
-    for (int k : {3, 6, 9, 12}) {
-        const QPoint ball = centreOf(numeralAt(onSecond, k)) - kSecond.topLeft();
-        EXPECT_GT(brightness(photograph.pixel(ball)), 200) << "numeral " << k;
-    }
+    // The photograph is the second monitor's: while the iris closes, its disc round the clock
+    // shows the mark, and the monitor's corner is the stage's background.
+    EXPECT_TRUE(tests::waitUntil([&] {
+        return x->grab(QRect(kSecond.topLeft() + QPoint(4, 4), QSize(1, 1))).pixel(0, 0) ==
+                   background &&
+               x->grab(QRect(centre, QSize(1, 1))).pixel(0, 0) == qRgb(255, 255, 255);
+    })) << "the iris showed no photograph of the second monitor";
 }
 
 // At two device pixels to the pixel the primary monitor is 512 x 384 pixels; the version window

@@ -208,6 +208,87 @@ TEST_F(ClockOnScreen, TheVersionWindowShowsTheScreenAsItWasBeforeTheMenu) {
     }
 }
 
+// Another program's clipboard, as a person pasting it would get it.
+struct ClipboardSeen {
+    unsigned long owner = 0;
+    QByteArray targets;
+    QByteArray contents;
+    bool operator==(const ClipboardSeen&) const = default;
+};
+
+QByteArray ClipboardAs(const char* target) {
+    QProcess xclip;
+    xclip.start(QStringLiteral("xclip"),
+                {QStringLiteral("-selection"), QStringLiteral("clipboard"), QStringLiteral("-o"),
+                 QStringLiteral("-t"), QString::fromLatin1(target)});
+    return xclip.waitForFinished(tests::kStateWaitMs) ? xclip.readAllStandardOutput()
+                                                      : QByteArray();
+}
+
+class ClipboardOfAnotherProgram : public ClockOnScreen,
+                                  public ::testing::WithParamInterface<const char*> {
+  protected:
+    // The text "my copied text" from xclip, or the clipboard_owner helper's picture.
+    bool takeClipboard() {
+        text_ = GetParam() == std::string("text");
+        if (text_) {
+            owner_.start(QStringLiteral("xclip"),
+                         {QStringLiteral("-quiet"), QStringLiteral("-selection"),
+                          QStringLiteral("clipboard"), QStringLiteral("-i")});
+            owner_.write("my copied text");
+            owner_.closeWriteChannel();
+        } else {
+            owner_.start(e2e::executableBeside(QStringLiteral("clipboard_owner")),
+                         {QStringLiteral("answer")});
+        }
+        return tests::waitUntil([&] { return !seen().contents.isEmpty(); });
+    }
+    ClipboardSeen seen() const {
+        return {x.selectionOwner("CLIPBOARD"), ClipboardAs("TARGETS"),
+                ClipboardAs(text_ ? "UTF8_STRING" : "image/png")};
+    }
+    void TearDown() override {
+        owner_.kill();
+        owner_.waitForFinished();
+    }
+
+    QProcess owner_;
+    bool text_ = false;
+};
+
+// A show and the version window photograph the screen and leave the clipboard as it was: its
+// owner, its targets and its contents.
+TEST_P(ClipboardOfAnotherProgram, IsLeftAsItWasByAShowAndByTheVersionWindow) {
+    ASSERT_TRUE(takeClipboard()) << "nothing on the clipboard";
+    const ClipboardSeen before = seen();
+    ASSERT_NE(before.owner, 0u);
+
+    const auto home = clockAt(3000, 2250);
+    clock.writeConfigFile(QStringLiteral("Quelo_Clock/Quelo_Clock.ini"),
+                          QStringLiteral("[Setting]\nCut4=-1\nFormX=\" %1\"\nFormY=\" %2\"\n")
+                              .arg(home.FormX)
+                              .arg(home.FormY)
+                              .toLatin1());
+    clock.start(threeOClock(), {QStringLiteral("--show"), QStringLiteral("1")});
+    ASSERT_TRUE(tests::waitUntil([&] { return stageShown(); })) << "no stage opened";
+    ASSERT_TRUE(e2e::click({5, 5}, 1));
+    ASSERT_TRUE(tests::waitUntil([&] { return !stageShown(); })) << "the show did not end";
+    EXPECT_TRUE(seen() == before) << "after the show";
+
+    const QSize screen = x.screenSize();
+    const QRect title(screen.width() / 2 - 200, screen.height() / 2 - 100, 400, 200);
+    const QImage titleBefore = x.grab(title);
+    menuKey(home, "v");
+    ASSERT_TRUE(tests::waitUntil([&] { return x.grab(title) != titleBefore; }))
+        << "no title was written";
+    ASSERT_TRUE(e2e::click({5, 5}, 1));
+    ASSERT_TRUE(tests::waitUntil([&] { return x.windowsOf(clock.pid()).size() == 15; }))
+        << "the version window did not close";
+    EXPECT_TRUE(seen() == before) << "after the version window";
+}
+
+INSTANTIATE_TEST_SUITE_P(Holding, ClipboardOfAnotherProgram, ::testing::Values("text", "picture"));
+
 // The always-on-top band follows the menu and a quit keeps it; how the balls then stand against
 // other windows is checked under each window manager of the window manager table.
 class WithWindowManager : public ClockOnScreen {

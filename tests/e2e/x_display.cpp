@@ -302,6 +302,10 @@ std::optional<long> XDisplay::cardinal(unsigned long window, const char* propert
     return static_cast<long>(values.front());
 }
 
+unsigned long XDisplay::selectionOwner(const char* selection) const {
+    return XGetSelectionOwner(display_, XInternAtom(display_, selection, False));
+}
+
 QByteArray XDisplay::bytesOf(unsigned long window, const char* property) const {
     Atom type = None;
     int format = 0;

@@ -54,6 +54,8 @@ class XDisplay {
     std::vector<unsigned long> rootList(const char* property) const;
     // A CARDINAL property, such as _NET_CURRENT_DESKTOP on the root window (0).
     std::optional<long> cardinal(unsigned long window, const char* property) const;
+    // The window that owns a selection, such as CLIPBOARD; 0 for none.
+    unsigned long selectionOwner(const char* selection) const;
     // The raw bytes of a property, such as _NET_DESKTOP_NAMES on the root window (0).
     QByteArray bytesOf(unsigned long window, const char* property) const;
     // The child of the root window that holds the window (itself, or a window manager's frame).

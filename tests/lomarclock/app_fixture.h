@@ -50,9 +50,7 @@ class AppFixture {
         return *app;
     }
 
-    platform::Services services() {
-        return {store, time, random, sound, screen, clipboard, resumer};
-    }
+    platform::Services services() { return {store, time, random, sound, screen, resumer}; }
 
     QTemporaryDir home;
     QTemporaryDir program;
@@ -61,7 +59,6 @@ class AppFixture {
     platform::SystemRandom random;
     platform::QtSoundPlayer sound;
     platform::QtScreenInfo screen;
-    platform::MemoryClipboard clipboard;
     platform::MainLoopResumer resumer;
     std::optional<lomar::LomarApp> app;
 };

@@ -6,6 +6,7 @@
 #include "tests/support/wait.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QElapsedTimer>
 #include <QMouseEvent>
 #include <gtest/gtest.h>
@@ -28,10 +29,10 @@ class VersionWindowOnScreen : public ::testing::Test {
     bool finished = false;
 };
 
-TEST_F(VersionWindowOnScreen, CoversTheScreenWithItsPhotographAndEmptiesTheClipboardWhenClicked) {
-    EXPECT_EQ(services.clipboard.image().size(), services.screen.sizePx())
-        << "the photograph goes by the clipboard";
+TEST_F(VersionWindowOnScreen, CoversTheScreenAndClosesWhenClickedLeavingTheClipboardAlone) {
+    QApplication::clipboard()->setText(QStringLiteral("my copied text"));
     window->open();
+    EXPECT_TRUE(window->isVisible());
     EXPECT_EQ(window->geometry(), QRect(QPoint(0, 0), services.screen.sizePx()));
     bool clicked = false;
     QTimer::singleShot(400, window.get(), [&] {
@@ -44,18 +45,17 @@ TEST_F(VersionWindowOnScreen, CoversTheScreenWithItsPhotographAndEmptiesTheClipb
         << "a click during the wipe-in closes it";
     EXPECT_TRUE(clicked);
     EXPECT_FALSE(window->isVisible());
-    EXPECT_TRUE(services.clipboard.image().isNull());
+    EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("my copied text"));
 }
 
 TEST_F(VersionWindowOnScreen, RunsToItsEndAndClosesByItself) {
     window->open();
     ASSERT_TRUE(tests::waitUntil([this] { return finished; }, 15000ms));
     EXPECT_FALSE(window->isVisible());
-    EXPECT_TRUE(services.clipboard.image().isNull());
 }
 
-// A clipboard owner that never answers: the window opens at once, on its photograph or on white
-// when the photograph cannot be read back, and plays to its end.
+// A clipboard owner that never answers: the window, which never asks it, opens at once and plays
+// to its end.
 TEST(VersionWindowWithASilentClipboard, OpensAtOnceAndRunsToItsEnd) {
     tests::ClipboardOwnerProcess owner("silent");
     ASSERT_TRUE(owner.ready());

@@ -26,7 +26,7 @@ DialogFixture::~DialogFixture() {
 }
 
 platform::Services DialogFixture::services() {
-    return {store_, time_, random_, sound_, screen_, clipboard_, resumer_};
+    return {store_, time_, random_, sound_, screen_, resumer_};
 }
 
 QString DialogFixture::iniPath() const {

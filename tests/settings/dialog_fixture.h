@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-#include "platform/clipboard.h"
 #include "platform/random_source.h"
 #include "platform/screen.h"
 #include "platform/services.h"
@@ -131,7 +130,6 @@ class DialogFixture {
     RecordingSound recordedSound_;
     platform::SoundPlayer& sound_;
     platform::FixedScreenInfo screen_{QSize(1024, 768), 15};
-    platform::MemoryClipboard clipboard_;
     platform::ImmediateResumer resumer_;
     std::unique_ptr<quelo::QueloApp> app_;
     QPointer<quelo::SettingsDialog> dialog_;

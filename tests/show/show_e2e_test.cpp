@@ -22,8 +22,8 @@ using showtest::ShownStage;
 class HourlyShow : public testing::TestWithParam<int> {};
 
 // The real clock: a right press on a numeral opens the stage over the whole screen and plays
-// that hour's show; a click during the show ends it; the clipboard then holds the photograph of
-// the screen. Hour 4 has no fixed length: only the bounces or the click end it.
+// that hour's show; a click during the show ends it; the clipboard holds what it held before. Hour
+// 4 has no fixed length: only the bounces or the click end it.
 TEST_P(HourlyShow, ARightPressOnANumeralOpensTheStageAndAClickEndsTheShow) {
     // A long show, so that only the click can end it within the test's time.
     // The second ball runs over the numerals; kept out of the way so that the press finds the
@@ -36,7 +36,7 @@ TEST_P(HourlyShow, ARightPressOnANumeralOpensTheStageAndAClickEndsTheShow) {
     quelo::BallWindow& numeral = clock.face().ball(GetParam());
     ASSERT_TRUE(tests::waitUntil([&] { return numeral.isVisible() && numeral.painted(); }))
         << "numeral " << GetParam() << " was not painted on the screen";
-    QApplication::clipboard()->clear();
+    QApplication::clipboard()->setText(QStringLiteral("my copied text"));
 
     // Everything from the press on happens inside the show's own event processing, so a timer
     // watches for the stage and clicks it once it has played a while.
@@ -72,7 +72,7 @@ TEST_P(HourlyShow, ARightPressOnANumeralOpensTheStageAndAClickEndsTheShow) {
     EXPECT_TRUE(clickedOk);
     EXPECT_EQ(stageGeometry, QRect(QPoint(0, 0), QGuiApplication::primaryScreen()->size()));
     EXPECT_LT(sincePress.elapsed(), 25000); // fifty cycles take far longer
-    EXPECT_EQ(QApplication::clipboard()->image().size(), QGuiApplication::primaryScreen()->size());
+    EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("my copied text"));
     EXPECT_TRUE(numeral.isVisible());
 }
 

@@ -1,5 +1,4 @@
 // SPDX-License-Identifier: MIT
-#include "platform/clipboard.h"
 #include "platform/random_source.h"
 #include "platform/screen.h"
 #include "platform/services.h"
@@ -49,11 +48,8 @@ struct Desktop {
     platform::ScriptedRandom random{{0.3, 0.6}};
     Silence sound;
     platform::QtScreenInfo screen;
-    platform::QtClipboard clipboard;
     platform::MainLoopResumer resumer;
-    platform::Services services() {
-        return {settings, time, random, sound, screen, clipboard, resumer};
-    }
+    platform::Services services() { return {settings, time, random, sound, screen, resumer}; }
 };
 
 // The clock at the screen centre with real ball pictures; no opening effect, a long show.
@@ -77,10 +73,10 @@ quelo::StageInput ClockOnThisScreen(const platform::ScreenInfo& screen) {
     return input;
 }
 
-TEST(StageWindow, CoversTheScreenPlaysTheShowUntilAClickAndLeavesThePhotograph) {
+TEST(StageWindow, CoversTheScreenPlaysTheShowUntilAClickAndLeavesTheClipboardAlone) {
     Desktop desktop;
     const quelo::StageInput input = ClockOnThisScreen(desktop.screen);
-    QApplication::clipboard()->clear();
+    QApplication::clipboard()->setText(QStringLiteral("my copied text"));
     quelo::StageWindow stage(desktop.services());
     int closed = 0;
     QObject::connect(&stage, &quelo::StageWindow::closed, [&] { ++closed; });
@@ -141,7 +137,7 @@ TEST(StageWindow, CoversTheScreenPlaysTheShowUntilAClickAndLeavesThePhotograph) 
     EXPECT_GT(ticks, 20);
     EXPECT_GT(compared, 20);
     EXPECT_EQ(differing, 0);
-    EXPECT_EQ(QApplication::clipboard()->image().size(), input.screenPx);
+    EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("my copied text"));
 
     // No second show follows from the second request.
     EXPECT_FALSE(tests::waitUntil([&] { return stage.isOpen() || closed > 1; }, 500ms));

@@ -25,7 +25,12 @@ VersionWindow::VersionWindow(platform::Services& services, const QRect& monitor)
 
 void VersionWindow::open() {
     opening_ = coverWithPhotograph();
-    opening_->start();
+    // A photograph that failed shows nothing: the window is finished at once.
+    opening_->start(lcQuelo(), "version window photograph", [this] {
+        if (!isVisible()) {
+            emit finished();
+        }
+    });
 }
 
 platform::Task VersionWindow::coverWithPhotograph() {

@@ -54,7 +54,12 @@ void StageWindow::open(const StageInput& input) {
         openedAt_ = services_.time.now();
     }
     opening_ = coverWithPhotograph(QRect(input.screenOriginPx, input.screenPx), input.sprites);
-    opening_->start();
+    // A photograph that failed opens no stage: the stage closes again at once.
+    opening_->start(lcQuelo(), "stage photograph", [this] {
+        if (!buffer_) {
+            emit closed();
+        }
+    });
 }
 
 platform::Task

@@ -6,6 +6,7 @@
 #include "tests/e2e/private_bus.h"
 #include "tests/support/wait.h"
 
+#include <QLoggingCategory>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -28,7 +29,8 @@ TEST(DesktopScreenshots, TheMainLoopRunsOnWhileAPhotographIsAwaited) {
     platform::BasicTask<QImage> photograph =
         screenshots.take(QRect(0, 0, 64, 48), QRect(0, 0, 64, 48), 300ms);
     bool ended = false;
-    photograph.start([&ended] { ended = true; });
+    const QLoggingCategory log("tests.photograph");
+    photograph.start(log, "photograph", [&ended] { ended = true; });
     EXPECT_FALSE(ended) << "the photograph did not wait for the portal";
 
     int ticks = 0;

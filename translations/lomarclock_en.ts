@@ -67,7 +67,7 @@
     </message>
     <message>
         <source>背景...</source>
-        <translation>Background...</translation>
+        <translation>Dial...</translation>
     </message>
     <message>
         <source>文字...</source>

@@ -63,7 +63,7 @@
     </message>
     <message>
         <source>文字の表示</source>
-        <translation>Show numbers</translation>
+        <translation>Numbered</translation>
     </message>
     <message>
         <source>時報演出時の背景色</source>
@@ -103,7 +103,7 @@
     </message>
     <message>
         <source>時報の演出</source>
-        <translation>Hourly show</translation>
+        <translation>Hour show</translation>
     </message>
     <message>
         <source>分毎の回転（分針）</source>
@@ -115,11 +115,11 @@
     </message>
     <message>
         <source>秒針の表示</source>
-        <translation>Second ball</translation>
+        <translation>Seconds</translation>
     </message>
     <message>
         <source>時報の音 (wavﾌｧｲﾙ)&#x3000;『■』は設定済み</source>
-        <translation>Hour chimes (wav files)&#x3000;■ = set</translation>
+        <translation>Hour chimes (wav files)   ■ = set</translation>
     </message>
     <message>
         <source>ｸﾘｱ</source>

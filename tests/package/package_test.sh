@@ -39,6 +39,7 @@ expected=(
   bin/queloclock bin/lomarclock
   share/lomarclock/Sound1.wav share/lomarclock/Sound2.wav share/lomarclock/Sound3.wav
   share/queloclock/chimes/bell01.wav share/queloclock/chimes/bell12.wav
+  share/queloclock/translations/queloclock_en.qm share/lomarclock/translations/lomarclock_en.qm
   share/applications/queloclock.desktop share/applications/lomarclock.desktop
   share/metainfo/org.deskclocks.queloclock.metainfo.xml
   share/metainfo/org.deskclocks.lomarclock.metainfo.xml

@@ -68,7 +68,9 @@ TEST(InterfaceLanguageOfThePrograms, FollowsTheSessionsLocale) {
         clock.start();
         EXPECT_TRUE(tests::waitUntil([&] { return HasWindowTitled(x, clock, title); }))
             << Shown(session) << "shows no window titled " << title.toStdString();
-        EXPECT_FALSE(clock.errorOutput().contains("are not found"))
+        // Neither its own texts nor the toolkit's are missing.
+        EXPECT_FALSE(clock.errorOutput().contains("are not found") ||
+                     clock.errorOutput().contains("are not installed"))
             << Shown(session) << clock.errorOutput().toStdString();
     }
 }

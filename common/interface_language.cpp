@@ -72,12 +72,12 @@ QString TranslationsFolder(const QString& programFolder, const QString& relative
 
 TranslationsLoaded LoadTranslations(InterfaceLanguage language, const QString& program,
                                     const QString& folder) {
-    const QString toolkitFolder = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
     if (language == InterfaceLanguage::Japanese) {
-        return {true, Install(QStringLiteral("qtbase_ja"), toolkitFolder)};
+        return {true, Install(QStringLiteral("qtbase_ja"),
+                              QLibraryInfo::path(QLibraryInfo::TranslationsPath))};
     }
-    return {Install(program + QStringLiteral("_en"), folder),
-            Install(QStringLiteral("qtbase_en"), toolkitFolder)};
+    // The toolkit's source texts are English: its qtbase_en holds no message.
+    return {Install(program + QStringLiteral("_en"), folder), true};
 }
 
 void LoadSessionTranslations(const QString& program, const QString& relativeInstalled) {

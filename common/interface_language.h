@@ -25,11 +25,11 @@ QString TranslationsFolder(const QString& programFolder, const QString& relative
 
 struct TranslationsLoaded {
     bool program = false; // the program's own texts; Japanese needs none and reports true
-    bool toolkit = false; // the toolkit's texts for its dialogs and buttons
+    bool toolkit = false; // the toolkit's texts; English, their source, needs none
 };
 
-// Installs the translations of the language into the running application: the program's own
-// ("<program>_en.qm" from the folder) and the toolkit's (qtbase_ja or qtbase_en).
+// Installs the translations of the language into the running application: in English the
+// program's own ("<program>_en.qm" from the folder), in Japanese the toolkit's (qtbase_ja).
 TranslationsLoaded LoadTranslations(InterfaceLanguage language, const QString& program,
                                     const QString& folder);
 

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "common/interface_language.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -60,6 +61,19 @@ TEST(InterfaceLanguage, TranslationsAreFoundInTheBuildTreeOrWhereInstalled) {
               prefix.filePath(QStringLiteral("share/queloclock/translations")));
     ASSERT_TRUE(QDir().mkpath(bin + QStringLiteral("/translations")));
     EXPECT_EQ(common::TranslationsFolder(bin, relative), bin + QStringLiteral("/translations"));
+}
+
+// In English the program's own texts come from the build tree; the toolkit's need nothing, its
+// source texts being English.
+TEST(InterfaceLanguage, EnglishLoadsTheProgramsTextsAndKeepsTheToolkitsOwn) {
+    const common::TranslationsLoaded loaded = common::LoadTranslations(
+        InterfaceLanguage::English, QStringLiteral("lomarclock"),
+        common::TranslationsFolder(QCoreApplication::applicationDirPath(), QString()));
+    EXPECT_TRUE(loaded.program) << "no lomarclock_en.qm beside the test";
+    // The file chooser's own texts stay the toolkit's English.
+    EXPECT_EQ(QCoreApplication::translate("QFileDialog", "Look in:"), QStringLiteral("Look in:"));
+    EXPECT_EQ(QCoreApplication::translate("lomar::ClockWindow", "Lomar時計"),
+              QStringLiteral("Lomar Clock"));
 }
 
 } // namespace

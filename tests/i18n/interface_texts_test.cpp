@@ -44,9 +44,10 @@ class Speaking {
             common::TranslationsFolder(QCoreApplication::applicationDirPath(), QString());
         for (const char* program : {"queloclock", "lomarclock"}) {
             auto translator = std::make_unique<QTranslator>();
-            loaded_ =
+            const bool installed =
                 translator->load(QString::fromLatin1(program) + QStringLiteral("_en"), folder) &&
                 QCoreApplication::installTranslator(translator.get());
+            loaded_ = loaded_ && installed;
             translators_.push_back(std::move(translator));
         }
     }
@@ -58,11 +59,11 @@ class Speaking {
     Speaking(const Speaking&) = delete;
     Speaking& operator=(const Speaking&) = delete;
 
-    bool loaded() const { return loaded_ || translators_.empty(); }
+    bool loaded() const { return loaded_; }
 
   private:
     std::vector<std::unique_ptr<QTranslator>> translators_;
-    bool loaded_ = false;
+    bool loaded_ = true;
 };
 
 std::string Name(InterfaceLanguage language) {

@@ -95,7 +95,9 @@ sleep 0.8
 xdotool key s
 sleep 2.5
 shoot "$(largest_window "$quelo")" "$out/queloclock-settings-en.png"
+# Ended before the Japanese clock starts, which would otherwise find it running.
 kill "$quelo"
+wait "$quelo" || true
 "${at_ten_past_ten[@]}" "${english[@]}" "$top/build/bin/lomarclock" 2>"$home/lomarclock-en.log" &
 lomar=$!
 server_pids+=("$lomar")
@@ -108,6 +110,7 @@ xdotool key s
 sleep 2.5
 shoot "$(largest_window "$lomar")" "$out/lomarclock-settings-en.png"
 kill "$lomar"
+wait "$lomar" || true
 if [[ ${1:-} == --english ]]; then
   du -ch "$out"/*-en.png | tail -n1
   exit 0

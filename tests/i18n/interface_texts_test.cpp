@@ -96,6 +96,14 @@ QString TextOf(const QWidget& widget) {
     return {};
 }
 
+// How far a control stands out of its parent, which cuts it there.
+int OutOfParent(const QWidget& widget) {
+    const QWidget* parent = widget.parentWidget();
+    return parent && !widget.isWindow()
+               ? std::max(0, widget.geometry().right() + 1 - parent->width())
+               : 0;
+}
+
 // How much wider the control's text is than the room its style gives it; 0 when it all shows.
 int Overflow(const QWidget& widget) {
     const QString text = TextOf(widget);
@@ -150,6 +158,7 @@ void ExpectWholeTexts(const QWidget& window, InterfaceLanguage language) {
         const std::string shown = control->objectName().toStdString() + " \"" + text.toStdString() +
                                   "\" in " + Name(language);
         EXPECT_EQ(Overflow(*control), 0) << shown << " is cut (pixels over)";
+        EXPECT_EQ(OutOfParent(*control), 0) << shown << " stands out of its frame (pixels)";
         if (language == InterfaceLanguage::English) {
             EXPECT_FALSE(HasJapanese(text)) << shown;
         }

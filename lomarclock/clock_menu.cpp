@@ -6,12 +6,12 @@
 namespace lomar {
 
 ClockMenu::ClockMenu() {
-    const QAction* settings = menu_.addAction(QStringLiteral("設定変更(&M)..."));
+    const QAction* settings = menu_.addAction(tr("設定変更(&M)..."));
     menu_.addSeparator();
-    topMost_ = menu_.addAction(QStringLiteral("常に手前に表示(&N)"));
+    topMost_ = menu_.addAction(tr("常に手前に表示(&N)"));
     topMost_->setCheckable(true);
     menu_.addSeparator();
-    const QAction* quit = menu_.addAction(QStringLiteral("終了(&E)"));
+    const QAction* quit = menu_.addAction(tr("終了(&E)"));
 
     connect(settings, &QAction::triggered, this, &ClockMenu::settingsChosen);
     // A checkable action has already flipped its check mark when it reports the trigger.

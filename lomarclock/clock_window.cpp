@@ -68,7 +68,7 @@ ClockWindow::ClockWindow(platform::Services services, const PendulumSettings& se
     pendulumPane_ = std::make_unique<platform::PicturePane>(*this, kPendulumRect);
     setAttribute(Qt::WA_OpaquePaintEvent);
     setFocusPolicy(Qt::ClickFocus);
-    setWindowTitle(QStringLiteral("Lomar時計"));
+    setWindowTitle(tr("Lomar時計"));
     // A fixed size for the window manager: the frame is resized only by the clock's own edge
     // drag, and tiling window managers float a window that cannot be resized.
     setFixedSize(kWindowSize);

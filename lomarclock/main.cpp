@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
+#include "common/interface_language.h"
 #include "common/program_start.h"
 #include "common/session_end.h"
-#include "common/toolkit_translations.h"
 #include "lomarclock/lomar_app.h"
 #include "platform/freed_memory.h"
 
@@ -26,10 +26,7 @@ int main(int argc, char** argv) {
     // The clock window is reloaded by the settings dialog and the program ends only through its
     // quit command.
     QApplication::setQuitOnLastWindowClosed(false);
-    if (!common::LoadToolkitTranslations()) {
-        qWarning("the toolkit's Japanese texts (qtbase_ja) are not installed: its dialogs are "
-                 "in English");
-    }
+    common::LoadSessionTranslations(identity.name, QStringLiteral(LOMAR_INSTALLED_TRANSLATIONS));
     lomar::LomarApp clock;
     // The end of the session keeps what the menu's quit keeps.
     common::SessionEndWatch sessionEnd;

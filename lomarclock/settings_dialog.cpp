@@ -125,7 +125,7 @@ SettingsDialog::SettingsDialog(LomarApp& app, platform::Services services)
                            Qt::WindowCloseButtonHint),
       app_(app), services_(services), base_(app.settings()) {
     setAttribute(Qt::WA_DeleteOnClose);
-    setWindowTitle(QStringLiteral("Lomar時計の設定"));
+    setWindowTitle(tr("Lomar時計の設定"));
     setFont(DialogFont());
     build();
 }
@@ -149,11 +149,10 @@ void SettingsDialog::build() {
     resize(layout.toPixelsX(kPanelTwips.width()) + kClientMarginRightPx,
            layout.toPixelsY(kPanelTwips.height()));
 
-    auto* shapeFrame = new QGroupBox(QStringLiteral("文字盤の形"), this);
+    auto* shapeFrame = new QGroupBox(tr("文字盤の形"), this);
     place(shapeFrame, 180, 120, 1515, 1275);
     auto* shapeGroup = new QButtonGroup(this);
-    const QString shapeCaptions[] = {QStringLiteral("真円"), QStringLiteral("楕円（縦）"),
-                                     QStringLiteral("楕円（横）")};
+    const QString shapeCaptions[] = {tr("真円"), tr("楕円（縦）"), tr("楕円（横）")};
     const int shapeWidths[] = {735, 1155, 1155};
     for (int i = 1; i <= 3; ++i) {
         auto* option = new QRadioButton(shapeCaptions[i - 1], shapeFrame);
@@ -164,7 +163,7 @@ void SettingsDialog::build() {
     }
     connect(shapeGroup, &QButtonGroup::idClicked, this, &SettingsDialog::selectShape);
 
-    auto* alarmFrame = new QGroupBox(QStringLiteral("ｱﾗｰﾑの設定"), this);
+    auto* alarmFrame = new QGroupBox(tr("ｱﾗｰﾑの設定"), this);
     place(alarmFrame, 180, 1440, 2895, 1635);
     for (int i = 1; i <= kAlarmCount; ++i) {
         const int row = 420 * (i - 1);
@@ -175,12 +174,12 @@ void SettingsDialog::build() {
         auto* hours = TwoDigitList(23, alarmFrame);
         place(hours, 540, 300 + row, 555, 315);
         hourLists_[at(i)] = hours;
-        place(new QLabel(QStringLiteral("時"), alarmFrame), 1140, 360 + row, 255, 195);
+        place(new QLabel(tr("時"), alarmFrame), 1140, 360 + row, 255, 195);
 
         auto* minutes = TwoDigitList(59, alarmFrame);
         place(minutes, 1440, 300 + row, 555, 315);
         minuteLists_[at(i)] = minutes;
-        place(new QLabel(QStringLiteral("分"), alarmFrame), 2040, 360 + row, 255, 195);
+        place(new QLabel(tr("分"), alarmFrame), 2040, 360 + row, 255, 195);
 
         auto* test = new QPushButton(alarmFrame);
         place(test, 2340, 300 + row, 375, 315);
@@ -188,17 +187,16 @@ void SettingsDialog::build() {
         testButtons_[at(i)] = test;
     }
 
-    auto* imageFrame = new QGroupBox(QStringLiteral("時計のｲﾒｰｼﾞ"), this);
+    auto* imageFrame = new QGroupBox(tr("時計のｲﾒｰｼﾞ"), this);
     place(imageFrame, 3180, 120, 1695, 2955);
     miniature_ = new MiniatureView(this);
     place(miniature_, 3360, 540, 1350, 2235);
 
-    auto* colourFrame = new QGroupBox(QStringLiteral("色の指定"), this);
+    auto* colourFrame = new QGroupBox(tr("色の指定"), this);
     place(colourFrame, 4980, 120, 1515, 2955);
-    const QString colourCaptions[] = {QStringLiteral("背景..."), QStringLiteral("文字..."),
-                                      QStringLiteral("時針..."), QStringLiteral("分針..."),
-                                      QStringLiteral("秒針..."), QStringLiteral("Lomar..."),
-                                      QStringLiteral("紐...")};
+    const QString colourCaptions[] = {tr("背景..."), tr("文字..."), tr("時針..."),
+                                      tr("分針..."), tr("秒針..."), QStringLiteral("Lomar..."),
+                                      tr("紐...")};
     for (int i = 1; i <= 7; ++i) {
         auto* button = new QPushButton(colourCaptions[i - 1], colourFrame);
         place(button, 180, 300 + 360 * (i - 1), 1155, 315);
@@ -211,9 +209,9 @@ void SettingsDialog::build() {
     auto* buttonBox = new QFrame(this);
     buttonBox->setFrameShape(QFrame::Box);
     place(buttonBox, 120, 3480, 6315, 555);
-    ok_ = new QPushButton(QStringLiteral("設定"), this);
+    ok_ = new QPushButton(tr("設定"), this);
     place(ok_, 180, 3540, 3135, 435);
-    cancel_ = new QPushButton(QStringLiteral("ｷｬﾝｾﾙ"), this);
+    cancel_ = new QPushButton(tr("ｷｬﾝｾﾙ"), this);
     place(cancel_, 3360, 3540, 3015, 435);
     connect(ok_, &QPushButton::clicked, this, &SettingsDialog::accept);
     connect(cancel_, &QPushButton::clicked, this, &QWidget::close);

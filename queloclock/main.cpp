@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
+#include "common/interface_language.h"
 #include "common/monitors.h"
 #include "common/program_start.h"
 #include "common/session_end.h"
-#include "common/toolkit_translations.h"
 #include "platform/freed_memory.h"
 #include "platform/log_quote.h"
 #include "platform/services.h"
@@ -69,10 +69,7 @@ int main(int argc, char** argv) {
     // The clock has no main window: it lives until its menu's quit command.
     QApplication::setQuitOnLastWindowClosed(false);
     quelo::SubstituteFonts();
-    if (!common::LoadToolkitTranslations()) {
-        qWarning("the toolkit's Japanese texts (qtbase_ja) are not installed: its dialogs are "
-                 "in English");
-    }
+    common::LoadSessionTranslations(identity.name, QStringLiteral(QUELO_INSTALLED_TRANSLATIONS));
 
     platform::DesktopServices desktop([](const QString& path, const QString& reason) {
         quelo::ReportFailure("sound not played", path, reason);

@@ -2,8 +2,10 @@
 # SPDX-License-Identifier: MIT
 # Makes the pictures of docs/pictures/ from the real programs on an Xvfb of its own: both clocks,
 # their menus and settings dialogs, the version window, and one sheet of a frame of every hourly
-# show (each played with "queloclock --show N"). Run it again after a change that shows.
-#   scripts/pictures.sh
+# show (each played with "queloclock --show N"), all in Japanese; and both settings dialogs in
+# English. Run it again after a change that shows.
+#   scripts/pictures.sh            every picture
+#   scripts/pictures.sh --english  only the English dialogs
 set -euo pipefail
 top=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 out=$top/docs/pictures
@@ -16,7 +18,10 @@ server_dirs+=("$home")
 export HOME=$home XDG_CONFIG_HOME=$home/.config XDG_RUNTIME_DIR=$home/run
 mkdir -p "$XDG_CONFIG_HOME" "$XDG_RUNTIME_DIR" "$out"
 chmod 700 "$XDG_RUNTIME_DIR"
-unset QT_QPA_PLATFORM WAYLAND_DISPLAY
+unset QT_QPA_PLATFORM WAYLAND_DISPLAY LANGUAGE LC_ALL LC_MESSAGES
+# The programs' own texts, Japanese, unless a picture asks for English.
+export LANG=C.UTF-8
+english=(env LANG=en_US.UTF-8)
 work=$home/frames
 mkdir -p "$work"
 
@@ -78,6 +83,38 @@ shoot_menu() {
 
 start_xvfb 800x600x24
 xsetroot -solid '#4f7aa8'
+
+# --- Both settings dialogs in English, opened by the menus' English access key.
+"${at_ten_past_ten[@]}" "${english[@]}" "$top/build/bin/queloclock" 2>"$home/queloclock-en.log" &
+quelo=$!
+server_pids+=("$quelo")
+wait_for_windows "$quelo" 15
+sleep 2
+xdotool mousemove 376 286 click 3
+sleep 0.8
+xdotool key s
+sleep 2.5
+shoot "$(largest_window "$quelo")" "$out/queloclock-settings-en.png"
+# Ended before the Japanese clock starts, which would otherwise find it running.
+kill "$quelo"
+wait "$quelo" || true
+"${at_ten_past_ten[@]}" "${english[@]}" "$top/build/bin/lomarclock" 2>"$home/lomarclock-en.log" &
+lomar=$!
+server_pids+=("$lomar")
+wait_for_windows "$lomar" 1
+sleep 2
+IFS='x+' read -r w h x y <<<"$(largest_window "$lomar")"
+xdotool mousemove $((x + w / 2)) $((y + h / 3)) click 3
+sleep 0.8
+xdotool key s
+sleep 2.5
+shoot "$(largest_window "$lomar")" "$out/lomarclock-settings-en.png"
+kill "$lomar"
+wait "$lomar" || true
+if [[ ${1:-} == --english ]]; then
+  du -ch "$out"/*-en.png | tail -n1
+  exit 0
+fi
 
 # --- The ball clock, centred on the screen with the default settings, but for a longer show, so
 # that each show is well under way when its frames are taken.

@@ -9,7 +9,7 @@ top=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 packages=(
   cmake ninja-build g++ pkg-config
   qt6-base-dev qt6-multimedia-dev libgl-dev qt6-qpa-plugins libqt6multimedia6 libxcb1-dev
-  libsndfile1-dev qt6-translations-l10n
+  libsndfile1-dev qt6-translations-l10n qt6-l10n-tools
   gstreamer1.0-plugins-base gstreamer1.0-plugins-good
   fonts-ipafont-gothic fonts-liberation2 libxcb-render0-dev libxcb-shape0-dev
   libxcb-shm0-dev libxcb-icccm4-dev libxcb-ewmh-dev

@@ -4,13 +4,13 @@
 namespace quelo {
 
 ClockMenu::ClockMenu() {
-    settings_ = addAction(QStringLiteral("設定変更(&M)..."));
+    settings_ = addAction(tr("設定変更(&M)..."));
     addSeparator();
-    topMost_ = addAction(QStringLiteral("常に手前に表示(&N)"));
+    topMost_ = addAction(tr("常に手前に表示(&N)"));
     addSeparator();
-    about_ = addAction(QStringLiteral("Version情報(&V)"));
+    about_ = addAction(tr("Version情報(&V)"));
     addSeparator();
-    quit_ = addAction(QStringLiteral("終了(&E)"));
+    quit_ = addAction(tr("終了(&E)"));
     setTitle(QStringLiteral("PopUp Menu"));
     setObjectName(QStringLiteral("mnuPopUp"));
     settings_->setObjectName(QStringLiteral("mnuSetting"));

@@ -15,7 +15,10 @@ namespace quelo {
 
 namespace {
 
-const QString kWavChooserTitle = QStringLiteral("ﾌｧｲﾙを選択");
+QString WavChooserTitle() {
+    return SystemWavFileChooser::tr("ﾌｧｲﾙを選択");
+}
+
 const QString kWavChooserName = QStringLiteral("wavFileChooser");
 
 // The side bar: what the toolkit offers, then the sound folders that exist here.
@@ -53,29 +56,29 @@ void FitColumns(QFileDialog& dialog) {
 } // namespace
 
 QStringList ChimeFileFilters() {
-    return {QStringLiteral("wav ﾌｧｲﾙ (*.wav)"),
-            QStringLiteral("音声ﾌｧｲﾙ (*.wav *.oga *.ogg *.flac *.mp3 *.opus)"),
-            QStringLiteral("すべてのﾌｧｲﾙ (*)")};
+    return {SystemWavFileChooser::tr("wav ﾌｧｲﾙ (*.wav)"),
+            SystemWavFileChooser::tr("音声ﾌｧｲﾙ (*.wav *.oga *.ogg *.flac *.mp3 *.opus)"),
+            SystemWavFileChooser::tr("すべてのﾌｧｲﾙ (*)")};
 }
 
 QString UnplayableReason(platform::SoundFault fault) {
     switch (fault) {
     case platform::SoundFault::NotARegularFile:
-        return QStringLiteral("ﾌｧｲﾙではありません");
+        return SystemWavFileChooser::tr("ﾌｧｲﾙではありません");
     case platform::SoundFault::Unreadable:
-        return QStringLiteral("ﾌｧｲﾙを読み込めません");
+        return SystemWavFileChooser::tr("ﾌｧｲﾙを読み込めません");
     case platform::SoundFault::NotASound:
-        return QStringLiteral("音声ﾌｧｲﾙではないか、再生できない形式です");
+        return SystemWavFileChooser::tr("音声ﾌｧｲﾙではないか、再生できない形式です");
     case platform::SoundFault::NoSound:
-        return QStringLiteral("音が入っていません");
+        return SystemWavFileChooser::tr("音が入っていません");
     case platform::SoundFault::Damaged:
-        return QStringLiteral("ﾌｧｲﾙが途中で切れているか、壊れています");
+        return SystemWavFileChooser::tr("ﾌｧｲﾙが途中で切れているか、壊れています");
     case platform::SoundFault::OutOfMemory:
     case platform::SoundFault::NoModule:
     case platform::SoundFault::NoDevice:
         break;
     }
-    return QStringLiteral("音を再生できません");
+    return SystemWavFileChooser::tr("音を再生できません");
 }
 
 void SystemColourChooser::choose(QWidget& owner, Answer answer) {
@@ -89,7 +92,7 @@ void SystemWavFileChooser::choose(QWidget& owner, const QString& folder, Answer 
     if (common::RaiseOpenDialog(owner, kWavChooserName)) {
         return;
     }
-    auto* dialog = new ChimeFileDialog(&owner, kWavChooserTitle, folder);
+    auto* dialog = new ChimeFileDialog(&owner, WavChooserTitle(), folder);
     dialog->setObjectName(kWavChooserName);
     dialog->setNameFilters(ChimeFileFilters());
     dialog->setFileMode(QFileDialog::ExistingFile);
@@ -109,17 +112,18 @@ void SystemWavFileChooser::choose(QWidget& owner, const QString& folder, Answer 
 }
 
 void SystemWavFileChooser::refuseTooLong(QWidget& owner, const QString& path) {
-    common::OpenWarning(owner, kWavChooserTitle,
-                        QStringLiteral("このﾌｧｲﾙはﾊﾟｽが長すぎるため設定できません"
-                                       "（255ﾊﾞｲﾄまで）。\n%1")
+    common::OpenWarning(owner, WavChooserTitle(),
+                        SystemWavFileChooser::tr("このﾌｧｲﾙはﾊﾟｽが長すぎるため設定できません"
+                                                 "（255ﾊﾞｲﾄまで）。\n%1")
                             .arg(path));
 }
 
 void SystemWavFileChooser::refuseUnplayable(QWidget& owner, const QString& path,
                                             platform::SoundFault fault) {
-    common::OpenWarning(owner, kWavChooserTitle,
-                        QStringLiteral("このﾌｧｲﾙは再生できないため設定できません（%1）。\n%2")
-                            .arg(UnplayableReason(fault), path));
+    common::OpenWarning(
+        owner, WavChooserTitle(),
+        SystemWavFileChooser::tr("このﾌｧｲﾙは再生できないため設定できません（%1）。\n%2")
+            .arg(UnplayableReason(fault), path));
 }
 
 } // namespace quelo

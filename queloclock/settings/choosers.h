@@ -4,6 +4,7 @@
 #include "platform/colour.h"
 #include "platform/sound_module.h"
 
+#include <QCoreApplication>
 #include <QString>
 #include <functional>
 #include <optional>
@@ -48,6 +49,8 @@ class SystemColourChooser final : public ColourChooser {
 // The toolkit's file dialog: WAV files first, then every sound format that plays, then every
 // file; the desktop's sound folders and the shipped chimes in its side bar.
 class SystemWavFileChooser final : public WavFileChooser {
+    Q_DECLARE_TR_FUNCTIONS(quelo::SystemWavFileChooser)
+
   public:
     explicit SystemWavFileChooser(QString shippedChimes = QString());
     void choose(QWidget& owner, const QString& folder, Answer answer) override;

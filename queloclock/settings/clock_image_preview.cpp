@@ -50,7 +50,7 @@ ClockImagePreview::ClockImagePreview(const ClockSettings& choices, platform::Ser
     : QDialog(settingsDialog) {
     const common::BusyCursor busy;
     setObjectName(QStringLiteral("Quelo_Im"));
-    setWindowTitle(QStringLiteral("時計のｲﾒｰｼﾞ"));
+    setWindowTitle(tr("時計のｲﾒｰｼﾞ"));
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowCloseButtonHint);
     setWindowModality(Qt::WindowModal);
@@ -68,7 +68,7 @@ ClockImagePreview::ClockImagePreview(const ClockSettings& choices, platform::Ser
     auto* frame = new QGroupBox(panel);
     frame->setObjectName(QStringLiteral("Frame1"));
     layout.place(*frame, 120, 60, 3135, 3255);
-    auto* close = new QPushButton(QStringLiteral("閉じる"), panel);
+    auto* close = new QPushButton(tr("閉じる"), panel);
     close->setObjectName(QStringLiteral("cmd_can"));
     QFont captionFont(QStringLiteral("ＭＳ Ｐゴシック"));
     captionFont.setPointSizeF(9.75);

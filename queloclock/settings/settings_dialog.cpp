@@ -128,7 +128,7 @@ SettingsDialog::SettingsDialog(SettingsHost& app, platform::Services services,
       colours_(std::move(colours)), files_(std::move(files)), chimes_(app.chimes().table()) {
     const common::BusyCursor busy;
     setObjectName(QStringLiteral("Quelo_Se"));
-    setWindowTitle(QStringLiteral("Quelo時計の設定"));
+    setWindowTitle(tr("Quelo時計の設定"));
     // A utility window: framed and captioned, but with no entry in the taskbar.
     setWindowFlags(Qt::Tool | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint);
@@ -162,20 +162,18 @@ SettingsDialog::~SettingsDialog() = default;
 
 void SettingsDialog::buildColourFrame(QWidget& panel) {
     const Builder build(layout_, CaptionFont());
-    QGroupBox& frame =
-        *build.frame(panel, QStringLiteral("Frame2"), QStringLiteral("色の指定と文字の表示"),
-                     QRect(120, 120, 4635, 2535));
-    const std::array<QString, 5> ballCaptions{
-        QString(), QStringLiteral("文字盤の色"), QStringLiteral("時針の色"),
-        QStringLiteral("分針の色"), QStringLiteral("秒針の色")};
+    QGroupBox& frame = *build.frame(panel, QStringLiteral("Frame2"), tr("色の指定と文字の表示"),
+                                    QRect(120, 120, 4635, 2535));
+    const std::array<QString, 5> ballCaptions{QString(), tr("文字盤の色"), tr("時針の色"),
+                                              tr("分針の色"), tr("秒針の色")};
     const std::array<QString, 5> samples{QString(), QStringLiteral("12"), QStringLiteral("24"),
                                          QStringLiteral("60"), QStringLiteral("60")};
     for (int i = 1; i <= 4; ++i) {
         const int top = 300 + 420 * (i - 1);
         ballColourButtons_[at(i)] = build.button(frame, nameOf("cmd_c", i), ballCaptions[at(i)],
                                                  QRect(180, top, 1215, 315));
-        numberColourButtons_[at(i)] = build.button(
-            frame, nameOf("cmd_J", i), QStringLiteral("文字の色"), QRect(1440, top, 1215, 315));
+        numberColourButtons_[at(i)] =
+            build.button(frame, nameOf("cmd_J", i), tr("文字の色"), QRect(1440, top, 1215, 315));
         swatches_[at(i)] =
             build.make<ColourSwatch>(frame, nameOf("Pic_M", i), QRect(2760, top, 315, 315));
         QLabel* sample = build.make<QLabel>(*swatches_[at(i)], nameOf("lbl_m", i),
@@ -183,9 +181,8 @@ void SettingsDialog::buildColourFrame(QWidget& panel) {
         sample->setFont(QApplication::font());
         sample->setAlignment(Qt::AlignCenter);
         sampleNumbers_[at(i)] = sample;
-        numberShown_[at(i)] =
-            build.check(frame, nameOf("Chk_moji", i), QStringLiteral("文字の表示"),
-                        QRect(3180, 360 + 420 * (i - 1), 1335, 195));
+        numberShown_[at(i)] = build.check(frame, nameOf("Chk_moji", i), tr("文字の表示"),
+                                          QRect(3180, 360 + 420 * (i - 1), 1335, 195));
         connect(ballColourButtons_[at(i)], &QPushButton::clicked, this,
                 [this, i] { pickColour(i, ColourTarget::Ball); });
         connect(numberColourButtons_[at(i)], &QPushButton::clicked, this,
@@ -193,9 +190,8 @@ void SettingsDialog::buildColourFrame(QWidget& panel) {
         connect(numberShown_[at(i)], &QCheckBox::toggled, this,
                 [this, i](bool shown) { showNumber(i, shown); });
     }
-    QPushButton* background =
-        build.button(frame, QStringLiteral("cmd_b"), QStringLiteral("時報演出時の背景色"),
-                     QRect(180, 1980, 2475, 315));
+    QPushButton* background = build.button(frame, QStringLiteral("cmd_b"), tr("時報演出時の背景色"),
+                                           QRect(180, 1980, 2475, 315));
     swatches_[5] =
         build.make<ColourSwatch>(frame, QStringLiteral("Pic_M5"), QRect(2760, 1980, 315, 315));
     connect(background, &QPushButton::clicked, this,
@@ -204,29 +200,24 @@ void SettingsDialog::buildColourFrame(QWidget& panel) {
 
 void SettingsDialog::buildScrollFrames(QWidget& panel) {
     const Builder build(layout_, CaptionFont());
-    QGroupBox& size =
-        *build.frame(panel, QStringLiteral("Frame0"), QStringLiteral("時計の大きさ（中心～半径）"),
-                     QRect(4920, 120, 2715, 735));
-    radius_ = build.scale(size, QStringLiteral("HS_hnk"), kHankeiRange, QStringLiteral("小"), 1,
-                          QStringLiteral("大"), 2);
-    QGroupBox& length =
-        *build.frame(panel, QStringLiteral("Frame4"), QStringLiteral("演出の長さ（ｸﾘｯｸで中止）"),
-                     QRect(4920, 1020, 2715, 735));
-    loop_ = build.scale(length, QStringLiteral("HS_Loop"), kLoopRange, QStringLiteral("短"), 0,
-                        QStringLiteral("長"), 3);
-    QGroupBox& ball = *build.frame(panel, QStringLiteral("Frame5"), QStringLiteral("球の大きさ"),
+    QGroupBox& size = *build.frame(panel, QStringLiteral("Frame0"),
+                                   tr("時計の大きさ（中心～半径）"), QRect(4920, 120, 2715, 735));
+    radius_ = build.scale(size, QStringLiteral("HS_hnk"), kHankeiRange, tr("小"), 1, tr("大"), 2);
+    QGroupBox& length = *build.frame(panel, QStringLiteral("Frame4"),
+                                     tr("演出の長さ（ｸﾘｯｸで中止）"), QRect(4920, 1020, 2715, 735));
+    loop_ = build.scale(length, QStringLiteral("HS_Loop"), kLoopRange, tr("短"), 0, tr("長"), 3);
+    QGroupBox& ball = *build.frame(panel, QStringLiteral("Frame5"), tr("球の大きさ"),
                                    QRect(4920, 1920, 2715, 735));
-    ballSize_ = build.scale(ball, QStringLiteral("Ball_Size"), kBallSizeRange, QStringLiteral("小"),
-                            4, QStringLiteral("大"), 5);
+    ballSize_ =
+        build.scale(ball, QStringLiteral("Ball_Size"), kBallSizeRange, tr("小"), 4, tr("大"), 5);
 }
 
 void SettingsDialog::buildCutFrame(QWidget& panel) {
     const Builder build(layout_, CaptionFont());
-    QGroupBox& frame = *build.frame(panel, QStringLiteral("Frame3"), QStringLiteral("ｶｯﾄの指定"),
-                                    QRect(120, 2760, 7515, 675));
-    const std::array<QString, 5> captions{
-        QString(), QStringLiteral("時報の演出"), QStringLiteral("分毎の回転（分針）"),
-        QStringLiteral("時毎の回転（時針）"), QStringLiteral("秒針の表示")};
+    QGroupBox& frame =
+        *build.frame(panel, QStringLiteral("Frame3"), tr("ｶｯﾄの指定"), QRect(120, 2760, 7515, 675));
+    const std::array<QString, 5> captions{QString(), tr("時報の演出"), tr("分毎の回転（分針）"),
+                                          tr("時毎の回転（時針）"), tr("秒針の表示")};
     constexpr std::array<int, 5> lefts{0, 240, 1740, 3780, 5940};
     constexpr std::array<int, 5> widths{0, 1335, 1935, 1875, 1335};
     for (int i = 1; i <= 4; ++i) {
@@ -237,9 +228,9 @@ void SettingsDialog::buildCutFrame(QWidget& panel) {
 
 void SettingsDialog::buildChimeFrame(QWidget& panel) {
     const Builder build(layout_, CaptionFont());
-    QGroupBox& frame = *build.frame(panel, QStringLiteral("Frame_jihou"),
-                                    QStringLiteral("時報の音 (wavﾌｧｲﾙ)\u3000『■』は設定済み"),
-                                    QRect(120, 3540, 7515, 1515));
+    QGroupBox& frame =
+        *build.frame(panel, QStringLiteral("Frame_jihou"),
+                     tr("時報の音 (wavﾌｧｲﾙ)\u3000『■』は設定済み"), QRect(120, 3540, 7515, 1515));
     for (int i = 1; i <= 12; ++i) {
         const int left = 180 + 600 * (i - 1);
         QLabel* label = build.make<QLabel>(frame, nameOf("L_sumi", i), QRect(left, 240, 555, 195),
@@ -259,9 +250,9 @@ void SettingsDialog::buildChimeFrame(QWidget& panel) {
     QPalette white = wavPath_->palette();
     white.setColor(QPalette::Window, Qt::white);
     wavPath_->setPalette(white);
-    clear_ = build.button(frame, QStringLiteral("Cmd_clear"), QStringLiteral("ｸﾘｱ"),
-                          QRect(5460, 1080, 915, 315));
-    clearAll_ = build.button(frame, QStringLiteral("Cmd_all_clear"), QStringLiteral("全部ｸﾘｱ"),
+    clear_ =
+        build.button(frame, QStringLiteral("Cmd_clear"), tr("ｸﾘｱ"), QRect(5460, 1080, 915, 315));
+    clearAll_ = build.button(frame, QStringLiteral("Cmd_all_clear"), tr("全部ｸﾘｱ"),
                              QRect(6420, 1080, 915, 315));
     connect(clear_, &QPushButton::clicked, this, &SettingsDialog::clearChimeSlot);
     connect(clearAll_, &QPushButton::clicked, this, &SettingsDialog::clearAllChimes);
@@ -271,12 +262,12 @@ void SettingsDialog::buildButtonPanel(QWidget& panel) {
     const Builder build(layout_, CaptionFont());
     QWidget& buttons =
         *build.make<QWidget>(panel, QStringLiteral("Pic_b1"), QRect(120, 5220, 7515, 615));
-    QPushButton* image = build.button(buttons, QStringLiteral("cmd_image"),
-                                      QStringLiteral("時計のｲﾒｰｼﾞ"), QRect(60, 60, 2415, 435));
-    QPushButton* ok = build.button(buttons, QStringLiteral("cmd_ok"), QStringLiteral("設 定"),
-                                   QRect(2520, 60, 2415, 435));
-    QPushButton* cancel = build.button(buttons, QStringLiteral("cmd_can"), QStringLiteral("ｷｬﾝｾﾙ"),
-                                       QRect(4980, 60, 2415, 435));
+    QPushButton* image = build.button(buttons, QStringLiteral("cmd_image"), tr("時計のｲﾒｰｼﾞ"),
+                                      QRect(60, 60, 2415, 435));
+    QPushButton* ok =
+        build.button(buttons, QStringLiteral("cmd_ok"), tr("設 定"), QRect(2520, 60, 2415, 435));
+    QPushButton* cancel =
+        build.button(buttons, QStringLiteral("cmd_can"), tr("ｷｬﾝｾﾙ"), QRect(4980, 60, 2415, 435));
     connect(image, &QPushButton::clicked, this, &SettingsDialog::openPreview);
     connect(ok, &QPushButton::clicked, this, &SettingsDialog::accept);
     connect(cancel, &QPushButton::clicked, this, &SettingsDialog::reject);

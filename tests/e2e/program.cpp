@@ -147,6 +147,12 @@ void Program::launch(const QProcessEnvironment& faked, const QStringList& argume
             env.remove(name);
         }
     }
+    // The programs speak their Japanese, whatever the locale of the session the tests run in,
+    // unless a test asks for a language.
+    for (const char* variable : {"LANGUAGE", "LC_ALL", "LC_MESSAGES"}) {
+        env.remove(QString::fromLatin1(variable));
+    }
+    env.insert(QStringLiteral("LANG"), QStringLiteral("C.UTF-8"));
     for (const QString& name : faked.keys()) {
         env.insert(name, faked.value(name));
     }

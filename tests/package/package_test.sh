@@ -55,6 +55,7 @@ expected=(
   bin/queloclock bin/lomarclock
   share/lomarclock/Sound1.wav share/lomarclock/Sound2.wav share/lomarclock/Sound3.wav
   share/queloclock/chimes/bell01.wav share/queloclock/chimes/bell12.wav
+  share/queloclock/translations/queloclock_en.qm share/lomarclock/translations/lomarclock_en.qm
   share/applications/queloclock.desktop share/applications/lomarclock.desktop
   share/metainfo/org.deskclocks.queloclock.metainfo.xml
   share/metainfo/org.deskclocks.lomarclock.metainfo.xml
@@ -169,7 +170,25 @@ for program in queloclock lomarclock; do
   [[ $("$work/root/usr/bin/$program" --version) == "$program 1.0.0" ]] ||
     fail "the installed $program does not tell its version"
 done
-for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
+for pid in "${pids[@]}"; do
+  kill "$pid" 2>/dev/null || true
+  wait "$pid" 2>/dev/null || true
+done
+pids=()
+# Under an English locale the unpacked lomarclock finds its installed English texts.
+env -u LANGUAGE -u LC_ALL -u LC_MESSAGES LANG=en_US.UTF-8 "$work/root/usr/bin/lomarclock" &
+pid=$!
+pids+=("$pid")
+english=0
+for ((i = 0; i < 100; i++)); do
+  if xdotool search --all --onlyvisible --pid "$pid" --name '^Lomar Clock$' >/dev/null 2>&1; then
+    english=1
+    break
+  fi
+  sleep 0.1
+done
+((english)) || fail "the installed lomarclock shows no English under LANG=en_US.UTF-8"
+kill "$pid" 2>/dev/null || true
 pids=()
 
 # --- The package and the programs built in a fresh Debian 12 that has only build-essential and

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "common/toolkit_translations.h"
+#include "common/interface_language.h"
 #include "queloclock/settings/choosers.h"
 #include "tests/support/main_loop.h"
 #include "tests/support/wait.h"
@@ -67,7 +67,11 @@ void TypeName(QFileDialog& dialog, const QString& name) {
 
 class ChimeChooser : public ::testing::Test {
   protected:
-    static void SetUpTestSuite() { translated = common::LoadToolkitTranslations(); }
+    static void SetUpTestSuite() {
+        translated =
+            common::LoadTranslations(common::InterfaceLanguage::Japanese, QString(), QString())
+                .toolkit;
+    }
 
     // A chime file in a folder of its own.
     QString writeChime(const QString& name) {

@@ -1,0 +1,101 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="en" sourcelanguage="ja">
+<context>
+    <name>lomar::ClockMenu</name>
+    <message>
+        <source>設定変更(&amp;M)...</source>
+        <translation>&amp;Settings...</translation>
+    </message>
+    <message>
+        <source>常に手前に表示(&amp;N)</source>
+        <translation>Always on &amp;Top</translation>
+    </message>
+    <message>
+        <source>終了(&amp;E)</source>
+        <translation>&amp;Quit</translation>
+    </message>
+</context>
+<context>
+    <name>lomar::ClockWindow</name>
+    <message>
+        <source>Lomar時計</source>
+        <translation>Lomar Clock</translation>
+    </message>
+</context>
+<context>
+    <name>lomar::SettingsDialog</name>
+    <message>
+        <source>Lomar時計の設定</source>
+        <translation>Lomar Clock Settings</translation>
+    </message>
+    <message>
+        <source>文字盤の形</source>
+        <translation>Dial shape</translation>
+    </message>
+    <message>
+        <source>真円</source>
+        <translation>Circle</translation>
+    </message>
+    <message>
+        <source>楕円（縦）</source>
+        <translation>Tall oval</translation>
+    </message>
+    <message>
+        <source>楕円（横）</source>
+        <translation>Wide oval</translation>
+    </message>
+    <message>
+        <source>ｱﾗｰﾑの設定</source>
+        <translation>Alarms</translation>
+    </message>
+    <message>
+        <source>時</source>
+        <translation>h</translation>
+    </message>
+    <message>
+        <source>分</source>
+        <translation>m</translation>
+    </message>
+    <message>
+        <source>時計のｲﾒｰｼﾞ</source>
+        <translation>Preview</translation>
+    </message>
+    <message>
+        <source>色の指定</source>
+        <translation>Colours</translation>
+    </message>
+    <message>
+        <source>背景...</source>
+        <translation>Dial...</translation>
+    </message>
+    <message>
+        <source>文字...</source>
+        <translation>Numerals...</translation>
+    </message>
+    <message>
+        <source>時針...</source>
+        <translation>Hour...</translation>
+    </message>
+    <message>
+        <source>分針...</source>
+        <translation>Minute...</translation>
+    </message>
+    <message>
+        <source>秒針...</source>
+        <translation>Second...</translation>
+    </message>
+    <message>
+        <source>紐...</source>
+        <translation>Cord...</translation>
+    </message>
+    <message>
+        <source>設定</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>ｷｬﾝｾﾙ</source>
+        <translation>Cancel</translation>
+    </message>
+</context>
+</TS>

@@ -214,11 +214,10 @@ TEST_P(EachWindowManager, TheClocksStandExactlyInNoListAndOnEveryWorkspace) {
         return pendulumWindow != 0;
     })) << "the pendulum clock shows no window";
 
-    // Metacity lets no unmanaged window stay below its own, so there the balls are managed
-    // windows: listed, but kept out of its taskbar and pager (and so out of its switcher).
-    const bool managedBalls = GetParam().name == std::string("metacity");
+    // A window manager that lets no unmanaged window stay below its own gets managed balls:
+    // listed, but kept out of its taskbar and pager (and so out of its switcher).
     for (const unsigned long ball : balls) {
-        if (managedBalls) {
+        if (!x.overrideRedirect(ball)) {
             const QStringList ballStates = x.atomsOf(ball, "_NET_WM_STATE");
             EXPECT_TRUE(ballStates.contains(QStringLiteral("_NET_WM_STATE_SKIP_TASKBAR")) &&
                         ballStates.contains(QStringLiteral("_NET_WM_STATE_SKIP_PAGER")))

@@ -2,6 +2,7 @@
 #include "platform/ball_stacking.h"
 
 #include <algorithm>
+#include <initializer_list>
 #include <optional>
 
 namespace platform {
@@ -19,14 +20,19 @@ std::optional<std::size_t> HighestOf(const Windows& windows, StackedKind kind) {
     return std::nullopt;
 }
 
-std::optional<std::size_t> LowestManagedAbove(const Windows& windows,
-                                              std::optional<std::size_t> floor) {
+std::optional<std::size_t> LowestAbove(const Windows& windows, std::optional<std::size_t> floor,
+                                       std::initializer_list<StackedKind> kinds) {
     for (std::size_t i = floor ? *floor + 1 : 0; i < windows.size(); ++i) {
-        if (windows[i].kind == StackedKind::Managed) {
+        if (std::find(kinds.begin(), kinds.end(), windows[i].kind) != kinds.end()) {
             return i;
         }
     }
     return std::nullopt;
+}
+
+std::optional<std::size_t> LowestManagedAbove(const Windows& windows,
+                                              std::optional<std::size_t> floor) {
+    return LowestAbove(windows, floor, {StackedKind::Managed, StackedKind::Own});
 }
 
 std::optional<std::size_t> HighestClient(const Windows& windows) {
@@ -66,6 +72,7 @@ std::vector<Restack> BallRestacks(const StackingSnapshot& snapshot) {
     std::optional<std::size_t> ceiling;
     if (snapshot.alwaysOnTop) {
         floor = HighestClient(windows);
+        ceiling = LowestAbove(windows, floor, {StackedKind::Own});
     } else {
         floor = HighestOf(windows, StackedKind::Desktop);
         ceiling = LowestManagedAbove(windows, floor);

@@ -11,6 +11,7 @@ enum class StackedKind {
     Ball,      // one of the clock's balls
     Desktop,   // holds a client of the desktop window type: the desktop's icons and wallpaper
     Managed,   // holds any other client the window manager manages: normal windows, panels, docks
+    Own,       // holds a client of this program: its dialogs stand above its balls
     Unmanaged, // no client: menus, tooltips, a stage, a window manager's own windows
 };
 
@@ -42,7 +43,8 @@ struct Restack {
 
 // Where the balls go, and the restacks that put them there; none where they already stand
 // right. With always-on-top on they go above every managed window (and stay below the
-// unmanaged windows above those: menus, tooltips, the stage). With it off they go just above the
+// unmanaged windows above those: menus, tooltips, the stage), but below the program's own
+// windows that stand above those, such as its settings dialog. With it off they go just above the
 // highest desktop window, or below the lowest managed window where there is no desktop window,
 // as a desktop widget stands: every window a user opens, clicks or raises covers them under any
 // window manager, without the program having to follow how each one raises. With nothing to

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <array>
+#include <unistd.h>
 
 namespace platform {
 
@@ -149,6 +150,7 @@ void XcbBallStacker::take(const xcb_generic_event_t& event) {
             (type == XCB_CONFIGURE_NOTIFY && configure.above_sibling == expectedBelow(e.window))) {
             return;
         }
+        ballMovedByOthers_ = true;
     } else {
         fresh_ = true;
     }
@@ -171,16 +173,17 @@ void XcbBallStacker::restack() {
 // Decided from the stacking as it is now, whatever happened on the way to it.
 void XcbBallStacker::restackNow() {
     const bool fresh = std::exchange(fresh_, false);
+    const bool movedByOthers = std::exchange(ballMovedByOthers_, false);
     if (fresh) {
         putBacks_ = 0;
     }
     if (!anyShown()) {
         return;
     }
-    StackingSnapshot snapshot{
-        ReadStacking(ewmh_, root_, [this](xcb_window_t w) { return isBall(w); }),
-        {},
-        alwaysOnTop()};
+    StackingSnapshot snapshot{ReadStacking(ewmh_, root_, static_cast<uint32_t>(getpid()),
+                                           [this](xcb_window_t w) { return isBall(w); }),
+                              {},
+                              alwaysOnTop()};
     for (const XcbBallSurface* s : order_) {
         if (s->isVisible()) {
             snapshot.ballOrder.push_back(s->window());
@@ -203,7 +206,7 @@ void XcbBallStacker::restackNow() {
     }
     // Balls the program put below a client and found above every one again: a window manager
     // that does this each time lifts every unmanaged window above its own.
-    if (!managed_ && putBelowClients_ && BallsLiftedAboveClients(snapshot) &&
+    if (!managed_ && putBelowClients_ && movedByOthers && BallsLiftedAboveClients(snapshot) &&
         ++lifts_ >= kPutBacks) {
         liftingWindowManagers_.push_back(windowManager_);
         becomeManaged();

@@ -78,6 +78,9 @@ class XcbBallStacker : public QObject {
     int lifts_ = 0;
     // The balls were last restacked below a client.
     bool putBelowClients_ = false;
+    // Another client restacked a ball since the stacking was last looked at; another window
+    // restacked round the balls is no such sign.
+    bool ballMovedByOthers_ = false;
     // The window right below each ball once the server has done what it was asked: a ball's
     // structure event that names another was restacked, not moved.
     std::vector<std::pair<xcb_window_t, xcb_window_t>> siblings_;

@@ -59,6 +59,7 @@ bool IsDesktopType(xcb_ewmh_connection_t& ewmh, xcb_get_property_cookie_t cookie
 } // namespace
 
 std::vector<StackedWindow> ReadStacking(xcb_ewmh_connection_t& ewmh, xcb_window_t root,
+                                        uint32_t ownPid,
                                         const std::function<bool(xcb_window_t)>& isBall) {
     xcb_connection_t* c = ewmh.connection;
     const xcb_query_tree_cookie_t treeCookie = xcb_query_tree(c, root);
@@ -82,17 +83,25 @@ std::vector<StackedWindow> ReadStacking(xcb_ewmh_connection_t& ewmh, xcb_window_
     }
     std::erase_if(clients, isBall);
     std::vector<xcb_get_property_cookie_t> typeCookies;
+    std::vector<xcb_get_property_cookie_t> pidCookies;
     typeCookies.reserve(clients.size());
+    pidCookies.reserve(clients.size());
     for (const xcb_window_t client : clients) {
         typeCookies.push_back(xcb_ewmh_get_wm_window_type(&ewmh, client));
+        pidCookies.push_back(xcb_ewmh_get_wm_pid(&ewmh, client));
     }
     const auto topLevels = TopLevelsOfClients(c, root, clients);
-    std::map<xcb_window_t, std::pair<xcb_window_t, bool>> held; // top level → client, desktop
+    std::map<xcb_window_t, std::pair<xcb_window_t, StackedKind>> held; // top level → client
     for (std::size_t i = 0; i < clients.size(); ++i) {
         const bool desktop = IsDesktopType(ewmh, typeCookies[i]);
+        uint32_t pid = 0;
+        const bool own =
+            xcb_ewmh_get_wm_pid_reply(&ewmh, pidCookies[i], &pid, nullptr) && pid == ownPid;
         const auto top = topLevels.find(clients[i]);
         if (top != topLevels.end()) {
-            held[top->second] = {clients[i], desktop};
+            held[top->second] = {clients[i], own       ? StackedKind::Own
+                                             : desktop ? StackedKind::Desktop
+                                                       : StackedKind::Managed};
         }
     }
 
@@ -109,7 +118,7 @@ std::vector<StackedWindow> ReadStacking(xcb_ewmh_connection_t& ewmh, xcb_window_
         if (isBall(w)) {
             entry.kind = StackedKind::Ball;
         } else if (const auto h = held.find(w); h != held.end()) {
-            entry.kind = h->second.second ? StackedKind::Desktop : StackedKind::Managed;
+            entry.kind = h->second.second;
             entry.client = h->second.first;
         }
         windows.push_back(entry);

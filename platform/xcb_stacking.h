@@ -3,6 +3,7 @@
 
 #include "platform/ball_stacking.h"
 
+#include <cstdint>
 #include <functional>
 #include <vector>
 #include <xcb/xcb.h>
@@ -15,7 +16,9 @@ namespace platform {
 // it in a managed or an override-redirect window) and that client's type. A window that holds no
 // listed client is unmanaged, such as the screen-sized guard window some window managers keep at
 // the bottom.
+// The clients of the process ownPid (by _NET_WM_PID) are the program's own.
 std::vector<StackedWindow> ReadStacking(xcb_ewmh_connection_t& ewmh, xcb_window_t root,
+                                        uint32_t ownPid,
                                         const std::function<bool(xcb_window_t)>& isBall);
 
 // The window manager's check window (_NET_SUPPORTING_WM_CHECK, naming itself as EWMH asks), or

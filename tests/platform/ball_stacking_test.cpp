@@ -21,6 +21,7 @@ using platform::StackMode;
 constexpr StackedKind B = StackedKind::Ball;
 constexpr StackedKind D = StackedKind::Desktop;
 constexpr StackedKind M = StackedKind::Managed;
+constexpr StackedKind O = StackedKind::Own;
 constexpr StackedKind U = StackedKind::Unmanaged;
 
 // The balls, numbered as the clock wants them bottom to top.
@@ -60,8 +61,10 @@ std::vector<StackedWindow> Applied(std::vector<StackedWindow> windows,
 }
 
 // What a user expects of the stacking that comes out: the balls in their order, above every
-// desktop window; above every other client with always-on-top on, below each with it off; and
-// every unmanaged window that lay above every client (a stage, a menu) still above the balls.
+// desktop window; above every other program's client with always-on-top on, below each with it
+// off; the program's own windows (its settings dialog) that stood above every other client still
+// above the balls; and every unmanaged window that lay above every client (a stage, a menu)
+// still above the balls.
 ::testing::AssertionResult AsUsersExpect(const StackingSnapshot& before,
                                          const std::vector<StackedWindow>& after) {
     std::vector<std::size_t> balls;
@@ -92,7 +95,7 @@ std::vector<StackedWindow> Applied(std::vector<StackedWindow> windows,
             return ::testing::AssertionFailure()
                    << "always on top, but " << w.id << " above a ball";
         }
-        if (w.kind == M && !before.alwaysOnTop && i < highest) {
+        if ((w.kind == M || w.kind == O) && !before.alwaysOnTop && i < highest) {
             return ::testing::AssertionFailure() << "not on top, but " << w.id << " below a ball";
         }
     }
@@ -100,8 +103,8 @@ std::vector<StackedWindow> Applied(std::vector<StackedWindow> windows,
         const StackedWindow& w = before.windows[i];
         const auto now = std::find_if(after.begin(), after.end(),
                                       [&](const StackedWindow& a) { return a.id == w.id; });
-        if (w.kind == U && std::size_t(now - after.begin()) < highest) {
-            return ::testing::AssertionFailure() << "unmanaged " << w.id << " fell below a ball";
+        if ((w.kind == U || w.kind == O) && std::size_t(now - after.begin()) < highest) {
+            return ::testing::AssertionFailure() << "window " << w.id << " fell below a ball";
         }
     }
     return ::testing::AssertionSuccess();
@@ -139,16 +142,16 @@ const Row kRows[] = {
      {{901, B}, {902, B}, {903, B}, {1, D}, {5, M}, {2, M}, {3, M}, {4, M}, {8, U}},
      true,
      false},
-    // marco + mate-panel + caja's desktop: the balls right below the window opened last, but
-    // above the panels marco keeps over every normal window.
+    // marco + mate-panel + caja's desktop: marco keeps the panels over every normal window, and
+    // its own windows at the bottom.
     {"mate_window_open_off",
-     {{1, D}, {2, M}, {3, M}, {901, B}, {902, B}, {903, B}, {5, M}},
+     {{8, U}, {9, U}, {1, D}, {5, M}, {2, M}, {3, M}, {901, B}, {902, B}, {903, B}},
      false,
      false},
     {"mate_window_open_on",
-     {{1, D}, {2, M}, {3, M}, {901, B}, {902, B}, {903, B}, {5, M}},
+     {{8, U}, {9, U}, {1, D}, {5, M}, {2, M}, {3, M}, {901, B}, {902, B}, {903, B}},
      true,
-     false},
+     true},
     // openbox + lxqt-panel + pcmanfm-qt: the balls above the panel, and openbox's window above.
     {"lxqt_window_open_off",
      {{1, D}, {5, M}, {2, M}, {901, B}, {902, B}, {903, B}, {8, U}},
@@ -184,6 +187,15 @@ const Row kRows[] = {
      false},
     // A stage above everything stays above the balls raised for always-on-top.
     {"stage_over_all_on", {{1, D}, {901, B}, {902, B}, {903, B}, {5, M}, {9, U}}, true, false},
+    // The clock's settings dialog (7) opened over the balls in the band stays above them; once
+    // another window is raised over it, the balls go above both.
+    {"own_dialog_over_balls_on",
+     {{1, D}, {5, M}, {901, B}, {902, B}, {903, B}, {7, O}},
+     true,
+     true},
+    {"own_dialog_opened_on", {{1, D}, {5, M}, {7, O}, {901, B}, {902, B}, {903, B}}, true, false},
+    {"own_dialog_covered_on", {{1, D}, {7, O}, {901, B}, {902, B}, {903, B}, {5, M}}, true, false},
+    {"own_dialog_off", {{1, D}, {7, O}, {901, B}, {902, B}, {903, B}, {5, M}}, false, false},
     // Nothing to stand against: the balls keep their place, in their order.
     {"bare_server_off", {{8, U}, {902, B}, {901, B}, {903, B}}, false, false},
 };

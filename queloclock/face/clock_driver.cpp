@@ -16,6 +16,23 @@ QPoint ClockDriver::handOffset(double angle, float radius) const {
     return PolarOffset(angle, static_cast<double>(radius));
 }
 
+void ClockDriver::placeHands(QTime now) {
+    const int h = now.hour();
+    const int m = now.minute();
+    const int s = now.second();
+    const HandAngles angles = HandAnglesAt(h, m, s);
+    if (spinKind_ != kHourBall) {
+        host_.placeHand(kHourBall, handOffset(angles.hour, radii_.hour), QString::number(h));
+    }
+    if (spinKind_ != kMinuteBall) {
+        host_.placeHand(kMinuteBall, handOffset(angles.minute, radii_.minute), QString::number(m));
+    }
+    if (!settings_.Cut[4]) {
+        host_.placeHand(kSecondBall, handOffset(angles.second, radii_.second),
+                        s == 0 ? QString() : QString::number(s));
+    }
+}
+
 void ClockDriver::tick(QTime now) {
     if (FirstTick) {
         LastHour = LastMinute = LastSecond = 99;
@@ -30,22 +47,10 @@ void ClockDriver::tick(QTime now) {
     const bool hourChanged = now.hour() != LastHour;
     LastHour = now.hour();
 
-    const int h = LastHour;
     const int m = LastMinute;
     const int s = LastSecond;
-    const HandAngles angles = HandAnglesAt(h, m, s);
-    const int twelveHour = h > 12 ? h - 12 : h;
-
-    if (spinKind_ != kHourBall) {
-        host_.placeHand(kHourBall, handOffset(angles.hour, radii_.hour), QString::number(h));
-    }
-    if (spinKind_ != kMinuteBall) {
-        host_.placeHand(kMinuteBall, handOffset(angles.minute, radii_.minute), QString::number(m));
-    }
-    if (!settings_.Cut[4]) {
-        host_.placeHand(kSecondBall, handOffset(angles.second, radii_.second),
-                        s == 0 ? QString() : QString::number(s));
-    }
+    const int twelveHour = LastHour > 12 ? LastHour - 12 : LastHour;
+    placeHands(now);
     if (minuteWork_ && !minuteWork_->done()) {
         return; // one spin at a time
     }

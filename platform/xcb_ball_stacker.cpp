@@ -180,10 +180,9 @@ void XcbBallStacker::restackNow() {
     if (!anyShown()) {
         return;
     }
-    StackingSnapshot snapshot{ReadStacking(ewmh_, root_, static_cast<uint32_t>(getpid()),
-                                           [this](xcb_window_t w) { return isBall(w); }),
-                              {},
-                              alwaysOnTop()};
+    ScreenStacking screen = ReadStacking(ewmh_, root_, static_cast<uint32_t>(getpid()),
+                                         [this](xcb_window_t w) { return isBall(w); });
+    StackingSnapshot snapshot{std::move(screen.windows), {}, alwaysOnTop()};
     for (const XcbBallSurface* s : order_) {
         if (s->isVisible()) {
             snapshot.ballOrder.push_back(s->window());
@@ -196,10 +195,7 @@ void XcbBallStacker::restackNow() {
                       [](const StackedWindow& w) { return w.kind != StackedKind::Ball; });
     }
     const std::vector<Restack> restacks = BallRestacks(snapshot);
-    std::vector<uint32_t> order;
-    for (const StackedWindow& w : snapshot.windows) {
-        order.push_back(w.id);
-    }
+    const std::vector<uint32_t>& order = screen.children;
     if (restacks.empty()) {
         noteSiblings(order, {});
         return;

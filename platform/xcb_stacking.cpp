@@ -58,9 +58,8 @@ bool IsDesktopType(xcb_ewmh_connection_t& ewmh, xcb_get_property_cookie_t cookie
 
 } // namespace
 
-std::vector<StackedWindow> ReadStacking(xcb_ewmh_connection_t& ewmh, xcb_window_t root,
-                                        uint32_t ownPid,
-                                        const std::function<bool(xcb_window_t)>& isBall) {
+ScreenStacking ReadStacking(xcb_ewmh_connection_t& ewmh, xcb_window_t root, uint32_t ownPid,
+                            const std::function<bool(xcb_window_t)>& isBall) {
     xcb_connection_t* c = ewmh.connection;
     const xcb_query_tree_cookie_t treeCookie = xcb_query_tree(c, root);
     const xcb_get_property_cookie_t clientsCookie =
@@ -105,7 +104,9 @@ std::vector<StackedWindow> ReadStacking(xcb_ewmh_connection_t& ewmh, xcb_window_
         }
     }
 
-    std::vector<StackedWindow> windows;
+    ScreenStacking stacking;
+    stacking.children.assign(children, children + count);
+    std::vector<StackedWindow>& windows = stacking.windows;
     for (std::size_t i = 0; i < count; ++i) {
         XcbReply<xcb_get_window_attributes_reply_t> a(
             xcb_get_window_attributes_reply(c, attributeCookies[i], nullptr));
@@ -123,7 +124,7 @@ std::vector<StackedWindow> ReadStacking(xcb_ewmh_connection_t& ewmh, xcb_window_
         }
         windows.push_back(entry);
     }
-    return windows;
+    return stacking;
 }
 
 xcb_window_t WindowManagerCheckWindow(xcb_ewmh_connection_t& ewmh, xcb_window_t root) {

@@ -17,9 +17,13 @@ namespace platform {
 // listed client is unmanaged, such as the screen-sized guard window some window managers keep at
 // the bottom.
 // The clients of the process ownPid (by _NET_WM_PID) are the program's own.
-std::vector<StackedWindow> ReadStacking(xcb_ewmh_connection_t& ewmh, xcb_window_t root,
-                                        uint32_t ownPid,
-                                        const std::function<bool(xcb_window_t)>& isBall);
+struct ScreenStacking {
+    std::vector<StackedWindow> windows;
+    // Every child of the root bottom to top, viewable or not: the sibling a restack names.
+    std::vector<uint32_t> children;
+};
+ScreenStacking ReadStacking(xcb_ewmh_connection_t& ewmh, xcb_window_t root, uint32_t ownPid,
+                            const std::function<bool(xcb_window_t)>& isBall);
 
 // The window manager's check window (_NET_SUPPORTING_WM_CHECK, naming itself as EWMH asks), or
 // none: it lives as long as the window manager that made it.

@@ -304,8 +304,8 @@ TEST_P(EachWindowManager, TheClocksStandExactlyInNoListAndOnEveryWorkspace) {
     ASSERT_TRUE(wm->switchToSecondWorkspace()) << "did not switch to a second workspace";
     // Given a moment for the window manager to hide what the first workspace holds.
     tests::runEventsFor(500ms);
-    EXPECT_TRUE(numeralsInPlace()) << numeralsInPlace().message();
-    EXPECT_EQ(ballWindows().size(), 15u);
+    EXPECT_TRUE(tests::waitUntil([&] { return numeralsInPlace() && ballWindows().size() == 15; }))
+        << numeralsInPlace().message() << ", " << ballWindows().size() << " balls shown";
     EXPECT_EQ(x.windowsOf(pendulum.pid()).size(), 1u) << "the pendulum clock is not shown";
 }
 

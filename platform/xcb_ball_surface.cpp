@@ -15,10 +15,11 @@ namespace platform {
 
 namespace {
 
+// A ball that reports no press still takes it: a press no window selects would go on to the root,
+// which some window managers take as a click on the desktop that leaves no window focused.
 uint32_t EventMaskOf(BallInput input) {
     switch (input) {
     case BallInput::None:
-        return XCB_EVENT_MASK_NO_EVENT;
     case BallInput::Buttons:
         return XCB_EVENT_MASK_BUTTON_PRESS | XCB_EVENT_MASK_BUTTON_RELEASE;
     case BallInput::ButtonsAndDrag:
@@ -35,7 +36,8 @@ bool FitsInt16(int v) {
 } // namespace
 
 XcbBallSurface::XcbBallSurface(XcbBallWindows& system, BallInput input)
-    : system_(system), c_(system.connection()), window_(system.createWindow(EventMaskOf(input))) {
+    : system_(system), c_(system.connection()), input_(input),
+      window_(system.createWindow(EventMaskOf(input))) {
     system_.requested();
 }
 

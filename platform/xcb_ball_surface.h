@@ -20,6 +20,7 @@ class XcbBallSurface final : public BallSurface {
     ~XcbBallSurface() override;
 
     xcb_window_t window() const { return window_; }
+    BallInput input() const { return input_; }
     // The move asked since the last flush, if any, and sending it.
     bool placeDue() const { return placeDue_.has_value(); }
     void sendPlace();
@@ -57,6 +58,7 @@ class XcbBallSurface final : public BallSurface {
 
     XcbBallWindows& system_;
     xcb_connection_t* c_;
+    BallInput input_;
     xcb_window_t window_;
     QPoint position_;
     std::optional<QPoint> placeDue_; // in device pixels

@@ -342,7 +342,7 @@ void XcbBallWindows::dispatch(const xcb_generic_event_t& event) {
         const auto& e = reinterpret_cast<const xcb_button_press_event_t&>(event);
         XcbBallSurface* surface = surfaceOf(e.event);
         const Qt::MouseButton button = ButtonOf(e.detail);
-        if (!surface || button == Qt::NoButton) {
+        if (!surface || surface->input() == BallInput::None || button == Qt::NoButton) {
             return;
         }
         const QPoint at = ToLogicalPixels(QPoint(e.root_x, e.root_y));

@@ -259,10 +259,11 @@ INSTANTIATE_TEST_SUITE_P(Desktops, EachWindowManager,
 // both clocks stay on the screen on the second workspace.
 TEST_P(EachWindowManager, TheClocksStandExactlyInNoListAndOnEveryWorkspace) {
     startClock();
-    EXPECT_TRUE(tests::waitUntil([&] { return bool(numeralsInPlace()); }))
-        << numeralsInPlace().message();
+    // A window manager seen lifting the balls over its own windows gets them as managed
+    // windows instead, shown again once.
+    EXPECT_TRUE(tests::waitUntil([&] { return numeralsInPlace() && ballWindows().size() == 15; }))
+        << numeralsInPlace().message() << ", " << ballWindows().size() << " balls shown";
     const auto balls = ballWindows();
-    EXPECT_EQ(balls.size(), 15u);
 
     pendulum.writeConfigFile(kLomarIni, "[Setting]\nFormX=\" 1500\"\nFormY=\" 3000\"\n");
     pendulum.start();
@@ -355,6 +356,29 @@ TEST_P(EachWindowManager, AlwaysOnTopSwitchesOnAndOffAgainstOtherWindows) {
         return x.topLevelOf(x.focus()) == x.topLevelOf(second.id());
     };
     ASSERT_TRUE(tests::waitUntil(typingInSecond)) << "the clicked window never had the focus";
+    // A click on the minute ball, which takes no mouse input, leaves it there.
+    const QPoint minuteNear = centreOf(pixelsOf(
+        quelo::BallTopLeftTwips(home,
+                                quelo::PolarOffset(quelo::HandAnglesAt(3, 0, 40).minute,
+                                                   quelo::HandRadiiOf(home, 15, 15).minute),
+                                375, 375)));
+    std::optional<QPoint> minuteBall;
+    ASSERT_TRUE(tests::waitUntil([&] {
+        for (const auto& w : x.windowsOf(clock.pid())) {
+            if (w.geometry.size() == QSize(25, 25) &&
+                (w.geometry.center() - minuteNear).manhattanLength() < 12) {
+                minuteBall = w.geometry.center();
+            }
+        }
+        return minuteBall.has_value();
+    })) << "no minute ball near "
+        << minuteNear.x() << "," << minuteNear.y();
+    ASSERT_TRUE(e2e::click(*minuteBall));
+    EXPECT_TRUE(tests::waitUntil([&] {
+        const auto active = x.rootList("_NET_ACTIVE_WINDOW");
+        return !active.empty() && active.front() != 0;
+    })) << "a click on the minute ball left no window active";
+    EXPECT_TRUE(typingInSecond()) << "a click on the minute ball took the keyboard focus";
     const QPoint three = centreOf(numeralAt(home, 3));
     ASSERT_TRUE(e2e::dragBy(three, {30, 10}));
     EXPECT_TRUE(tests::waitUntil([&] { return hasWindowAt(numeralAt(home, 3) + QPoint(30, 10)); }))

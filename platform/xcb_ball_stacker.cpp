@@ -200,10 +200,12 @@ void XcbBallStacker::restackNow() {
         noteSiblings(order, {});
         return;
     }
-    // Balls the program put below a client and found above every one again: a window manager
-    // that does this each time lifts every unmanaged window above its own.
-    if (!managed_ && putBelowClients_ && movedByOthers && BallsLiftedAboveClients(snapshot) &&
-        ++lifts_ >= kPutBacks) {
+    // Balls the program put below a client and found above every one again, moved there by
+    // another client while no other window changed: a window manager that does this each time
+    // lifts every unmanaged window above its own. One that restacks them while it raises a
+    // window does not count.
+    if (!managed_ && !fresh && putBelowClients_ && movedByOthers &&
+        BallsLiftedAboveClients(snapshot) && ++lifts_ >= kPutBacks) {
         liftingWindowManagers_.push_back(windowManager_);
         becomeManaged();
         return;

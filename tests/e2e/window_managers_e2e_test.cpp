@@ -344,6 +344,31 @@ TEST_P(EachWindowManager, AlwaysOnTopSwitchesOnAndOffAgainstOtherWindows) {
     ASSERT_TRUE(raise(first.id(), second.id())) << "the first window was not raised";
     expectBallsAbove(first, "in the band, the balls do not come back above the raised window");
 
+    // The clock's own settings dialog opens above its balls, which would cover its controls.
+    ASSERT_TRUE(e2e::click(centreOf(hourBallAtThree(home)), 3));
+    ASSERT_TRUE(tests::waitUntil([&] { return !otherWindowsOfTheClock().empty(); }))
+        << "the menu did not open";
+    ASSERT_TRUE(e2e::key(QStringLiteral("m")));
+    std::optional<unsigned long> dialog;
+    ASSERT_TRUE(tests::waitUntil([&] {
+        for (const auto& w : otherWindowsOfTheClock()) {
+            if (w.geometry.width() > 250 && w.geometry.height() > 250) {
+                dialog = w.id;
+            }
+        }
+        return dialog.has_value();
+    })) << "no settings dialog";
+    EXPECT_TRUE(tests::waitUntil([&] { return ballsBelow(*dialog); }))
+        << "in the band, the settings dialog is not above the balls: " << levels(*dialog);
+    int polls = 0;
+    ASSERT_TRUE(tests::waitUntil([&] {
+        if (polls++ % 20 == 0) {
+            x.activate(*dialog);
+            (void)e2e::key(QStringLiteral("Escape"));
+        }
+        return otherWindowsOfTheClock().empty();
+    })) << "the settings dialog did not close";
+
     ASSERT_TRUE(menuKey("n"));
     expectBallsBelow(first, "out of the band again, the window in front is not above the balls");
     expectBallsBelow(second, "out of the band again, the window behind is not above the balls");

@@ -234,8 +234,15 @@ class EachWindowManager : public ::testing::TestWithParam<e2e::WindowManagerKind
             }
             return failure;
         }
-        if (!e2e::key(QString::fromLatin1(key)) ||
-            !tests::waitUntil([&] { return otherWindowsOfTheClock().empty(); })) {
+        // The key again while the menu stays open: a window manager busy with the focus may
+        // still hold the keyboard as the menu opens.
+        int polls = 0;
+        if (!tests::waitUntil([&] {
+                if (polls++ % 20 == 0 && !e2e::key(QString::fromLatin1(key))) {
+                    return false;
+                }
+                return otherWindowsOfTheClock().empty();
+            })) {
             return ::testing::AssertionFailure() << "the menu did not close";
         }
         return ::testing::AssertionSuccess();

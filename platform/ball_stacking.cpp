@@ -99,6 +99,27 @@ std::vector<Restack> BallRestacks(const StackingSnapshot& snapshot) {
     return restacks;
 }
 
+std::vector<Restack> AsRestacksOfManagedBalls(const StackingSnapshot& snapshot,
+                                              const std::vector<Restack>& restacks) {
+    const Windows& windows = snapshot.windows;
+    const auto ceiling =
+        snapshot.alwaysOnTop
+            ? std::nullopt
+            : LowestManagedAbove(windows, HighestOf(windows, StackedKind::Desktop));
+    if (restacks.empty() || !ceiling) {
+        return restacks;
+    }
+    std::vector<Restack> belowCeiling;
+    for (const uint32_t ball : snapshot.ballOrder) {
+        if (std::any_of(windows.begin(), windows.end(), [&](const StackedWindow& w) {
+                return w.id == ball && w.kind == StackedKind::Ball;
+            })) {
+            belowCeiling.push_back({ball, windows[*ceiling].id, StackMode::Below});
+        }
+    }
+    return belowCeiling;
+}
+
 bool BallsBelongBelowAClient(const StackingSnapshot& snapshot) {
     return !snapshot.alwaysOnTop &&
            LowestManagedAbove(snapshot.windows, HighestOf(snapshot.windows, StackedKind::Desktop));

@@ -51,6 +51,13 @@ struct Restack {
 // stand against the balls keep their place.
 std::vector<Restack> BallRestacks(const StackingSnapshot& snapshot);
 
+// The same restacks for a window manager that moves a managed window it is asked to stack right
+// below a sibling only when it lies above it (and right above one only when it lies below): where
+// the balls belong below a client, each goes right below the lowest client above the desktop
+// window, the lowest ball first, so that each lands above the one before.
+std::vector<Restack> AsRestacksOfManagedBalls(const StackingSnapshot& snapshot,
+                                              const std::vector<Restack>& restacks);
+
 // Whether the setting wants the balls below a client: always-on-top off, and a client other than a
 // desktop window above the highest desktop window.
 bool BallsBelongBelowAClient(const StackingSnapshot& snapshot);

@@ -13,16 +13,18 @@ namespace platform {
 namespace {
 
 // A window manager that keeps restacking windows it does not manage is let be after a few
-// tries, rather than answered for ever; one that lifted the balls over its own windows each time
-// gets managed balls.
+// tries, rather than answered for ever; one that lifted the balls over its own windows after the
+// first placing and after each of those tries gets managed balls.
 constexpr int kPutBacks = 3;
+constexpr int kLiftsOfALiftingWindowManager = kPutBacks + 1;
 
 } // namespace
 
-XcbBallStacker::XcbBallStacker(xcb_ewmh_connection_t& ewmh, xcb_window_t root,
+XcbBallStacker::XcbBallStacker(xcb_ewmh_connection_t& ewmh, const xcb_screen_t& screen,
                                xcb_atom_t motifHints, std::function<void()> requested)
-    : ewmh_(ewmh), c_(ewmh.connection), root_(root), managedHints_(ewmh, root, motifHints),
-      requested_(std::move(requested)) {
+    : ewmh_(ewmh), c_(ewmh.connection), root_(screen.root),
+      rootArea_(0, 0, screen.width_in_pixels, screen.height_in_pixels),
+      managedHints_(ewmh, screen.root, motifHints), requested_(std::move(requested)) {
     // Every change of the stacking seen in one turn of the event loop is answered once, and
     // looked at again once it has held still for a moment: window managers restack in several
     // steps.
@@ -65,7 +67,7 @@ bool XcbBallStacker::isBall(xcb_window_t window) const {
                        [&](const XcbBallSurface* s) { return s->window() == window; });
 }
 
-void XcbBallStacker::prepareToMap(XcbBallSurface& surface) {
+bool XcbBallStacker::prepareToMap(XcbBallSurface& surface) {
     // A ball mapped lies above the others until it is first restacked.
     putBelowClients_ = false;
     if (!anyShown()) {
@@ -79,10 +81,12 @@ void XcbBallStacker::prepareToMap(XcbBallSurface& surface) {
     }
     const uint32_t overrideRedirect = managed_ ? 0 : 1;
     xcb_change_window_attributes(c_, surface.window(), XCB_CW_OVERRIDE_REDIRECT, &overrideRedirect);
-    if (managed_) {
-        managedHints_.set(surface.window(), surface.inTopMostBand());
-        managedHints_.setSize(surface.window(), surface.placeOnScreen(), surface.deviceSize());
+    if (!managed_) {
+        return true;
     }
+    managedHints_.set(surface.window(), surface.inTopMostBand());
+    managedHints_.setSize(surface.window(), surface.placeOnScreen(), surface.deviceSize());
+    return QRect(surface.placeOnScreen(), surface.deviceSize()).intersects(rootArea_);
 }
 
 void XcbBallStacker::mapped(XcbBallSurface& surface) {
@@ -176,6 +180,7 @@ void XcbBallStacker::restackNow() {
     const bool movedByOthers = std::exchange(ballMovedByOthers_, false);
     if (fresh) {
         putBacks_ = 0;
+        lifts_ = 0;
     }
     if (!anyShown()) {
         return;
@@ -188,13 +193,16 @@ void XcbBallStacker::restackNow() {
             snapshot.ballOrder.push_back(s->window());
         }
     }
-    if (managed_) {
-        // The window manager keeps managed balls in their layer; the program orders them among
-        // themselves only.
+    if (managed_ && snapshot.alwaysOnTop) {
+        // The window manager keeps managed balls in the layer above normal windows; the program
+        // orders them among themselves only.
         std::erase_if(snapshot.windows,
                       [](const StackedWindow& w) { return w.kind != StackedKind::Ball; });
     }
-    const std::vector<Restack> restacks = BallRestacks(snapshot);
+    std::vector<Restack> restacks = BallRestacks(snapshot);
+    if (managed_) {
+        restacks = AsRestacksOfManagedBalls(snapshot, restacks);
+    }
     const std::vector<uint32_t>& order = screen.children;
     if (restacks.empty()) {
         noteSiblings(order, {});
@@ -205,7 +213,7 @@ void XcbBallStacker::restackNow() {
     // lifts every unmanaged window above its own. One that restacks them while it raises a
     // window does not count.
     if (!managed_ && !fresh && putBelowClients_ && movedByOthers &&
-        BallsLiftedAboveClients(snapshot) && ++lifts_ >= kPutBacks) {
+        BallsLiftedAboveClients(snapshot) && ++lifts_ >= kLiftsOfALiftingWindowManager) {
         liftingWindowManagers_.push_back(windowManager_);
         becomeManaged();
         return;
@@ -277,10 +285,7 @@ void XcbBallStacker::becomeManaged() {
     }
     managed_ = true;
     for (XcbBallSurface* s : shown) {
-        xcb_unmap_window(c_, s->window());
-        prepareToMap(*s);
-        xcb_map_window(c_, s->window());
-        mapped(*s);
+        s->remap();
     }
     schedule();
     requested_();

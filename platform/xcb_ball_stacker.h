@@ -5,6 +5,7 @@
 #include "platform/xcb_managed_balls.h"
 
 #include <QObject>
+#include <QRect>
 #include <QTimer>
 #include <functional>
 #include <utility>
@@ -22,15 +23,16 @@ class XcbBallSurface;
 // instead, in the layer their setting asks for.
 class XcbBallStacker : public QObject {
   public:
-    XcbBallStacker(xcb_ewmh_connection_t& ewmh, xcb_window_t root, xcb_atom_t motifHints,
+    XcbBallStacker(xcb_ewmh_connection_t& ewmh, const xcb_screen_t& screen, xcb_atom_t motifHints,
                    std::function<void()> requested);
 
     void add(XcbBallSurface* surface);
     void forget(XcbBallSurface* surface);
     // The ball goes in front of the other balls.
     void raise(XcbBallSurface* surface);
-    // Readies a hidden ball's window to be shown, managed or not.
-    void prepareToMap(XcbBallSurface& surface);
+    // Readies a hidden ball's window to be shown, managed or not; false where it is to wait
+    // unmapped: a window manager moves a managed window that lies off the screen onto it.
+    bool prepareToMap(XcbBallSurface& surface);
     void mapped(XcbBallSurface& surface);
     void sizeChanged(XcbBallSurface& surface);
     // A ball was shown or hidden, or entered or left the topmost band.
@@ -61,6 +63,7 @@ class XcbBallStacker : public QObject {
     xcb_ewmh_connection_t& ewmh_;
     xcb_connection_t* c_;
     xcb_window_t root_;
+    QRect rootArea_;
     ManagedBallHints managedHints_;
     std::function<void()> requested_;
     std::vector<XcbBallSurface*> order_; // bottom to top, shown or not
@@ -74,7 +77,7 @@ class XcbBallStacker : public QObject {
     bool fresh_ = false;
     // How often the balls were put back since then.
     int putBacks_ = 0;
-    // How often the window manager in charge was seen lifting the balls above every client.
+    // How often the window manager was seen lifting the balls above every client since then.
     int lifts_ = 0;
     // The balls were last restacked below a client.
     bool putBelowClients_ = false;

@@ -141,27 +141,46 @@ void XcbBallSurface::sendPlace() {
                                         static_cast<uint32_t>(placeDue_->y())};
     xcb_configure_window(c_, window_, XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y, place.data());
     placeDue_.reset();
+    if (mapped_ && !onServer_) {
+        mapOnServer(); // moved onto the screen
+        system_.stackingChanged();
+    }
 }
 
 void XcbBallSurface::show() {
     if (!mapped_) {
         sendPlace(); // shown where it was put, not first where it was
-        system_.prepareToMap(*this);
-        xcb_map_window(c_, window_);
-        system_.mapped(*this);
         mapped_ = true;
         paintDue_ = true;
+        mapOnServer();
         system_.stackingChanged();
     }
     raise();
+}
+
+void XcbBallSurface::mapOnServer() {
+    if (system_.prepareToMap(*this)) {
+        xcb_map_window(c_, window_);
+        system_.mapped(*this);
+        onServer_ = true;
+    }
+}
+
+void XcbBallSurface::remap() {
+    xcb_unmap_window(c_, window_);
+    onServer_ = false;
+    mapOnServer();
 }
 
 void XcbBallSurface::hide() {
     if (!mapped_) {
         return;
     }
-    xcb_unmap_window(c_, window_);
+    if (onServer_) {
+        xcb_unmap_window(c_, window_);
+    }
     mapped_ = false;
+    onServer_ = false;
     system_.stackingChanged();
     system_.requested();
 }

@@ -34,6 +34,8 @@ class XcbBallSurface final : public BallSurface {
     // In device pixels, where the window stands once the moves asked are sent.
     QPoint placeOnScreen() const { return placeOnScreen_; }
     QSize deviceSize() const { return size_; }
+    // Maps the window again, as a managed window or an unmanaged one as the system now wants.
+    void remap();
 
     void setPicture(const QImage& picture) override;
     void moveTo(QPoint topLeft) override;
@@ -51,6 +53,7 @@ class XcbBallSurface final : public BallSurface {
     void repaint() override;
 
   private:
+    void mapOnServer();
     // The pixmap kept for a picture shown before, or none.
     xcb_pixmap_t keptPixmap(qint64 pictureKey) const;
     void keep(qint64 pictureKey, xcb_pixmap_t pixmap);
@@ -67,6 +70,8 @@ class XcbBallSurface final : public BallSurface {
     QSize size_{1, 1};
     QRegion shape_;
     bool mapped_ = false;
+    // Mapped on the server: a shown managed ball waits unmapped while it lies off the screen.
+    bool onServer_ = false;
     bool above_ = false;
     bool paintDue_ = false;
     int paintCount_ = 0;

@@ -137,7 +137,7 @@ bool XcbBallWindows::prepare() {
         machine_ = QByteArray(host.data());
     }
 
-    stacker_ = std::make_unique<XcbBallStacker>(ewmh_, screen_->root, motifHints_, [this] {
+    stacker_ = std::make_unique<XcbBallStacker>(ewmh_, *screen_, motifHints_, [this] {
         requested();
         takeQueuedEvents();
     });

@@ -56,7 +56,7 @@ class XcbBallWindows final : public QObject, public BallWindowSystem {
     void sync();
     void forget(XcbBallSurface* surface);
     void raise(XcbBallSurface* surface) { stacker_->raise(surface); }
-    void prepareToMap(XcbBallSurface& surface) { stacker_->prepareToMap(surface); }
+    bool prepareToMap(XcbBallSurface& surface) { return stacker_->prepareToMap(surface); }
     void mapped(XcbBallSurface& surface) { stacker_->mapped(surface); }
     void sizeChanged(XcbBallSurface& surface) { stacker_->sizeChanged(surface); }
     void stackingChanged() { stacker_->shownOrHidden(); }

@@ -2,6 +2,7 @@
 #include "platform/xcb_managed_balls.h"
 
 #include <array>
+#include <vector>
 #include <xcb/xcb_icccm.h>
 
 namespace platform {
@@ -17,10 +18,14 @@ void ManagedBallHints::set(xcb_window_t window, bool alwaysOnTop) const {
     const std::array<uint32_t, 5> motif{kMotifDecorations, 0, 0, 0, 0};
     xcb_change_property(c, XCB_PROP_MODE_REPLACE, window, motifHints_, motifHints_, 32,
                         static_cast<uint32_t>(motif.size()), motif.data());
-    std::array<xcb_atom_t, 4> states{ewmh_._NET_WM_STATE_SKIP_TASKBAR,
-                                     ewmh_._NET_WM_STATE_SKIP_PAGER, ewmh_._NET_WM_STATE_STICKY,
-                                     alwaysOnTop ? ewmh_._NET_WM_STATE_ABOVE
-                                                 : ewmh_._NET_WM_STATE_BELOW};
+    // In the layer above normal windows with always-on-top on; with it off among normal windows,
+    // where the program stacks them below every other: some window managers keep a window of
+    // their own over the layer below.
+    std::vector<xcb_atom_t> states{ewmh_._NET_WM_STATE_SKIP_TASKBAR, ewmh_._NET_WM_STATE_SKIP_PAGER,
+                                   ewmh_._NET_WM_STATE_STICKY};
+    if (alwaysOnTop) {
+        states.push_back(ewmh_._NET_WM_STATE_ABOVE);
+    }
     xcb_ewmh_set_wm_state(&ewmh_, window, static_cast<uint32_t>(states.size()), states.data());
     constexpr uint32_t kEveryWorkspace = 0xFFFFFFFF;
     xcb_ewmh_set_wm_desktop(&ewmh_, window, kEveryWorkspace);
@@ -39,12 +44,14 @@ void ManagedBallHints::setSize(xcb_window_t window, QPoint topLeft, QSize size) 
 }
 
 void ManagedBallHints::setLayer(xcb_window_t window, bool alwaysOnTop) const {
-    const xcb_atom_t wanted = alwaysOnTop ? ewmh_._NET_WM_STATE_ABOVE : ewmh_._NET_WM_STATE_BELOW;
-    const xcb_atom_t other = alwaysOnTop ? ewmh_._NET_WM_STATE_BELOW : ewmh_._NET_WM_STATE_ABOVE;
-    xcb_ewmh_request_change_wm_state(&ewmh_, 0, window, XCB_EWMH_WM_STATE_REMOVE, other, 0,
-                                     XCB_EWMH_CLIENT_SOURCE_TYPE_OTHER);
-    xcb_ewmh_request_change_wm_state(&ewmh_, 0, window, XCB_EWMH_WM_STATE_ADD, wanted, 0,
-                                     XCB_EWMH_CLIENT_SOURCE_TYPE_OTHER);
+    xcb_ewmh_request_change_wm_state(
+        &ewmh_, 0, window, XCB_EWMH_WM_STATE_REMOVE, ewmh_._NET_WM_STATE_BELOW,
+        alwaysOnTop ? xcb_atom_t{0} : ewmh_._NET_WM_STATE_ABOVE, XCB_EWMH_CLIENT_SOURCE_TYPE_OTHER);
+    if (alwaysOnTop) {
+        xcb_ewmh_request_change_wm_state(&ewmh_, 0, window, XCB_EWMH_WM_STATE_ADD,
+                                         ewmh_._NET_WM_STATE_ABOVE, 0,
+                                         XCB_EWMH_CLIENT_SOURCE_TYPE_OTHER);
+    }
 }
 
 void ManagedBallHints::askOnceMapped(xcb_window_t window, bool alwaysOnTop) const {

@@ -23,7 +23,7 @@ class ManagedBallHints {
     void set(xcb_window_t window, bool alwaysOnTop) const;
     // At its place exactly, as the user put it, and of its picture's size.
     void setSize(xcb_window_t window, QPoint topLeft, QSize size) const;
-    // Moves a mapped managed ball between the layer above normal windows and the one below.
+    // Moves a mapped managed ball into the layer above normal windows, or back among them.
     void setLayer(xcb_window_t window, bool alwaysOnTop) const;
     // Right after the window is mapped: asks again for what the hints asked, as a mapped window
     // asks. A window manager that saw the window mapped as an unmanaged one before may take

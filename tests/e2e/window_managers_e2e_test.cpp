@@ -267,8 +267,9 @@ INSTANTIATE_TEST_SUITE_P(Desktops, EachWindowManager,
 TEST_P(EachWindowManager, TheClocksStandExactlyInNoListAndOnEveryWorkspace) {
     startClock();
     // A window manager seen lifting the balls over its own windows gets them as managed
-    // windows instead, shown again once.
-    EXPECT_TRUE(tests::waitUntil([&] { return numeralsInPlace() && ballWindows().size() == 15; }))
+    // windows instead, shown again once. The second ball, cut here, waits out of sight, unmapped
+    // where it is managed.
+    EXPECT_TRUE(tests::waitUntil([&] { return numeralsInPlace() && ballWindows().size() >= 14; }))
         << numeralsInPlace().message() << ", " << ballWindows().size() << " balls shown";
     const auto balls = ballWindows();
 
@@ -285,10 +286,15 @@ TEST_P(EachWindowManager, TheClocksStandExactlyInNoListAndOnEveryWorkspace) {
     // listed, but kept out of its taskbar and pager (and so out of its switcher).
     for (const unsigned long ball : balls) {
         if (!x.overrideRedirect(ball)) {
-            const QStringList ballStates = x.atomsOf(ball, "_NET_WM_STATE");
-            EXPECT_TRUE(ballStates.contains(QStringLiteral("_NET_WM_STATE_SKIP_TASKBAR")) &&
-                        ballStates.contains(QStringLiteral("_NET_WM_STATE_SKIP_PAGER")))
-                << "a managed ball is in the taskbar or pager: "
+            QStringList ballStates;
+            EXPECT_TRUE(tests::waitUntil([&] {
+                if (!x.viewable(ball)) {
+                    return true; // withdrawn while out of sight
+                }
+                ballStates = x.atomsOf(ball, "_NET_WM_STATE");
+                return ballStates.contains(QStringLiteral("_NET_WM_STATE_SKIP_TASKBAR")) &&
+                       ballStates.contains(QStringLiteral("_NET_WM_STATE_SKIP_PAGER"));
+            })) << "a managed ball is in the taskbar or pager: "
                 << ballStates.join(u' ').toStdString();
             continue;
         }
@@ -312,7 +318,7 @@ TEST_P(EachWindowManager, TheClocksStandExactlyInNoListAndOnEveryWorkspace) {
     ASSERT_TRUE(wm->switchToSecondWorkspace()) << "did not switch to a second workspace";
     // Given a moment for the window manager to hide what the first workspace holds.
     tests::runEventsFor(500ms);
-    EXPECT_TRUE(tests::waitUntil([&] { return numeralsInPlace() && ballWindows().size() == 15; }))
+    EXPECT_TRUE(tests::waitUntil([&] { return numeralsInPlace() && ballWindows().size() >= 14; }))
         << numeralsInPlace().message() << ", " << ballWindows().size() << " balls shown";
     EXPECT_EQ(x.windowsOf(pendulum.pid()).size(), 1u) << "the pendulum clock is not shown";
 }

@@ -233,6 +233,26 @@ TEST(BallRestacks, HiddenBallsAreLeftOut) {
     EXPECT_TRUE(BallRestacks(snapshot).empty());
 }
 
+// Managed balls go right below the lowest client one by one, each landing above the one before,
+// under a window manager that moves a window asked to go right above a sibling only when it lies
+// below it; in the band they are only ordered among themselves.
+TEST(AsRestacksOfManagedBalls, EachBallGoesRightBelowTheLowestClient) {
+    using platform::AsRestacksOfManagedBalls;
+    const StackingSnapshot lifted =
+        Snapshot({{8, U}, {5, M}, {2, M}, {901, B}, {902, B}, {903, B}}, false);
+    EXPECT_EQ(AsRestacksOfManagedBalls(lifted, BallRestacks(lifted)),
+              (std::vector<Restack>{{901, 5, StackMode::Below},
+                                    {902, 5, StackMode::Below},
+                                    {903, 5, StackMode::Below}}));
+    const StackingSnapshot above = Snapshot({{1, D}, {903, B}, {901, B}, {902, B}, {5, M}}, false);
+    EXPECT_EQ(AsRestacksOfManagedBalls(above, BallRestacks(above)),
+              (std::vector<Restack>{{901, 5, StackMode::Below},
+                                    {902, 5, StackMode::Below},
+                                    {903, 5, StackMode::Below}}));
+    const StackingSnapshot inBand = Snapshot({{902, B}, {901, B}, {903, B}}, true);
+    EXPECT_EQ(AsRestacksOfManagedBalls(inBand, BallRestacks(inBand)), BallRestacks(inBand));
+}
+
 // A window manager that lifts every unmanaged window above its own does it to balls that were
 // put below a client; it is not seen where nothing asked them below one.
 TEST(BallsLiftedAboveClients, SeenOnlyWhereTheBallsShouldLieBelowAClient) {

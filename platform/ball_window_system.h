@@ -10,8 +10,7 @@
 
 namespace platform {
 
-// Which mouse events a ball window reports. A window that takes none lets the mouse through to
-// whatever lies under it.
+// Which mouse events a ball window reports. A press on a window that reports none does nothing.
 enum class BallInput {
     None,
     Buttons,        // presses and releases

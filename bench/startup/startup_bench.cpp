@@ -12,10 +12,14 @@
 
 namespace {
 
-int paintedBalls(quelo::QueloApp& clock) {
+// A ball counts once it is drawn on a screen at the place the face gives it: not while it waits
+// out of sight. The second ball is left out where its setting cuts it, as it is never seen.
+int paintedBalls(quelo::QueloApp& clock, int count) {
     int painted = 0;
-    for (int number = 1; number <= 15; ++number) {
-        painted += clock.face().ball(number).painted() ? 1 : 0;
+    for (int number = 1; number <= count; ++number) {
+        const quelo::BallWindow& ball = clock.face().ball(number);
+        const bool onScreen = QGuiApplication::screenAt(ball.geometry().center()) != nullptr;
+        painted += ball.painted() && ball.isVisible() && onScreen ? 1 : 0;
     }
     return painted;
 }
@@ -40,10 +44,12 @@ int main(int argc, char** argv) {
     quelo::QueloApp clock(desktop.services());
     clock.start();
     const double builtMs = millisecondsOf(sinceMain);
-    while (paintedBalls(clock) < 15 && sinceMain.elapsed() < 10000) {
+    const int balls = clock.settings().Cut[4] ? 14 : 15;
+    while (paintedBalls(clock, balls) < balls && sinceMain.elapsed() < 10000) {
         QApplication::processEvents(QEventLoop::WaitForMoreEvents);
     }
-    std::printf("main() to %d balls painted: %.1f ms (application %.1f ms, face built %.1f ms)\n",
-                paintedBalls(clock), millisecondsOf(sinceMain), appMs, builtMs);
-    return paintedBalls(clock) == 15 ? 0 : 1;
+    std::printf("main() to %d balls painted at their places: %.1f ms (application %.1f ms, face "
+                "built %.1f ms)\n",
+                paintedBalls(clock, balls), millisecondsOf(sinceMain), appMs, builtMs);
+    return paintedBalls(clock, balls) == balls ? 0 : 1;
 }

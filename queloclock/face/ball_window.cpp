@@ -8,7 +8,7 @@ namespace quelo {
 
 namespace {
 // The numerals are dragged and pressed; the hour ball opens the menu on a release; the minute and
-// second balls let the mouse through.
+// second balls take no mouse input.
 platform::BallInput InputOf(int ballNumber) {
     if (ballNumber <= kNumeralCount) {
         return platform::BallInput::ButtonsAndDrag;

@@ -18,6 +18,23 @@ QPoint ClockDriver::handOffset(double angle, float radius) const {
     return PolarOffset(angle, static_cast<double>(radius));
 }
 
+void ClockDriver::placeHands(QTime now) {
+    const int h = now.hour();
+    const int m = now.minute();
+    const int s = now.second();
+    const HandAngles angles = HandAnglesAt(h, m, s);
+    if (spinKind_ != kHourBall) {
+        host_.placeHand(kHourBall, handOffset(angles.hour, radii_.hour), QString::number(h));
+    }
+    if (spinKind_ != kMinuteBall) {
+        host_.placeHand(kMinuteBall, handOffset(angles.minute, radii_.minute), QString::number(m));
+    }
+    if (!settings_.Cut[4]) {
+        host_.placeHand(kSecondBall, handOffset(angles.second, radii_.second),
+                        s == 0 ? QString() : QString::number(s));
+    }
+}
+
 void ClockDriver::tick(QTime now) {
     const bool firstTick = std::exchange(FirstTick, false);
     if (firstTick) {
@@ -33,11 +50,9 @@ void ClockDriver::tick(QTime now) {
     const bool hourChanged = now.hour() != LastHour;
     LastHour = now.hour();
 
-    const int h = LastHour;
     const int m = LastMinute;
     const int s = LastSecond;
-    const HandAngles angles = HandAnglesAt(h, m, s);
-    const int twelveHour = h > 12 ? h - 12 : h;
+    const int twelveHour = LastHour > 12 ? LastHour - 12 : LastHour;
     // A tick that comes late into a new hour still brings its full hour, once. The first tick after
     // a start brings it only at second 0: a clock started a few seconds past the hour stays quiet.
     if (hourChanged) {
@@ -46,17 +61,7 @@ void ClockDriver::tick(QTime now) {
     if (m != 0 || s >= kFullHourLateness.count()) {
         fullHourDue_ = false;
     }
-
-    if (spinKind_ != kHourBall) {
-        host_.placeHand(kHourBall, handOffset(angles.hour, radii_.hour), QString::number(h));
-    }
-    if (spinKind_ != kMinuteBall) {
-        host_.placeHand(kMinuteBall, handOffset(angles.minute, radii_.minute), QString::number(m));
-    }
-    if (!settings_.Cut[4]) {
-        host_.placeHand(kSecondBall, handOffset(angles.second, radii_.second),
-                        s == 0 ? QString() : QString::number(s));
-    }
+    placeHands(now);
     if (minuteWork_ && !minuteWork_->done()) {
         return; // one spin at a time
     }

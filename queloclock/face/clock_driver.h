@@ -49,6 +49,10 @@ class ClockDriver {
     // The face has been built: the next tick sees every value as changed.
     void start() { FirstTick = true; }
 
+    // Places the hands for the time as a tick does (the second ball unless it is cut), and does
+    // nothing else: the face shows them at their places from its first frame.
+    void placeHands(QTime now);
+
     // Looks at the time; does the work of a new second. A tick that comes while a spin runs places
     // the hands too, but leaves the spinning ball to the spin and starts no other.
     void tick(QTime now);

@@ -16,8 +16,8 @@ namespace quelo {
 namespace {
 // The clock timer fires this long after each second boundary, so that the new second is seen.
 constexpr int kAfterSecondMs = 3;
-// The first tick comes this long after the face is built, whatever the second: it places the
-// hands at once and sees a full hour or a new minute that the start falls on.
+// The first tick comes this long after the face is built, whatever the second: it sees a full hour
+// or a new minute that the start falls on.
 constexpr int kFirstTickMs = 100;
 // How often a wait for repaints looks again.
 constexpr std::chrono::milliseconds kRepaintPoll{5};
@@ -56,6 +56,11 @@ void ClockFace::build() {
     ball(12).raise();
     for (int kind : {kHourBall, kMinuteBall, kSecondBall}) {
         setUpHandBall(kind);
+    }
+    // Every hand is shown at its place from the first frame: some compositors never follow an
+    // unmanaged window's later moves.
+    driver_.placeHands(services_.time.now());
+    for (int kind : {kHourBall, kMinuteBall, kSecondBall}) {
         ball(HandBallNumber(kind)).show();
     }
     driver_.start();
@@ -156,7 +161,8 @@ void ClockFace::setUpNumeralBall(int k) {
 void ClockFace::setUpHandBall(int kind) {
     BallWindow& window = ball(HandBallNumber(kind));
     window.setBackgroundPicture(PlainBall(settings_, kind, pictureRatio()));
-    // Out of sight beyond the bottom-right corner of every monitor until the first tick.
+    // Out of sight beyond the bottom-right corner of every monitor until it is placed: a second
+    // ball that is cut stays there.
     const QRect desktop = common::MonitorsBounds(services_.screen.monitorsTwips());
     window.moveToTwips({desktop.x() + desktop.width(), desktop.y() + desktop.height()});
     window.setTopMost(settings_.TopMost);

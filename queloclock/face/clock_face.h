@@ -35,8 +35,9 @@ class ClockFaceHost {
 };
 
 // The fifteen ball windows and the clock driver that moves the hands. Building it places the
-// numerals on the ring round (FormX, FormY), puts the hands out of sight at the bottom-right
-// corner of the screen and starts the clock, whose first tick a moment later places them; later
+// numerals on the ring round (FormX, FormY) and the hands round its centre for the time (a second
+// ball that is cut out of sight at the bottom-right corner of the screen) before any is shown,
+// and starts the clock, whose first tick a moment later sees a full hour or a new minute; later
 // ticks come just after each second boundary.
 class ClockFace final : public QObject, private ClockDriverHost {
     Q_OBJECT

@@ -292,10 +292,11 @@ void SettingsDialog::load() {
     showChimes();
 }
 
+// Above every other window, as the balls may be: the balls stay below the program's own windows.
 void SettingsDialog::openZoomed() {
     common::ZoomOpenEffect(*this, [this] {
         show();
-        raise();
+        common::ApplyTopMost(*this, true);
         activateWindow();
     });
 }

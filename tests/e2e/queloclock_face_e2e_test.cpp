@@ -11,6 +11,9 @@
 #include <QFile>
 #include <algorithm>
 #include <gtest/gtest.h>
+#include <map>
+// After the test framework, whose names Xlib's macros would hide.
+#include <X11/Xlib.h>
 
 namespace {
 
@@ -77,6 +80,74 @@ TEST(QueloclockOnScreen, FifteenRoundBallsOnTheRingAndTheHandsRoundTheCentre) {
     const auto six = pixelsOf(quelo::NumeralTopLeftTwips(s, 6, 15, 15));
     const QImage ball = x.grab(QRect(six, QSize(25, 25)));
     EXPECT_GT(brightness(ball.pixel(6, 12)), brightness(ball.pixel(1, 12)) + 60);
+}
+
+// Where each window of the screen stood when it was mapped, as another client of the server hears
+// it: the last place the server told of before the window's MapNotify.
+class MapPlaces {
+  public:
+    MapPlaces() : display_(XOpenDisplay(nullptr)) {
+        if (display_) {
+            XSelectInput(display_, DefaultRootWindow(display_), SubstructureNotifyMask);
+            XSync(display_, 0);
+        }
+    }
+    ~MapPlaces() {
+        if (display_) {
+            XCloseDisplay(display_);
+        }
+    }
+    MapPlaces(const MapPlaces&) = delete;
+    MapPlaces& operator=(const MapPlaces&) = delete;
+
+    // Reads what the server told so far; answers the places at which windows were mapped.
+    const std::map<unsigned long, QRect>& read() {
+        while (display_ && XPending(display_) > 0) {
+            XEvent e;
+            XNextEvent(display_, &e);
+            if (e.type == CreateNotify) {
+                const auto& c = e.xcreatewindow;
+                places_[c.window] = QRect(c.x, c.y, c.width, c.height);
+            } else if (e.type == ConfigureNotify) {
+                const auto& c = e.xconfigure;
+                places_[c.window] = QRect(c.x, c.y, c.width, c.height);
+            } else if (e.type == MapNotify && !mapped_.count(e.xmap.window)) {
+                mapped_[e.xmap.window] = places_[e.xmap.window];
+            }
+        }
+        return mapped_;
+    }
+
+  private:
+    Display* display_;
+    std::map<unsigned long, QRect> places_;
+    std::map<unsigned long, QRect> mapped_;
+};
+
+// No ball is ever mapped off its place: some compositors never follow an unmanaged window's
+// later moves, and would keep a hand ball wherever it was first shown.
+TEST(QueloclockFirstFrame, EveryBallIsMappedAtItsPlace) {
+    e2e::XDisplay x;
+    ASSERT_TRUE(x.isOpen()) << "needs the tests' X server";
+    MapPlaces places;
+    e2e::Program clock(QStringLiteral("queloclock"));
+    clock.start();
+    std::vector<QRect> balls;
+    ASSERT_TRUE(tests::waitUntil([&] {
+        balls.clear();
+        for (const auto& [window, place] : places.read()) {
+            if (x.cardinal(window, "_NET_WM_PID").value_or(0) == clock.pid()) {
+                balls.push_back(place);
+            }
+        }
+        return balls.size() == 15;
+    })) << "balls mapped: "
+        << balls.size();
+    const QPoint centre(x.screenSize().width() / 2, x.screenSize().height() / 2);
+    for (const QRect& place : balls) {
+        EXPECT_LT((place.topLeft() + QPoint(12, 12) - centre).manhattanLength(), 2 * (53 + 25) + 10)
+            << "a ball was mapped at " << place.x() << "," << place.y();
+    }
 }
 
 QString today(const char* timeOfDay) {

@@ -172,12 +172,30 @@ TEST_P(InWaylandSession, TheFifteenBallsStandAtTheirPlacesAndAreRound) {
     if (session_->kind() != QLatin1String("sway")) {
         return; // the compositor's own picture is had here only where it speaks wlroots' protocols
     }
+    // The hand balls, shown at their places from the start, may lie over a numeral.
+    std::vector<QRect> hands;
+    for (const auto& w : x_->windowsOf(clock.pid())) {
+        bool numeral = false;
+        for (int k = 1; k <= 12; ++k) {
+            numeral = numeral || w.geometry.topLeft() == e2e::numeralAt(s, k);
+        }
+        if (!numeral) {
+            hands.push_back(w.geometry);
+        }
+    }
+    const auto underAHand = [&](QPoint p) {
+        return std::any_of(hands.begin(), hands.end(),
+                           [&](const QRect& r) { return r.contains(p); });
+    };
     const QImage screen = session_->screenPicture();
     ASSERT_FALSE(screen.isNull()) << "grim gave no picture";
     for (int k = 1; k <= 12; ++k) {
         const QPoint at = e2e::numeralAt(s, k);
         const QPoint corner = at + QPoint(1, 1);
         const QPoint middle = at + QPoint(12, 12);
+        if (underAHand(corner) || underAHand(middle)) {
+            continue;
+        }
         EXPECT_TRUE(near(screen.pixel(corner), desktopAt(corner)))
             << "numeral " << k << "'s corner is not the desktop: the ball is square";
         EXPECT_FALSE(near(screen.pixel(middle), desktopAt(middle)))

@@ -5,6 +5,7 @@
 #include "tests/support/wait.h"
 
 #include <QFile>
+#include <algorithm>
 #include <csignal>
 #include <unistd.h>
 
@@ -18,8 +19,15 @@ QString ReadyMark(const QTemporaryDir& folder) {
     return folder.filePath(QStringLiteral("ready"));
 }
 
-// i3 without a bar or the first-start wizard of its own configuration.
-constexpr const char* kI3Config = "font pango:monospace 8\nfocus_on_window_activation smart\n";
+// i3 with its bar, without the first-start wizard of its own configuration.
+constexpr const char* kI3Config = "# i3 config file (v4)\nfont pango:monospace 8\n"
+                                  "focus_on_window_activation smart\n"
+                                  "bar {\n  position bottom\n}\n";
+
+// A word of a shell line, quoted.
+QString Quoted(QString word) {
+    return u'\'' + word.replace(u'\'', QStringLiteral("'\\''")) + u'\'';
+}
 
 } // namespace
 
@@ -28,48 +36,70 @@ void PrintTo(const WindowManagerKind& kind, std::ostream* out) {
 }
 
 const std::vector<WindowManagerKind>& WindowManagerKinds() {
+    const auto args = [](const char* line) {
+        return QString::fromLatin1(line).split(u' ', Qt::SkipEmptyParts);
+    };
     static const std::vector<WindowManagerKind> kinds{
-        {"kwin_x11",
-         {QStringLiteral("kwin_x11"), QStringLiteral("--replace")},
+        // Plasma's shell gives up when its activity manager is not running yet as it starts: the
+        // bus starts that first, and answers once it runs.
+        {"kde",
+         args("kwin_x11 --replace"),
+         true,
+         {QStringLiteral(
+             "dbus-send --session --print-reply --dest=org.kde.ActivityManager "
+             "/ActivityManager org.freedesktop.DBus.Peer.Ping >/dev/null; plasmashell")},
          true,
          {},
-         false,
-         {}},
-        {"mutter",
-         {QStringLiteral("mutter"), QStringLiteral("--x11"), QStringLiteral("--replace"),
-          QStringLiteral("--sm-disable")},
+         "_NET_WM_WINDOW_TYPE_DESKTOP"},
+        {"mutter", args("mutter --x11 --replace --sm-disable"), true, {}, false, {}},
+        {"openbox", args("openbox --sm-disable"), false, {}, false, {}},
+        {"xfce",
+         args("xfwm4 --compositor=on --sm-client-disable"),
+         true,
+         {QStringLiteral("xfdesktop"), QStringLiteral("xfce4-panel")},
          true,
          {},
-         false,
-         {}},
-        {"openbox",
-         {QStringLiteral("openbox"), QStringLiteral("--sm-disable")},
-         false,
-         {},
-         false,
-         {}},
-        {"xfwm4",
-         {QStringLiteral("xfwm4"), QStringLiteral("--sm-client-disable")},
-         true,
-         {QStringLiteral("xfce4-panel")},
-         true,
-         {}},
-        {"icewm", {QStringLiteral("icewm")}, false, {}, true, {}},
+         "_NET_WM_WINDOW_TYPE_DESKTOP"},
+        {"icewm", args("icewm"), false, {}, true, {}},
         {"i3",
          {QStringLiteral("i3"), QStringLiteral("-c"), QStringLiteral("@CONFIG@")},
          false,
          {},
          false,
-         {QStringLiteral("i3-msg"), QStringLiteral("workspace 2")}},
+         {QStringLiteral("i3-msg"), QStringLiteral("workspace 2")},
+         "_NET_WM_WINDOW_TYPE_DOCK",
+         true},
         // Its style sets a wallpaper through a setter (feh, from the set-up); with none it says
         // so in a message window in the middle of the screen, over the clock.
-        {"fluxbox", {QStringLiteral("fluxbox")}, false, {}, false, {}},
-        {"metacity",
-         {QStringLiteral("metacity"), QStringLiteral("--replace")},
+        {"fluxbox", args("fluxbox"), false, {}, false, {}},
+        {"gnome_flashback",
+         args("metacity --replace"),
+         true,
+         {QStringLiteral("gnome-panel")},
          true,
          {},
+         "_NET_WM_WINDOW_TYPE_DOCK"},
+        {"mate",
+         args("marco --replace"),
+         true,
+         {QStringLiteral("mate-panel"), QStringLiteral("caja -n --force-desktop")},
+         true,
+         {},
+         "_NET_WM_WINDOW_TYPE_DESKTOP"},
+        {"lxqt",
+         args("openbox --sm-disable"),
+         true,
+         {QStringLiteral("lxqt-panel"), QStringLiteral("pcmanfm-qt --desktop")},
+         true,
+         {},
+         "_NET_WM_WINDOW_TYPE_DESKTOP"},
+        {"openbox_tint2",
+         args("openbox --sm-disable"),
          false,
-         {}},
+         {QStringLiteral("tint2")},
+         true,
+         {},
+         "_NET_WM_WINDOW_TYPE_DOCK"},
     };
     return kinds;
 }
@@ -80,7 +110,9 @@ WindowManager::WindowManager()
                                       false,
                                       {},
                                       false,
-                                      {}}) {}
+                                      {},
+                                      nullptr,
+                                      false}) {}
 
 WindowManager::WindowManager(const WindowManagerKind& kind) : kind_(kind) {
     QStringList command = kind.command;
@@ -96,7 +128,11 @@ WindowManager::WindowManager(const WindowManagerKind& kind) : kind_(kind) {
     }
     if (!kind.companions.isEmpty()) {
         // One shell for the window manager and what runs beside it, so that they share the bus.
-        QString line = command.join(u' ') + QStringLiteral(" &");
+        QStringList words;
+        for (const QString& word : command) {
+            words << Quoted(word);
+        }
+        QString line = words.join(u' ') + QStringLiteral(" &");
         for (const QString& companion : kind.companions) {
             line += u' ' + companion + QStringLiteral(" &");
         }
@@ -162,6 +198,27 @@ bool WindowManager::waitUntilReady(std::chrono::milliseconds timeout) {
     };
     if (!tests::waitUntil(managing, timeout)) {
         return false;
+    }
+    if (kind_.readyWithType) {
+        const QString type = QString::fromLatin1(kind_.readyWithType);
+        // Some window managers list no dock among their clients: the window is looked for
+        // among the top-levels and in their frames too.
+        const auto shown = [&] {
+            std::vector<unsigned long> windows = x.rootList("_NET_CLIENT_LIST");
+            for (const unsigned long top : x.stacking()) {
+                if (x.viewable(top)) {
+                    const auto inside = x.childrenOf(top);
+                    windows.insert(windows.end(), inside.begin(), inside.end());
+                    windows.push_back(top);
+                }
+            }
+            return std::any_of(windows.begin(), windows.end(), [&](unsigned long w) {
+                return x.viewable(w) && x.atomsOf(w, "_NET_WM_WINDOW_TYPE").contains(type);
+            });
+        };
+        if (!tests::waitUntil(shown, timeout)) {
+            return false;
+        }
     }
     if (!kind_.withPanel) {
         return true;

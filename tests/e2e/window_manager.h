@@ -17,19 +17,25 @@ struct WindowManagerKind {
     QStringList command;
     // Started with a D-Bus session bus of its own.
     bool withSessionBus = false;
-    // Programs started beside it, such as a panel.
+    // Programs started beside it, such as a panel: shell lines, each run in the background.
     QStringList companions;
     // A panel or taskbar that takes a strip of the screen: ready once the work area shrinks.
     bool withPanel = false;
     // Switches to the second workspace; wmctrl where none is given.
     QStringList secondWorkspace;
+    // A client of this window type that the desktop shows once it has started (a desktop window
+    // or a panel's dock), or none.
+    const char* readyWithType = nullptr;
+    // Tiles normal windows over the whole screen, and floats dialogs.
+    bool tiling = false;
 };
 
 // Names the window manager in test output.
 void PrintTo(const WindowManagerKind& kind, std::ostream* out);
 
-// The window managers of the desktops people run, by name: kwin_x11, mutter, openbox, xfwm4 (with
-// xfce4-panel), icewm, i3, fluxbox, metacity.
+// The desktops people run, each as its users run it (its window manager with its own panel, bar
+// and desktop window): KDE Plasma, Xfce, MATE, LXQt, GNOME Flashback, openbox with tint2 and i3
+// with i3bar; and mutter, openbox, icewm and fluxbox on their own.
 const std::vector<WindowManagerKind>& WindowManagerKinds();
 
 // A window manager on the tests' X server, for as long as the object lives; openbox when none is

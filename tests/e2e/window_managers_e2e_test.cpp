@@ -10,11 +10,13 @@
 #include "tests/support/wait.h"
 
 #include <QDateTime>
+#include <QRegion>
 #include <QSettings>
 #include <algorithm>
 #include <gtest/gtest.h>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -41,6 +43,36 @@ QPoint hourBallAtThree(const quelo::ClockSettings& s) {
 QPoint centreOf(QPoint topLeft) {
     return topLeft + QPoint(12, 12);
 }
+
+// A plain window of another program, as a user opens one: a normal top-level that the window
+// manager frames, places and raises as it does any. Under a tiling window manager, which would
+// lay it over the whole screen, a dialog it floats.
+class OtherWindow {
+  public:
+    OtherWindow(const e2e::XDisplay& x, const QRect& rect, bool tiling)
+        : x_(x), id_(x.showWindow(rect, tiling ? "_NET_WM_WINDOW_TYPE_DIALOG"
+                                               : "_NET_WM_WINDOW_TYPE_NORMAL")) {}
+    ~OtherWindow() { close(); }
+    OtherWindow(const OtherWindow&) = delete;
+    OtherWindow& operator=(const OtherWindow&) = delete;
+    unsigned long id() const { return id_; }
+    // A point inside it where the window manager put it, clear of the other window's frame,
+    // where a click lands on it.
+    QPoint inside(const OtherWindow& other) const {
+        const QRegion clear = QRegion(x_.geometryOf(id_).adjusted(8, 8, -8, -8)) -
+                              QRegion(x_.geometryOf(x_.topLevelOf(other.id_)));
+        return clear.isEmpty() ? x_.geometryOf(id_).center() : clear.begin()->center();
+    }
+    void close() {
+        if (id_ != 0) {
+            x_.closeWindow(std::exchange(id_, 0));
+        }
+    }
+
+  private:
+    const e2e::XDisplay& x_;
+    unsigned long id_;
+};
 
 class EachWindowManager : public ::testing::TestWithParam<e2e::WindowManagerKind> {
   protected:
@@ -125,8 +157,13 @@ class EachWindowManager : public ::testing::TestWithParam<e2e::WindowManagerKind
 
     // Brings a window that lies below another to the top, as a click on it would: first the
     // other, if it lies below, then the window, activated until the window manager has raised it
-    // (one still busy with a window it has just shown may raise that one afterwards).
+    // (one still busy with a window it has just shown may raise that one afterwards). Windows a
+    // tiling window manager lays side by side have nothing to be raised over.
     bool raise(unsigned long window, unsigned long over) const {
+        if (!x.geometryOf(x.topLevelOf(window)).intersects(x.geometryOf(x.topLevelOf(over)))) {
+            x.activate(window);
+            return true;
+        }
         const auto bring = [&](unsigned long w, unsigned long other) {
             int polls = 0;
             return tests::waitUntil([&] {
@@ -140,6 +177,28 @@ class EachWindowManager : public ::testing::TestWithParam<e2e::WindowManagerKind
             });
         };
         return (levelOf(window) < levelOf(over) || bring(over, window)) && bring(window, over);
+    }
+
+    // The desktop's own window behind every other, where it has one.
+    std::optional<unsigned long> desktopWindow() const {
+        for (const unsigned long client : x.rootList("_NET_CLIENT_LIST")) {
+            if (x.atomsOf(client, "_NET_WM_WINDOW_TYPE")
+                    .contains(QStringLiteral("_NET_WM_WINDOW_TYPE_DESKTOP")) &&
+                x.viewable(x.topLevelOf(client))) {
+                return client;
+            }
+        }
+        return std::nullopt;
+    }
+
+    // Every ball stands above the desktop window, where there is one.
+    ::testing::AssertionResult ballsAboveTheDesktopWindow() const {
+        const auto desktop = desktopWindow();
+        if (!desktop || tests::waitUntil([&] { return ballsAbove(*desktop); })) {
+            return ::testing::AssertionSuccess();
+        }
+        return ::testing::AssertionFailure()
+               << "balls below the desktop window: " << levels(*desktop);
     }
 
     // The stacking levels of the balls and of another window, for a failure to show.
@@ -175,8 +234,15 @@ class EachWindowManager : public ::testing::TestWithParam<e2e::WindowManagerKind
             }
             return failure;
         }
-        if (!e2e::key(QString::fromLatin1(key)) ||
-            !tests::waitUntil([&] { return otherWindowsOfTheClock().empty(); })) {
+        // The key again while the menu stays open: a window manager busy with the focus may
+        // still hold the keyboard as the menu opens.
+        int polls = 0;
+        if (!tests::waitUntil([&] {
+                if (polls++ % 20 == 0 && !e2e::key(QString::fromLatin1(key))) {
+                    return false;
+                }
+                return otherWindowsOfTheClock().empty();
+            })) {
             return ::testing::AssertionFailure() << "the menu did not close";
         }
         return ::testing::AssertionSuccess();
@@ -200,10 +266,12 @@ INSTANTIATE_TEST_SUITE_P(Desktops, EachWindowManager,
 // both clocks stay on the screen on the second workspace.
 TEST_P(EachWindowManager, TheClocksStandExactlyInNoListAndOnEveryWorkspace) {
     startClock();
-    EXPECT_TRUE(tests::waitUntil([&] { return bool(numeralsInPlace()); }))
-        << numeralsInPlace().message();
+    // A window manager seen lifting the balls over its own windows gets them as managed
+    // windows instead, shown again once. The second ball, cut here, waits out of sight, unmapped
+    // where it is managed.
+    EXPECT_TRUE(tests::waitUntil([&] { return numeralsInPlace() && ballWindows().size() >= 14; }))
+        << numeralsInPlace().message() << ", " << ballWindows().size() << " balls shown";
     const auto balls = ballWindows();
-    EXPECT_EQ(balls.size(), 15u);
 
     pendulum.writeConfigFile(kLomarIni, "[Setting]\nFormX=\" 1500\"\nFormY=\" 3000\"\n");
     pendulum.start();
@@ -214,15 +282,19 @@ TEST_P(EachWindowManager, TheClocksStandExactlyInNoListAndOnEveryWorkspace) {
         return pendulumWindow != 0;
     })) << "the pendulum clock shows no window";
 
-    // Metacity lets no unmanaged window stay below its own, so there the balls are managed
-    // windows: listed, but kept out of its taskbar and pager (and so out of its switcher).
-    const bool managedBalls = GetParam().name == std::string("metacity");
+    // A window manager that lets no unmanaged window stay below its own gets managed balls:
+    // listed, but kept out of its taskbar and pager (and so out of its switcher).
     for (const unsigned long ball : balls) {
-        if (managedBalls) {
-            const QStringList ballStates = x.atomsOf(ball, "_NET_WM_STATE");
-            EXPECT_TRUE(ballStates.contains(QStringLiteral("_NET_WM_STATE_SKIP_TASKBAR")) &&
-                        ballStates.contains(QStringLiteral("_NET_WM_STATE_SKIP_PAGER")))
-                << "a managed ball is in the taskbar or pager: "
+        if (!x.overrideRedirect(ball)) {
+            QStringList ballStates;
+            EXPECT_TRUE(tests::waitUntil([&] {
+                if (!x.viewable(ball)) {
+                    return true; // withdrawn while out of sight
+                }
+                ballStates = x.atomsOf(ball, "_NET_WM_STATE");
+                return ballStates.contains(QStringLiteral("_NET_WM_STATE_SKIP_TASKBAR")) &&
+                       ballStates.contains(QStringLiteral("_NET_WM_STATE_SKIP_PAGER"));
+            })) << "a managed ball is in the taskbar or pager: "
                 << ballStates.join(u' ').toStdString();
             continue;
         }
@@ -246,50 +318,121 @@ TEST_P(EachWindowManager, TheClocksStandExactlyInNoListAndOnEveryWorkspace) {
     ASSERT_TRUE(wm->switchToSecondWorkspace()) << "did not switch to a second workspace";
     // Given a moment for the window manager to hide what the first workspace holds.
     tests::runEventsFor(500ms);
-    EXPECT_TRUE(numeralsInPlace()) << numeralsInPlace().message();
-    EXPECT_EQ(ballWindows().size(), 15u);
+    EXPECT_TRUE(tests::waitUntil([&] { return numeralsInPlace() && ballWindows().size() >= 14; }))
+        << numeralsInPlace().message() << ", " << ballWindows().size() << " balls shown";
     EXPECT_EQ(x.windowsOf(pendulum.pid()).size(), 1u) << "the pendulum clock is not shown";
 }
 
-// In the topmost band the balls come back above other windows that are raised; outside it a
-// window raised goes above them, as above any other window.
-TEST_P(EachWindowManager, AlwaysOnTopSwitchesOnAndOffAgainstAnotherWindow) {
-    const auto expectBallsBelow = [&](unsigned long window, const char* what) {
-        EXPECT_TRUE(tests::waitUntil([&] { return ballsBelow(window); }))
-            << what << ": " << levels(window);
+// In the topmost band the balls come back above other windows that are raised; outside it every
+// window a user opens, clicks or raises covers them, and switching the band off takes effect at
+// once. Always above the desktop window.
+TEST_P(EachWindowManager, AlwaysOnTopSwitchesOnAndOffAgainstOtherWindows) {
+    const auto expectBallsBelow = [&](const OtherWindow& window, const char* what) {
+        EXPECT_TRUE(tests::waitUntil([&] { return ballsBelow(window.id()); }))
+            << what << ": " << levels(window.id());
+    };
+    const auto expectBallsAbove = [&](const OtherWindow& window, const char* what) {
+        EXPECT_TRUE(tests::waitUntil([&] { return ballsAbove(window.id()); }))
+            << what << ": " << levels(window.id());
     };
     startClock();
+    EXPECT_TRUE(ballsAboveTheDesktopWindow()) << "at the start";
     // Over the left half of the clock, clear of the hour ball at three o'clock.
     const QRect box(numeralAt(home, 9).x() - 100, numeralAt(home, 12).y() - 50, 140, 200);
-    const unsigned long first = x.showDialog(box);
-    const unsigned long second = x.showDialog(box.translated(-20, 20));
-    ASSERT_TRUE(tests::waitUntil([&] { return x.viewable(first) && x.viewable(second); }))
+    OtherWindow first(x, box, GetParam().tiling);
+    OtherWindow second(x, box.translated(-60, 40), GetParam().tiling);
+    ASSERT_TRUE(tests::waitUntil([&] { return x.viewable(first.id()) && x.viewable(second.id()); }))
         << "the other windows were not shown";
-    expectBallsBelow(second, "outside the band, the window shown last is not above the balls");
-    ASSERT_TRUE(raise(first, second)) << "the first window was not raised";
-    expectBallsBelow(first, "outside the band, the raised window is not above the balls");
+    expectBallsBelow(second, "outside the band, the window opened last is not above the balls");
+    expectBallsBelow(first, "outside the band, the window opened first is not above the balls");
+    ASSERT_TRUE(e2e::click(first.inside(second)));
+    expectBallsBelow(first, "outside the band, the clicked window is not above the balls");
+    ASSERT_TRUE(raise(second.id(), first.id())) << "the second window was not raised";
+    expectBallsBelow(second, "outside the band, the raised window is not above the balls");
+    EXPECT_TRUE(ballsAboveTheDesktopWindow()) << "with windows open";
 
     ASSERT_TRUE(menuKey("n"));
-    EXPECT_TRUE(tests::waitUntil([&] { return ballsAbove(first); }))
-        << "in the band, the balls do not rise above the other window: " << levels(first);
-    ASSERT_TRUE(raise(second, first)) << "the second window was not raised";
-    EXPECT_TRUE(tests::waitUntil([&] { return ballsAbove(second); }))
-        << "in the band, the balls do not come back above the raised window: " << levels(second);
+    expectBallsAbove(first, "in the band, the balls do not rise above the first window");
+    expectBallsAbove(second, "in the band, the balls do not rise above the second window");
+    ASSERT_TRUE(raise(first.id(), second.id())) << "the first window was not raised";
+    expectBallsAbove(first, "in the band, the balls do not come back above the raised window");
+
+    // The clock's own settings dialog opens above its balls, which would cover its controls.
+    ASSERT_TRUE(e2e::click(centreOf(hourBallAtThree(home)), 3));
+    ASSERT_TRUE(tests::waitUntil([&] { return !otherWindowsOfTheClock().empty(); }))
+        << "the menu did not open";
+    ASSERT_TRUE(e2e::key(QStringLiteral("m")));
+    std::optional<unsigned long> dialog;
+    ASSERT_TRUE(tests::waitUntil([&] {
+        for (const auto& w : otherWindowsOfTheClock()) {
+            if (w.geometry.width() > 250 && w.geometry.height() > 250) {
+                dialog = w.id;
+            }
+        }
+        return dialog.has_value();
+    })) << "no settings dialog";
+    EXPECT_TRUE(tests::waitUntil([&] { return ballsBelow(*dialog); }))
+        << "in the band, the settings dialog is not above the balls: " << levels(*dialog);
+    int polls = 0;
+    ASSERT_TRUE(tests::waitUntil([&] {
+        if (polls++ % 20 == 0) {
+            x.activate(*dialog);
+            (void)e2e::key(QStringLiteral("Escape"));
+        }
+        return otherWindowsOfTheClock().empty();
+    })) << "the settings dialog did not close";
 
     ASSERT_TRUE(menuKey("n"));
-    ASSERT_TRUE(raise(first, second)) << "the first window was not raised again";
-    expectBallsBelow(first,
-                     "out of the band again, the raised window does not come above the balls");
+    expectBallsBelow(first, "out of the band again, the window in front is not above the balls");
+    expectBallsBelow(second, "out of the band again, the window behind is not above the balls");
+    ASSERT_TRUE(e2e::click(second.inside(first)));
+    expectBallsBelow(second, "out of the band again, the clicked window is not above the balls");
     EXPECT_TRUE(numeralsInPlace()) << numeralsInPlace().message();
 
     // A drag of the clock leaves the keyboard with the window the user was typing in.
-    const auto typingInFirst = [&] { return x.topLevelOf(x.focus()) == x.topLevelOf(first); };
-    ASSERT_TRUE(tests::waitUntil(typingInFirst)) << "the other window never had the focus";
+    const auto typingInSecond = [&] {
+        return x.topLevelOf(x.focus()) == x.topLevelOf(second.id());
+    };
+    ASSERT_TRUE(tests::waitUntil(typingInSecond)) << "the clicked window never had the focus";
+    // A click on the minute ball, which takes no mouse input, leaves it there.
+    const QPoint minuteNear = centreOf(pixelsOf(
+        quelo::BallTopLeftTwips(home,
+                                quelo::PolarOffset(quelo::HandAnglesAt(3, 0, 40).minute,
+                                                   quelo::HandRadiiOf(home, 15, 15).minute),
+                                375, 375)));
+    std::optional<QPoint> minuteBall;
+    ASSERT_TRUE(tests::waitUntil([&] {
+        for (const auto& w : x.windowsOf(clock.pid())) {
+            if (w.geometry.size() == QSize(25, 25) &&
+                (w.geometry.center() - minuteNear).manhattanLength() < 12) {
+                minuteBall = w.geometry.center();
+            }
+        }
+        return minuteBall.has_value();
+    })) << "no minute ball near "
+        << minuteNear.x() << "," << minuteNear.y();
+    ASSERT_TRUE(e2e::click(*minuteBall));
+    EXPECT_TRUE(tests::waitUntil([&] {
+        const auto active = x.rootList("_NET_ACTIVE_WINDOW");
+        return !active.empty() && active.front() != 0;
+    })) << "a click on the minute ball left no window active";
+    EXPECT_TRUE(typingInSecond()) << "a click on the minute ball took the keyboard focus";
     const QPoint three = centreOf(numeralAt(home, 3));
     ASSERT_TRUE(e2e::dragBy(three, {30, 10}));
     EXPECT_TRUE(tests::waitUntil([&] { return hasWindowAt(numeralAt(home, 3) + QPoint(30, 10)); }))
         << "the drag did not move the clock";
-    EXPECT_TRUE(typingInFirst()) << "the drag took the keyboard focus";
+    EXPECT_TRUE(typingInSecond()) << "the drag took the keyboard focus";
+
+    const std::vector<unsigned long> frames{x.topLevelOf(first.id()), x.topLevelOf(second.id())};
+    first.close();
+    second.close();
+    ASSERT_TRUE(tests::waitUntil([&] {
+        const auto stack = x.stacking();
+        return std::none_of(frames.begin(), frames.end(), [&](unsigned long frame) {
+            return std::find(stack.begin(), stack.end(), frame) != stack.end() && x.viewable(frame);
+        });
+    })) << "the other windows did not close";
+    EXPECT_TRUE(ballsAboveTheDesktopWindow()) << "after the windows closed";
 }
 
 // The stage covers the whole monitor, panels included, above the real balls and every other
@@ -297,6 +440,17 @@ TEST_P(EachWindowManager, AlwaysOnTopSwitchesOnAndOffAgainstAnotherWindow) {
 TEST_P(EachWindowManager, TheStageCoversTheWholeMonitorAboveEverything) {
     startClock(true);
     const QSize screen = x.screenSize();
+    // A window the user types in, clear of the clock; the show leaves the keyboard with it.
+    OtherWindow typing(x, QRect(numeralAt(home, 9).x() - 300, numeralAt(home, 12).y(), 160, 120),
+                       GetParam().tiling);
+    const auto typingInIt = [&] { return x.topLevelOf(x.focus()) == x.topLevelOf(typing.id()); };
+    int polls = 0;
+    ASSERT_TRUE(tests::waitUntil([&] {
+        if (polls++ % 20 == 0 && x.viewable(typing.id())) {
+            x.activate(typing.id());
+        }
+        return typingInIt();
+    })) << "the other window never had the focus";
     const QRect work = x.workArea();
     ASSERT_TRUE(e2e::click(centreOf(numeralAt(home, 1)), 3));
     std::optional<e2e::TopWindow> stage;
@@ -340,6 +494,8 @@ TEST_P(EachWindowManager, TheStageCoversTheWholeMonitorAboveEverything) {
         return std::none_of(windows.begin(), windows.end(),
                             [&](const auto& w) { return w.geometry.size() == screen; });
     })) << "the stage did not close";
+    EXPECT_TRUE(tests::waitUntil(typingInIt))
+        << "after the show the keyboard is not back with the window it was in";
 }
 
 // The pendulum clock comes back where it was left, whatever the window manager did to it.

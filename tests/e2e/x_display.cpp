@@ -347,12 +347,16 @@ unsigned long XDisplay::topLevelOf(unsigned long window) const {
 }
 
 std::vector<unsigned long> XDisplay::stacking() const {
+    return childrenOf(DefaultRootWindow(display_));
+}
+
+std::vector<unsigned long> XDisplay::childrenOf(unsigned long window) const {
     std::vector<unsigned long> out;
     Window root = 0;
     Window parent = 0;
     Window* children = nullptr;
     unsigned int count = 0;
-    if (XQueryTree(display_, DefaultRootWindow(display_), &root, &parent, &children, &count)) {
+    if (XQueryTree(display_, window, &root, &parent, &children, &count)) {
         out.assign(children, children + count);
     }
     if (children) {
@@ -378,6 +382,31 @@ bool XDisplay::viewable(unsigned long window) const {
 }
 
 unsigned long XDisplay::showDialog(const QRect& rect) const {
+    return showWindow(rect, "_NET_WM_WINDOW_TYPE_DIALOG");
+}
+
+void XDisplay::closeWindow(unsigned long window) const {
+    XDestroyWindow(display_, window);
+    XFlush(display_);
+}
+
+QRect XDisplay::geometryOf(unsigned long window) const {
+    Window root = 0;
+    int x = 0;
+    int y = 0;
+    unsigned width = 0;
+    unsigned height = 0;
+    unsigned border = 0;
+    unsigned depth = 0;
+    Window child = 0;
+    if (!XGetGeometry(display_, window, &root, &x, &y, &width, &height, &border, &depth) ||
+        !XTranslateCoordinates(display_, window, root, 0, 0, &x, &y, &child)) {
+        return {};
+    }
+    return {x, y, static_cast<int>(width), static_cast<int>(height)};
+}
+
+unsigned long XDisplay::showWindow(const QRect& rect, const char* type) const {
     const Window root = DefaultRootWindow(display_);
     const Window window = XCreateSimpleWindow(
         display_, root, rect.x(), rect.y(), static_cast<unsigned>(rect.width()),
@@ -389,10 +418,15 @@ unsigned long XDisplay::showDialog(const QRect& rect) const {
     size.width = rect.width();
     size.height = rect.height();
     XSetWMNormalHints(display_, window, &size);
+    XWMHints hints{};
+    hints.flags = InputHint | StateHint;
+    hints.input = True;
+    hints.initial_state = NormalState;
+    XSetWMHints(display_, window, &hints);
     XStoreName(display_, window, "other window");
-    Atom dialog = XInternAtom(display_, "_NET_WM_WINDOW_TYPE_DIALOG", False);
+    Atom windowType = XInternAtom(display_, type, False);
     XChangeProperty(display_, window, XInternAtom(display_, "_NET_WM_WINDOW_TYPE", False), XA_ATOM,
-                    32, PropModeReplace, reinterpret_cast<unsigned char*>(&dialog), 1);
+                    32, PropModeReplace, reinterpret_cast<unsigned char*>(&windowType), 1);
     XMapRaised(display_, window);
     XFlush(display_);
     return window;

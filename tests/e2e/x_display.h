@@ -62,12 +62,20 @@ class XDisplay {
     unsigned long topLevelOf(unsigned long window) const;
     // The children of the root window, bottom to top.
     std::vector<unsigned long> stacking() const;
+    // A window's children, bottom to top.
+    std::vector<unsigned long> childrenOf(unsigned long window) const;
     bool overrideRedirect(unsigned long window) const;
     int depthOf(unsigned long window) const;
     bool viewable(unsigned long window) const;
     // A plain dialog window of this connection, shown at the rectangle, for a window manager to
     // manage.
     unsigned long showDialog(const QRect& rect) const;
+    // The same with another window type, such as _NET_WM_WINDOW_TYPE_NORMAL.
+    unsigned long showWindow(const QRect& rect, const char* type) const;
+    // Destroys a window of this connection.
+    void closeWindow(unsigned long window) const;
+    // Where a window stands on the screen, in root coordinates; empty once it is gone.
+    QRect geometryOf(unsigned long window) const;
     // The window that has the keyboard focus (or one inside it).
     unsigned long focus() const;
     // Asks the window manager to activate (and so raise) the window, as a pager does.

@@ -47,7 +47,9 @@ TEST(QueloclockOnScreen, FifteenRoundBallsOnTheRingAndTheHandsRoundTheCentre) {
     e2e::XDisplay x;
     ASSERT_TRUE(x.isOpen()) << "needs the tests' X server";
     e2e::Program clock(QStringLiteral("queloclock"));
-    clock.start();
+    // Held at 10:10:20, the hands stand by the numerals 10, 2 and 4, clear of the 6 looked at.
+    clock.startHeld(QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd")) +
+                    QStringLiteral(" 10:10:20"));
 
     std::vector<e2e::TopWindow> windows;
     ASSERT_TRUE(tests::waitUntil([&] {

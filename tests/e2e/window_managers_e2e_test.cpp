@@ -148,7 +148,8 @@ class EachWindowManager : public ::testing::TestWithParam<e2e::WindowManagerKind
                            std::to_string(other) + ") at " + std::to_string(levelOf(other)) +
                            " of " + std::to_string(x.stacking().size()) + ", balls at";
         for (const unsigned long b : ballWindows()) {
-            text += " " + std::to_string(levelOf(b));
+            text += ' ';
+            text += std::to_string(levelOf(b));
         }
         return text;
     }

@@ -117,7 +117,7 @@ qint64 StartNamesake(const QString& folder, const QString& name, QProcess& proce
     }
     QFile::setPermissions(copy, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
     process.start(copy, {QStringLiteral("600")});
-    return process.waitForStarted(5000) ? process.processId() : 0;
+    return process.waitForStarted(tests::kStateWaitMs) ? process.processId() : 0;
 }
 
 TEST_P(EachProgram, ALockWhoseOwnerIsNotAliveNeverBlocksAStart) {
@@ -200,7 +200,7 @@ TEST_P(EachProgram, ALockWhoseOwnerIsNotAliveNeverBlocksAStart) {
         c.make(lock);
         clock.start();
         EXPECT_TRUE(tests::waitUntil(
-            [&] { return !clock.running() || !x.viewableWindowsOf(clock.pid()).empty(); }, 30s));
+            [&] { return !clock.running() || !x.viewableWindowsOf(clock.pid()).empty(); }));
         EXPECT_FALSE(x.viewableWindowsOf(clock.pid()).empty())
             << "no window over " << c.what << (clock.running() ? ", running" : ", ended")
             << "; standard error: " << clock.errorOutput().constData();
@@ -211,7 +211,7 @@ TEST_P(EachProgram, ALockWhoseOwnerIsNotAliveNeverBlocksAStart) {
         }
         clock.stop();
         namesake.kill();
-        namesake.waitForFinished(3000);
+        namesake.waitForFinished(tests::kStateWaitMs);
     }
 }
 
@@ -261,7 +261,7 @@ TEST_P(EachProgram, TheEndOfTheSessionKeepsWhatAPersonWroteInTheSettingsFile) {
     const QString file = ini + u'/' + ini + QStringLiteral(".ini");
     clock.writeConfigFile(file, fixture);
     clock.start();
-    ASSERT_TRUE(tests::waitUntil([&] { return !x.viewableWindowsOf(clock.pid()).empty(); }, 30s));
+    ASSERT_TRUE(tests::waitUntil([&] { return !x.viewableWindowsOf(clock.pid()).empty(); }));
 
     clock.stop(); // SIGTERM
     const QByteArray kept = clock.readConfigFile(file);
@@ -372,7 +372,7 @@ TEST(Desktop, AWaylandSessionRunsTheClocksOnXWayland) {
     compositor.start(weston,
                      {QStringLiteral("--backend=headless-backend.so"), QStringLiteral("--xwayland"),
                       QStringLiteral("--socket=clocks-test"), QStringLiteral("--idle-time=0")});
-    ASSERT_TRUE(compositor.waitForStarted(5000));
+    ASSERT_TRUE(compositor.waitForStarted(tests::kStateWaitMs));
     QByteArray log;
     QString display;
     ASSERT_TRUE(tests::waitUntil([&] {
@@ -405,7 +405,7 @@ TEST(Desktop, AWaylandSessionRunsTheClocksOnXWayland) {
         }
     }
     compositor.terminate();
-    compositor.waitForFinished(5000);
+    compositor.waitForFinished(tests::kStateWaitMs);
 }
 
 } // namespace

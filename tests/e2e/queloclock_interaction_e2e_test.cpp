@@ -306,7 +306,7 @@ TEST_F(ClockOnScreen, ShowOnTheCommandLinePlaysThatHourInTheRunningClock) {
     shareHomeWith(request);
     request.start({}, {QStringLiteral("--show"), QStringLiteral("9")});
     EXPECT_EQ(request.waitForExit(), 0) << request.errorOutput().constData();
-    ASSERT_TRUE(tests::waitUntil([&] { return stageShown(); }, 5s)) << "no stage opened";
+    ASSERT_TRUE(tests::waitUntil([&] { return stageShown(); })) << "no stage opened";
     endShowAndExpectTracedHour(log, 9);
     EXPECT_TRUE(clock.running());
 }
@@ -317,7 +317,7 @@ TEST_F(ClockOnScreen, ShowOnTheCommandLineStartsAClockThatPlaysThatHour) {
     const QString log = logFolder.filePath(QStringLiteral("shows.trace"));
     clock.setEnvironment(QStringLiteral("QUELOCLOCK_SHOW_TRACE"), log);
     clock.start(threeOClock(), {QStringLiteral("--show"), QStringLiteral("4")});
-    ASSERT_TRUE(tests::waitUntil([&] { return stageShown(); }, 10s)) << "no stage opened";
+    ASSERT_TRUE(tests::waitUntil([&] { return stageShown(); })) << "no stage opened";
     endShowAndExpectTracedHour(log, 4);
     EXPECT_TRUE(clock.running());
 }

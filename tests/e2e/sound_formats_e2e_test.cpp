@@ -53,7 +53,7 @@ std::optional<double> WaitForSound(const e2e::SinkRecorder& recorder,
 }
 
 bool RecordUntil(const e2e::SinkRecorder& recorder, double second) {
-    return tests::waitUntil([&] { return recorder.seconds() >= second; }, 15s);
+    return tests::waitUntil([&] { return recorder.seconds() >= second; });
 }
 
 // The ball clock with one hour's chime set to the file and its show cut: it would cover the
@@ -140,7 +140,7 @@ TEST_P(UnplayableChime, StaysSilentIsReportedOnceAndTheClockRuns) {
     clock.setEnvironment(QStringLiteral("NO_FAKE_STAT"), QStringLiteral("1"));
     clock.start(Today() + QStringLiteral(" 14:59:58"));
     const QByteArray line = "sound not played: " + QFile::encodeName(file.path) + ": ";
-    ASSERT_TRUE(tests::waitUntil([&] { return clock.errorOutput().contains(line); }, 20s))
+    ASSERT_TRUE(tests::waitUntil([&] { return clock.errorOutput().contains(line); }))
         << file.name << " is not reported: " << clock.errorOutput().data();
     const double reported = recorder.seconds();
     // The second ball goes on moving: the clock is not frozen.
@@ -155,13 +155,10 @@ TEST_P(UnplayableChime, StaysSilentIsReportedOnceAndTheClockRuns) {
         });
         return p;
     };
-    EXPECT_TRUE(tests::waitUntil(
-        [&] {
-            const auto now = x.windowsOf(clock.pid());
-            return now.size() == 15 && places(now) != places(before);
-        },
-        10s))
-        << "the hands stopped";
+    EXPECT_TRUE(tests::waitUntil([&] {
+        const auto now = x.windowsOf(clock.pid());
+        return now.size() == 15 && places(now) != places(before);
+    })) << "the hands stopped";
     ASSERT_TRUE(RecordUntil(recorder, reported + 1.0));
     EXPECT_LT(recorder.rms(0, recorder.seconds()), kSilent) << "something was heard";
     EXPECT_EQ(clock.errorOutput().count(line), 1) << clock.errorOutput().data();

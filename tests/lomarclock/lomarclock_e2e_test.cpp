@@ -55,7 +55,7 @@ QString NetWmState(unsigned long window) {
     QProcess xprop;
     xprop.start(QStringLiteral("xprop"),
                 {QStringLiteral("-id"), QString::number(window), QStringLiteral("_NET_WM_STATE")});
-    xprop.waitForFinished(5000);
+    xprop.waitForFinished(tests::kStateWaitMs);
     return QString::fromLocal8Bit(xprop.readAllStandardOutput());
 }
 
@@ -218,16 +218,13 @@ TEST(LomarclockOnSink, AfterAnAlarmThatCannotPlayTheNextRingsAndTheClockEnds) {
     ASSERT_TRUE(window);
     const QByteArray failed =
         "sound not played: " + QFile::encodeName(copy.filePath(QStringLiteral("Sound1.wav")));
-    EXPECT_TRUE(tests::waitUntil([&] { return clock.errorOutput().contains(failed); }, 10s))
+    EXPECT_TRUE(tests::waitUntil([&] { return clock.errorOutput().contains(failed); }))
         << "the empty alarm sound is not reported";
     ASSERT_TRUE(e2e::click(DialOf(*window)) && e2e::key(QStringLiteral("Escape")));
-    EXPECT_TRUE(tests::waitUntil(
-        [&] {
-            const double now = recorder.seconds();
-            return now > 0.5 && recorder.rms(now - 0.5, 0.4) > 0.01;
-        },
-        20s))
-        << "alarm 2 did not ring";
+    EXPECT_TRUE(tests::waitUntil([&] {
+        const double now = recorder.seconds();
+        return now > 0.5 && recorder.rms(now - 0.5, 0.4) > 0.01;
+    })) << "alarm 2 did not ring";
     ASSERT_TRUE(e2e::key(QStringLiteral("Escape")));
     tests::runEventsFor(300ms);
     ::kill(static_cast<pid_t>(clock.pid()), SIGTERM);
@@ -254,7 +251,7 @@ class LomarclockWithWindowManager : public ::testing::Test {
     static unsigned long FocusedWindow() {
         QProcess xdotool;
         xdotool.start(QStringLiteral("xdotool"), {QStringLiteral("getwindowfocus")});
-        xdotool.waitForFinished(3000);
+        xdotool.waitForFinished(tests::kStateWaitMs);
         return xdotool.readAllStandardOutput().trimmed().toULong();
     }
 

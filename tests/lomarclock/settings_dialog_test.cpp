@@ -31,7 +31,7 @@ using lomartest::AppFixture;
 SettingsDialog& OpenDialog(lomar::LomarApp& app) {
     app.openSettingsDialog();
     SettingsDialog& dialog = *app.settingsDialog();
-    EXPECT_TRUE(tests::waitUntil([&] { return dialog.isVisible(); }, 30s));
+    EXPECT_TRUE(tests::waitUntil([&] { return dialog.isVisible(); }));
     return dialog;
 }
 
@@ -160,9 +160,9 @@ TEST(SettingsDialog, OkWritesAllTwentyKeysInOrderAndReloadsTheClock) {
     lomar::PaintBob(bob, 0);
     platform::Raster start(QSize(80, 57), 0);
     lomar::DrawPendulum(start, bob, 0, 0, lomar::Pendulum(40));
-    ASSERT_TRUE(
-        tests::waitUntil([&] { return before->pendulumPicture().image() != start.image(); }, 3s))
-        << "the pendulum did not swing away from its start";
+    ASSERT_TRUE(tests::waitUntil([&] {
+        return before->pendulumPicture().image() != start.image();
+    })) << "the pendulum did not swing away from its start";
     SettingsDialog& dialog = OpenDialog(app);
     dialog.shapeOption(2).click();
     dialog.alarmBox(1).setChecked(true);
@@ -193,7 +193,7 @@ TEST(SettingsDialog, OkWritesAllTwentyKeysInOrderAndReloadsTheClock) {
     EXPECT_EQ(app.settings().Shape, 2);
     EXPECT_EQ(app.settings().Sound_m[1], 45);
     EXPECT_EQ(after->pendulumPicture().image(), start.image());
-    EXPECT_TRUE(tests::waitUntil([&] { return app.settingsDialog() == nullptr; }, 2s))
+    EXPECT_TRUE(tests::waitUntil([&] { return app.settingsDialog() == nullptr; }))
         << "the dialog did not close";
 }
 
@@ -208,7 +208,7 @@ TEST(SettingsDialog, AnAlarmSetForNowStartsWhenOkReloadsTheClock) {
     dialog.hourList(2).setCurrentIndex(7);
     dialog.minuteList(2).setCurrentIndex(0);
     dialog.okButton().click();
-    EXPECT_TRUE(tests::waitUntil([&] { return app.clockWindow()->ticker().ringing(); }, 1s))
+    EXPECT_TRUE(tests::waitUntil([&] { return app.clockWindow()->ticker().ringing(); }))
         << "the alarm did not start";
     f.sound.stop();
 }
@@ -223,7 +223,7 @@ TEST(SettingsDialog, CancelAndTheCloseBoxKeepNothing) {
         dialog.alarmBox(1).setChecked(true);
         dialog.cancelButton().click();
     }
-    EXPECT_TRUE(tests::waitUntil([&] { return app.settingsDialog() == nullptr; }, 2s))
+    EXPECT_TRUE(tests::waitUntil([&] { return app.settingsDialog() == nullptr; }))
         << "Cancel did not close the dialog";
     {
         SettingsDialog& dialog = OpenDialog(app);
@@ -231,7 +231,7 @@ TEST(SettingsDialog, CancelAndTheCloseBoxKeepNothing) {
         dialog.shapeOption(2).click();
         dialog.close();
     }
-    EXPECT_TRUE(tests::waitUntil([&] { return app.settingsDialog() == nullptr; }, 2s))
+    EXPECT_TRUE(tests::waitUntil([&] { return app.settingsDialog() == nullptr; }))
         << "the close box did not close the dialog";
     EXPECT_FALSE(f.iniExists());
     EXPECT_TRUE(f.store.writes.empty());

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "platform/settings_store.h"
 #include "tests/support/gone_pid.h"
+#include "tests/support/wait.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -322,7 +323,7 @@ TEST(IniSettingsStore, ABrokenOrDeadLockDoesNotHoldUpASave) {
             store.writeText("Quelo_Clock", "Setting", "FormX", " 7980");
             return store.flush();
         });
-        if (save.wait_for(std::chrono::seconds(5)) != std::future_status::ready) {
+        if (save.wait_for(tests::kStateWait) != std::future_status::ready) {
             ADD_FAILURE() << "a save still waits on " << c.what;
             save.wait();
             continue;

@@ -68,14 +68,14 @@ TEST(SettingsDialogSound, AFileThatDoesNotPlayIsRefusedAndASoundIsTaken) {
         fixture.files().answers = {file.path};
         fixture.control<QAbstractButton>("Cmd_Set1").click();
         refused.push_back(file.path);
-        EXPECT_TRUE(tests::waitUntil([&] { return fixture.files().unplayable == refused; }, 10s));
+        EXPECT_TRUE(tests::waitUntil([&] { return fixture.files().unplayable == refused; }));
         EXPECT_FALSE(fixture.dialog().chimes().isSet(1));
         EXPECT_TRUE(fixture.control<QLabel>("wav_path").text().isEmpty());
         EXPECT_EQ(fixture.app().lastWavFolder(), folderBefore);
     }
     fixture.files().answers = {bell};
     fixture.control<QAbstractButton>("Cmd_Set1").click();
-    EXPECT_TRUE(tests::waitUntil([&] { return fixture.dialog().chimes().isSet(1); }, 10s))
+    EXPECT_TRUE(tests::waitUntil([&] { return fixture.dialog().chimes().isSet(1); }))
         << "the sound is not taken";
     EXPECT_EQ(fixture.dialog().chimes().path(1), bell);
     EXPECT_EQ(fixture.control<QAbstractButton>("Cmd_Set1").text(), QStringLiteral("■"));

@@ -7,9 +7,9 @@
 #include "tests/support/wait.h"
 
 #include <QDateTime>
-#include <QElapsedTimer>
 #include <QFile>
 #include <algorithm>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace {
@@ -189,49 +189,39 @@ QString today() {
     return QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd"));
 }
 
-// What the sink plays around the full hour of 15 o'clock with one chime entry set: the RMS of the
-// seconds from just before the clock says what the hour does (the line expected) to well after
-// the tone, or a negative value with a failure.
-double rmsAroundTheFullHour(int chimeEntry, const QByteArray& expectedLine) {
+// Starts the clock a second before 15 o'clock with one chime entry set, records the sink from the
+// full hour on until the clock says what the hour does (the line expected), and hands the
+// recording and the recording time of that line to the check.
+void AtTheFullHour(int chimeEntry, const QByteArray& expectedLine,
+                   const std::function<void(const e2e::SinkRecorder&, double said)>& check) {
     e2e::XDisplay x;
     e2e::Program clock(QStringLiteral("queloclock"));
-    if (!x.isOpen() || !setChimeTone(clock, chimeEntry)) {
-        ADD_FAILURE() << "no X server or no tone";
-        return -1;
-    }
+    ASSERT_TRUE(x.isOpen() && setChimeTone(clock, chimeEntry)) << "no X server or no tone";
     // A second before the hour, held until the first tick has seen it.
     clock.startHeld(today() + QStringLiteral(" 14:59:59"));
-    if (!tests::waitUntil([&] { return e2e::faceReady(x, clock); })) {
-        ADD_FAILURE() << "the face did not come up";
-        return -1;
-    }
+    ASSERT_TRUE(tests::waitUntil([&] { return e2e::faceReady(x, clock); }))
+        << "the face did not come up";
     e2e::SinkRecorder recorder;
-    if (!recorder.start()) {
-        ADD_FAILURE() << "could not record the sink";
-        return -1;
-    }
-    QElapsedTimer recorded;
-    recorded.start();
+    ASSERT_TRUE(recorder.start()) << "could not record the sink";
     clock.releaseClock();
-    if (!clock.waitForErrorLine(expectedLine)) {
-        ADD_FAILURE() << "the clock did not say \"" << expectedLine.toStdString() << '"';
-        return -1;
-    }
-    const double struck = static_cast<double>(recorded.elapsed()) / 1000;
-    // The tone lasts a second and a half; the first sound also loads the sound module.
-    constexpr double kListened = 4.0;
-    tests::runEventsFor(std::chrono::milliseconds(static_cast<qint64>((struck + kListened) * 1000) -
-                                                  recorded.elapsed()));
-    recorder.stop();
-    return recorder.rms(std::max(0.0, struck - 0.5), kListened + 0.5);
+    ASSERT_TRUE(clock.waitForErrorLine(expectedLine))
+        << "the clock did not say \"" << expectedLine.toStdString() << '"';
+    check(recorder, recorder.seconds());
 }
 
 TEST(QueloclockChime, TheChimeOfTheHourSoundsAtTheFullHourAndAnUnsetOneDoesNot) {
-    // 15 o'clock plays entry 3.
-    EXPECT_GT(rmsAroundTheFullHour(3, "queloclock: chime started: "), 0.05);
-    const double unset = rmsAroundTheFullHour(4, "queloclock: no chime at the full hour: 3");
-    EXPECT_GE(unset, 0);
-    EXPECT_LT(unset, 0.005);
+    // 15 o'clock plays entry 3; the first sound also loads the sound module.
+    AtTheFullHour(3, "queloclock: chime started: ", [](const e2e::SinkRecorder& recorder, double) {
+        EXPECT_TRUE(recorder.waitForSound(0.05)) << "no chime heard";
+    });
+    AtTheFullHour(4, "queloclock: no chime at the full hour: 3",
+                  [](const e2e::SinkRecorder& recorder, double said) {
+                      // Nothing may sound in the seconds after: the span is part of the test.
+                      ASSERT_TRUE(recorder.recordUntil(said + 4.0));
+                      const double unset = recorder.rms(std::max(0.0, said - 0.5), 4.5);
+                      EXPECT_GE(unset, 0);
+                      EXPECT_LT(unset, 0.005);
+                  });
 }
 
 // The multimedia library, which only the sound module links, comes with the first chime: a clock

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // Every sound format a desktop has, heard on the tests' null sink as a chime of the ball clock and
 // as an alarm of the pendulum clock; files that are no sound stay silent and are reported once.
+#include "tests/e2e/clock_places.h"
 #include "tests/e2e/program.h"
 #include "tests/e2e/program_copy.h"
 #include "tests/e2e/sink_recorder.h"
@@ -37,19 +38,25 @@ QString Today() {
 }
 
 // The recording time at which the sink first plays something loud, once it has.
-std::optional<double> WaitForSound(const e2e::SinkRecorder& recorder,
-                                   std::chrono::milliseconds limit) {
+std::optional<double> WaitForSound(const e2e::SinkRecorder& recorder) {
     std::optional<double> heard;
-    (void)tests::waitUntil(
-        [&] {
-            const double now = recorder.seconds();
-            if (now > 0.3 && recorder.rms(now - 0.25, 0.2) > kLoud) {
-                heard = now - 0.25;
-            }
-            return heard.has_value();
-        },
-        limit);
+    (void)tests::waitUntil([&] {
+        const double now = recorder.seconds();
+        if (now > 0.3 && recorder.rms(now - 0.25, 0.2) > kLoud) {
+            heard = now - 0.25;
+        }
+        return heard.has_value();
+    });
     return heard;
+}
+
+// Starts the ball clock a second before 15 o'clock with its time held until its face is up, so
+// that the full hour comes while it runs however long the start takes.
+void StartShortOfTheHour(const e2e::XDisplay& x, e2e::Program& clock) {
+    clock.startHeld(Today() + QStringLiteral(" 14:59:59"));
+    EXPECT_TRUE(tests::waitUntil([&] { return e2e::faceReady(x, clock); }))
+        << "the clock's face did not come up";
+    clock.releaseClock();
 }
 
 bool RecordUntil(const e2e::SinkRecorder& recorder, double second) {
@@ -88,8 +95,8 @@ TEST_P(SoundFormatOnSink, SoundsAsTheChimeOfTheFullHourAtItsPitch) {
     ASSERT_TRUE(e2e::MakeSoundFile(GetParam(), file, kPitch, 1.5));
     SetChime(clock, 3, file); // 15 o'clock plays entry 3
     clock.setEnvironment(QStringLiteral("NO_FAKE_STAT"), QStringLiteral("1"));
-    clock.start(Today() + QStringLiteral(" 14:59:58"));
-    const std::optional<double> heard = WaitForSound(recorder, 20s);
+    StartShortOfTheHour(x, clock);
+    const std::optional<double> heard = WaitForSound(recorder);
     ASSERT_TRUE(heard) << "no chime heard";
     ASSERT_TRUE(RecordUntil(recorder, *heard + 2.5));
     EXPECT_NEAR(recorder.frequency(*heard + 0.3, 0.8), kPitch, kPitch * 0.03);
@@ -108,8 +115,9 @@ TEST_P(SoundFormatOnSink, LoopsAsAnAlarmAtItsPitch) {
     clock.writeConfigFile(QStringLiteral("Lomar_Clock/Lomar_Clock.ini"),
                           "[Setting]\nSound_c1=\" 1\"\nSound_h1=\" 7\"\nSound_m1=\" 0\"\n");
     clock.setEnvironment(QStringLiteral("NO_FAKE_STAT"), QStringLiteral("1"));
-    clock.start(QStringLiteral("2026-12-20 07:00:20"));
-    const std::optional<double> heard = WaitForSound(recorder, 20s);
+    // Held within the alarm's minute, which the first tick sees however long the start takes.
+    clock.startHeld(QStringLiteral("2026-12-20 07:00:20"));
+    const std::optional<double> heard = WaitForSound(recorder);
     ASSERT_TRUE(heard) << "no alarm heard";
     ASSERT_TRUE(RecordUntil(recorder, *heard + 3.2));
     // The file lasts a second: these stretches lie in its second and third rounds.
@@ -138,7 +146,7 @@ TEST_P(UnplayableChime, StaysSilentIsReportedOnceAndTheClockRuns) {
     e2e::SinkRecorder recorder;
     ASSERT_TRUE(recorder.start()) << "could not record the sink";
     clock.setEnvironment(QStringLiteral("NO_FAKE_STAT"), QStringLiteral("1"));
-    clock.start(Today() + QStringLiteral(" 14:59:58"));
+    StartShortOfTheHour(x, clock);
     const QByteArray line = "sound not played: " + QFile::encodeName(file.path) + ": ";
     ASSERT_TRUE(tests::waitUntil([&] { return clock.errorOutput().contains(line); }))
         << file.name << " is not reported: " << clock.errorOutput().data();

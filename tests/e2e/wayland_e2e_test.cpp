@@ -202,7 +202,11 @@ TEST_P(InWaylandSession, TheShowOpensOnThePhotographOfTheDesktopNeverOnBlack) {
     // photograph longest.
     const auto showOnce = [&] {
         session_->admit(clock);
-        clock.start(today("09:59:55"));
+        // Held until the face is up, so that the full hour comes while it runs however long the
+        // start takes.
+        clock.startHeld(today("09:59:55"));
+        (void)waitForWindows(clock, 15);
+        clock.releaseClock();
         unsigned long stage = 0;
         EXPECT_TRUE(tests::waitUntil([&] {
             for (const auto& window : x_->windowsOf(clock.pid())) {

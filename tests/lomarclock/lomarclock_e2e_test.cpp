@@ -7,7 +7,6 @@
 #include "tests/e2e/xdotool.h"
 #include "tests/support/wait.h"
 
-#include <QElapsedTimer>
 #include <QProcess>
 #include <QSettings>
 #include <QTemporaryDir>
@@ -37,6 +36,19 @@ std::optional<e2e::TopWindow> ClockWindowOf(const e2e::XDisplay& x, const e2e::P
         return std::nullopt;
     }
     return windows.front();
+}
+
+// How loud the sink is while an alarm sounds, and at most while it does not.
+constexpr double kAlarmSilent = 0.002;
+constexpr double kAlarmSounds = 5 * kAlarmSilent;
+
+// From a press that silences the alarm, at that recording time: a silence comes, longer than any
+// gap in the alarm's sound, and holds.
+void ExpectSilenceAfter(const e2e::SinkRecorder& recorder, double pressed) {
+    const std::optional<double> silent = recorder.waitForSilence(kAlarmSilent, pressed, 0.8);
+    ASSERT_TRUE(silent) << "still heard after Escape";
+    ASSERT_TRUE(recorder.recordUntil(*silent + 1.6));
+    EXPECT_LT(recorder.rms(*silent, 1.5), kAlarmSilent) << "heard again after Escape";
 }
 
 // Right-clicks the dial, waits for the menu's window and picks an item by its access key.
@@ -116,32 +128,22 @@ TEST(LomarclockOnSink, AlarmLoopsItsSoundUntilEscape) {
 
     e2e::SinkRecorder recorder;
     ASSERT_TRUE(recorder.start()) << "could not record the sink";
-    QElapsedTimer since;
-    since.start();
     clock.releaseClock();
     ASSERT_TRUE(clock.waitForErrorLine("lomarclock: alarm started: "));
-    const double rang = static_cast<double>(since.elapsed()) / 1000;
-
-    // Sound1.wav lasts 1.6 seconds. What the sink plays over these seconds is what the test
-    // listens to.
-    const auto listenUntilSecond = [&](double second) {
-        tests::runEventsFor(std::chrono::milliseconds(static_cast<qint64>(second * 1000)) -
-                            std::chrono::milliseconds(since.elapsed()));
-    };
-    listenUntilSecond(rang + 8.0);
-    ASSERT_TRUE(e2e::click(DialOf(*window)) && e2e::key(QStringLiteral("Escape")));
-    const double silenced = static_cast<double>(since.elapsed()) / 1000;
-    listenUntilSecond(silenced + 2.0);
-    recorder.stop();
-
-    constexpr double kSilent = 0.002;
-    EXPECT_LT(recorder.rms(0, rang - 0.5), kSilent) << "no sound before the alarm's minute";
-    // The first sound also loads the sound module, which can take a second on a loaded machine.
-    for (const double at : {2.5, 4.5, 6.5}) {
-        EXPECT_GT(recorder.rms(rang + at, 0.5), 5 * kSilent)
-            << "sound " << at << " s after the alarm started";
+    const double said = recorder.seconds();
+    // The first sound also loads the sound module, which can take a while on a loaded machine.
+    const std::optional<double> heard = recorder.waitForSound(kAlarmSounds);
+    ASSERT_TRUE(heard) << "the alarm is not heard";
+    EXPECT_LT(recorder.rms(0, said - 0.5), kAlarmSilent) << "no sound before the alarm's minute";
+    // Sound1.wav sounds for 1.6 seconds; the starts of its next rounds are loud.
+    ASSERT_TRUE(recorder.recordUntil(*heard + 8.0));
+    for (int round = 1; round <= 4; ++round) {
+        EXPECT_GT(recorder.rms(*heard + 1.6 * round + 0.05, 0.4), kAlarmSounds)
+            << "no sound at the start of round " << round + 1;
     }
-    EXPECT_LT(recorder.rms(silenced + 0.8, 1.0), kSilent) << "silent after Escape";
+    const double pressed = recorder.seconds();
+    ASSERT_TRUE(e2e::click(DialOf(*window)) && e2e::key(QStringLiteral("Escape")));
+    ExpectSilenceAfter(recorder, pressed);
     EXPECT_TRUE(clock.running());
 }
 
@@ -212,14 +214,15 @@ TEST(LomarclockOnSink, AfterAnAlarmThatCannotPlayTheNextRingsAndTheClockEnds) {
                                 "Sound_c2=\" 1\"\nSound_h2=\" 7\"\nSound_m2=\" 1\"\n");
     e2e::SinkRecorder recorder;
     ASSERT_TRUE(recorder.start()) << "could not record the sink";
-    // Alarm 1 rings at the first tick, alarm 2 at 07:01:00.
-    clock.start(QStringLiteral("2026-12-20 07:00:57"));
+    // Alarm 1 rings at the first tick, however long the start takes; alarm 2 at 07:01:00.
+    clock.startHeld(QStringLiteral("2026-12-20 07:00:57"));
     const auto window = ClockWindowOf(x, clock);
     ASSERT_TRUE(window);
     const QByteArray failed =
         "sound not played: " + QFile::encodeName(copy.filePath(QStringLiteral("Sound1.wav")));
     EXPECT_TRUE(tests::waitUntil([&] { return clock.errorOutput().contains(failed); }))
         << "the empty alarm sound is not reported";
+    clock.releaseClock();
     ASSERT_TRUE(e2e::click(DialOf(*window)) && e2e::key(QStringLiteral("Escape")));
     EXPECT_TRUE(tests::waitUntil([&] {
         const double now = recorder.seconds();
@@ -266,8 +269,6 @@ TEST_F(LomarclockWithWindowManager, EscapeSilencesAnAlarmRingingAtStartWithoutAC
     clock.writeConfigFile(kIni, "[Setting]\nSound_c1=\" 1\"\nSound_h1=\" 7\"\nSound_m1=\" 0\"\n");
     e2e::SinkRecorder recorder;
     ASSERT_TRUE(recorder.start());
-    QElapsedTimer since;
-    since.start();
     // Held within the alarm's minute, which the first tick sees however long the start takes.
     clock.startHeld(QStringLiteral("2026-12-20 07:00:40"));
     const auto window = ClockWindowOf(x, clock);
@@ -275,17 +276,10 @@ TEST_F(LomarclockWithWindowManager, EscapeSilencesAnAlarmRingingAtStartWithoutAC
     EXPECT_TRUE(tests::waitUntil([&] { return FocusedWindow() == window->id; }))
         << "the clock does not have the focus";
     ASSERT_TRUE(clock.waitForErrorLine("lomarclock: alarm started: "));
-    const auto secondsSince = [&] { return static_cast<double>(since.elapsed()) / 1000; };
-    // The alarm rings for a while before Escape: the span is part of what the test hears.
-    tests::runEventsFor(3s);
+    EXPECT_TRUE(recorder.waitForSound(kAlarmSounds)) << "the alarm does not ring";
+    const double pressed = recorder.seconds();
     ASSERT_TRUE(e2e::key(QStringLiteral("Escape")));
-    const double silenced = secondsSince();
-    tests::runEventsFor(2s);
-    recorder.stop();
-
-    constexpr double kSilent = 0.002;
-    EXPECT_GT(recorder.rms(silenced - 1.0, 0.8), 5 * kSilent) << "the alarm rings before Escape";
-    EXPECT_LT(recorder.rms(silenced + 0.8, 1.0), kSilent) << "silent after Escape";
+    ExpectSilenceAfter(recorder, pressed);
 }
 
 // The frame's edge hands the resize to the window manager; the clock's grey fills what it gains.

@@ -9,7 +9,6 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <cmath>
-#include <functional>
 #include <gtest/gtest.h>
 #include <optional>
 
@@ -19,8 +18,6 @@ using namespace std::chrono_literals;
 
 constexpr double kLoud = 0.05;
 constexpr double kSilent = 0.005;
-// The stretch of the recording that is measured for a sound or a silence, in seconds.
-constexpr double kStretch = 0.2;
 
 const e2e::SoundFormat kFlac{"flac", "flac"};
 const e2e::SoundFormat kWav{"wav 16-bit", "wav"};
@@ -46,34 +43,13 @@ class SoundOnSink : public ::testing::Test {
 
     // The recording time at which the sink plays the pitch, once it does.
     std::optional<double> waitForPitch(int hertz) {
-        return waitForStretch([&](double start) {
-            return recorder.rms(start, kStretch) > kLoud &&
-                   std::abs(recorder.frequency(start, kStretch) - hertz) < hertz * 0.05;
-        });
-    }
-
-    // The recording time, not before the given one, from which the sink is silent, once it is.
-    std::optional<double> waitForSilenceAfter(double second) {
-        return waitForStretch([&](double start) {
-            return start >= second && recorder.rms(start, kStretch) < kSilent;
-        });
-    }
-
-    // The start of the first of the latest stretches of the recording that passes, once one does.
-    std::optional<double> waitForStretch(const std::function<bool(double start)>& passes) {
-        std::optional<double> found;
-        (void)tests::waitUntil([&] {
-            const double start = recorder.seconds() - kStretch - 0.05;
-            if (start > 0.05 && passes(start)) {
-                found = start;
-            }
-            return found.has_value();
-        });
-        return found;
-    }
-
-    bool recordUntil(double second) {
-        return tests::waitUntil([&] { return recorder.seconds() >= second; });
+        constexpr double kStretch = e2e::SinkRecorder::kStretch;
+        return recorder.waitForStretch(
+            [&](double start) {
+                return recorder.rms(start, kStretch) > kLoud &&
+                       std::abs(recorder.frequency(start, kStretch) - hertz) < hertz * 0.05;
+            },
+            0);
     }
 
     QTemporaryDir dir;
@@ -96,7 +72,7 @@ TEST_F(SoundOnSink, ASecondStartCutsOffTheSoundThatPlays) {
     ASSERT_TRUE(second) << "the second sound is not heard";
     const double firstEnds = *first + kFirstSeconds;
     ASSERT_LT(*second, firstEnds - 1.0) << "the second came too late to show a cut";
-    ASSERT_TRUE(recordUntil(firstEnds + 0.2));
+    ASSERT_TRUE(recorder.recordUntil(firstEnds + 0.2));
     EXPECT_LT(recorder.rms(*second + 0.9, firstEnds - (*second + 0.9)), kSilent)
         << "the first sound goes on after the second";
 }
@@ -106,13 +82,13 @@ TEST_F(SoundOnSink, ALoopingSoundGoesRoundUntilStopped) {
     player.playLooping(tone(kFlac, 660, 0.5));
     const std::optional<double> heard = waitForPitch(660);
     ASSERT_TRUE(heard) << "the sound is not heard";
-    ASSERT_TRUE(recordUntil(*heard + 2.0));
+    ASSERT_TRUE(recorder.recordUntil(*heard + 2.0));
     EXPECT_GT(recorder.rms(*heard + 1.2, 0.6), kLoud) << "it did not go round";
     const double stopped = recorder.seconds();
     player.stop();
-    const std::optional<double> silent = waitForSilenceAfter(stopped);
+    const std::optional<double> silent = recorder.waitForSilence(kSilent, stopped);
     ASSERT_TRUE(silent) << "still heard after stop()";
-    ASSERT_TRUE(recordUntil(*silent + 1.5));
+    ASSERT_TRUE(recorder.recordUntil(*silent + 1.5));
     EXPECT_LT(recorder.rms(*silent, 1.4), kSilent) << "heard again after stop()";
 }
 

@@ -334,7 +334,9 @@ TEST(Desktop, OnlyTheHourBallHasItsOwnPointer) {
     e2e::XDisplay x;
     ASSERT_TRUE(x.isOpen());
     e2e::Program clock(QStringLiteral("queloclock"));
-    clock.start();
+    // A time that stands still: no ball moves while the pointer visits them.
+    clock.startHeld(QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd")) +
+                    QStringLiteral(" 03:00:20"));
     // The hand balls wait off the screen until the clock first places them.
     const QRect screen(QPoint(0, 0), x.screenSize());
     std::vector<e2e::TopWindow> windows;
@@ -344,16 +346,21 @@ TEST(Desktop, OnlyTheHourBallHasItsOwnPointer) {
                std::all_of(windows.begin(), windows.end(),
                            [&](const auto& w) { return screen.contains(w.geometry); });
     }));
-    // The hands stand still while the pointer visits the balls, at most a few seconds.
+    // The server shows a window's pointer as the pointer enters it; the clock may give its balls
+    // their pointers a little after they are mapped.
     const QRect own(1, 1, 32, 32);
     int withOwnPointer = 0;
-    for (const e2e::TopWindow& w : windows) {
-        ASSERT_TRUE(e2e::pointerTo(w.geometry.center()));
-        if (tests::waitUntil([&] { return x.pointerShape() == own; }, 300ms)) {
-            ++withOwnPointer;
+    EXPECT_TRUE(tests::waitUntil([&] {
+        withOwnPointer = 0;
+        for (const e2e::TopWindow& w : windows) {
+            if (!e2e::pointerTo(w.geometry.center())) {
+                return false;
+            }
+            withOwnPointer += x.pointerShape() == own ? 1 : 0;
         }
-    }
-    EXPECT_EQ(withOwnPointer, 1);
+        return withOwnPointer == 1;
+    })) << withOwnPointer
+        << " balls with the clock's own pointer";
 }
 
 // In a Wayland session the clocks run on the compositor's XWayland by themselves.

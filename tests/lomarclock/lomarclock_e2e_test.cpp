@@ -51,6 +51,31 @@ void ExpectSilenceAfter(const e2e::SinkRecorder& recorder, double pressed) {
     EXPECT_LT(recorder.rms(*silent, 1.5), kAlarmSilent) << "heard again after Escape";
 }
 
+// Drags the clock's frame edge by the offset once each side is ready for it: the clock shows its
+// resize pointer over the edge, and after the press the window manager shows its own for the
+// resize it has taken over. A window manager that took over late would start from wherever the
+// pointer had got to.
+bool DragFrameEdgeBy(const e2e::XDisplay& x, QPoint edge, QPoint by) {
+    if (!e2e::pointerTo(QPoint(2, 2))) {
+        return false;
+    }
+    const QRect desktops = x.pointerShape();
+    QRect clocks;
+    const bool ready = e2e::pointerTo(edge) && tests::waitUntil([&] {
+                           clocks = x.pointerShape();
+                           return clocks != desktops;
+                       });
+    if (!ready || !e2e::xdotool({QStringLiteral("mousedown"), QStringLiteral("1")})) {
+        return false;
+    }
+    bool ok = tests::waitUntil([&] { return x.pointerShape() != clocks; });
+    constexpr int kSteps = 4;
+    for (int i = 1; i <= kSteps && ok; ++i) {
+        ok = e2e::pointerTo(edge + by * i / kSteps);
+    }
+    return e2e::xdotool({QStringLiteral("mouseup"), QStringLiteral("1")}) && ok;
+}
+
 // Right-clicks the dial, waits for the menu's window and picks an item by its access key.
 bool ChooseFromMenu(const e2e::XDisplay& x, const e2e::Program& clock, QPoint dial,
                     const char* accessKey) {
@@ -298,7 +323,8 @@ TEST_F(LomarclockWithWindowManager, DraggingTheRightEdgeWidensTheWindow) {
         return still >= 3;
     }));
     const QPoint edge(start.right() - 1, start.top() + 80);
-    ASSERT_TRUE(e2e::dragBy(edge, QPoint(30, 0)));
+    ASSERT_TRUE(DragFrameEdgeBy(x, edge, QPoint(30, 0)))
+        << "no resize pointer over the edge, or none of the window manager's after the press";
     std::optional<e2e::TopWindow> resized;
     EXPECT_TRUE(tests::waitUntil([&] {
         resized = ClockWindowOf(x, clock);

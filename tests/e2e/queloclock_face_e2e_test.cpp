@@ -197,13 +197,14 @@ void AtTheFullHour(int chimeEntry, const QByteArray& expectedLine,
     e2e::XDisplay x;
     e2e::Program clock(QStringLiteral("queloclock"));
     ASSERT_TRUE(x.isOpen() && setChimeTone(clock, chimeEntry)) << "no X server or no tone";
-    // A second before the hour, held until the first tick has seen it.
+    // A second before the hour, held until the first tick has seen it, then held at the full
+    // hour: the next tick sees it however busy the machine is.
     clock.startHeld(today() + QStringLiteral(" 14:59:59"));
     ASSERT_TRUE(tests::waitUntil([&] { return e2e::faceReady(x, clock); }))
         << "the face did not come up";
     e2e::SinkRecorder recorder;
     ASSERT_TRUE(recorder.start()) << "could not record the sink";
-    clock.releaseClock();
+    clock.holdClockAt(today() + QStringLiteral(" 15:00:00"));
     ASSERT_TRUE(clock.waitForErrorLine(expectedLine))
         << "the clock did not say \"" << expectedLine.toStdString() << '"';
     check(recorder, recorder.seconds());
@@ -233,13 +234,13 @@ TEST(QueloclockChime, TheMultimediaLibraryIsLoadedOnlyWithTheFirstChime) {
     ASSERT_TRUE(setChimeTone(clock, 3)); // 15 o'clock plays entry 3
     clock.startHeld(today() + QStringLiteral(" 14:59:59"));
     ASSERT_TRUE(tests::waitUntil([&] { return e2e::faceReady(x, clock); }));
-    // A running clock, held short of the hour.
+    // A running clock, held short of the hour: the span is part of the test.
     tests::runEventsFor(1s);
     EXPECT_FALSE(clock.maps("libQt6Multimedia")) << "mapped before any sound";
     EXPECT_FALSE(clock.maps("libsndfile")) << "mapped before any sound";
     // Nor does the window icon bring in every image format plugin installed.
     EXPECT_FALSE(clock.maps("/imageformats/")) << "an image format plugin is mapped";
-    clock.releaseClock();
+    clock.holdClockAt(today() + QStringLiteral(" 15:00:00"));
     ASSERT_TRUE(clock.waitForErrorLine("queloclock: chime started: "));
     // The sound module and its threads load both, and may still be starting when the line is out.
     EXPECT_TRUE(tests::waitUntil([&] { return clock.maps("libQt6Multimedia"); }))

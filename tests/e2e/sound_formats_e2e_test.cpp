@@ -50,13 +50,14 @@ std::optional<double> WaitForSound(const e2e::SinkRecorder& recorder) {
     return heard;
 }
 
-// Starts the ball clock a second before 15 o'clock with its time held until its face is up, so
-// that the full hour comes while it runs however long the start takes.
-void StartShortOfTheHour(const e2e::XDisplay& x, e2e::Program& clock) {
+// Starts the ball clock a second before 15 o'clock with its time held until its face is up, then
+// moves the held time on to the full hour: the clock's next tick sees it however long the start
+// takes and however busy the machine is.
+void StartIntoTheFullHour(const e2e::XDisplay& x, e2e::Program& clock) {
     clock.startHeld(Today() + QStringLiteral(" 14:59:59"));
     EXPECT_TRUE(tests::waitUntil([&] { return e2e::faceReady(x, clock); }))
         << "the clock's face did not come up";
-    clock.releaseClock();
+    clock.holdClockAt(Today() + QStringLiteral(" 15:00:00"));
 }
 
 bool RecordUntil(const e2e::SinkRecorder& recorder, double second) {
@@ -95,7 +96,7 @@ TEST_P(SoundFormatOnSink, SoundsAsTheChimeOfTheFullHourAtItsPitch) {
     ASSERT_TRUE(e2e::MakeSoundFile(GetParam(), file, kPitch, 1.5));
     SetChime(clock, 3, file); // 15 o'clock plays entry 3
     clock.setEnvironment(QStringLiteral("NO_FAKE_STAT"), QStringLiteral("1"));
-    StartShortOfTheHour(x, clock);
+    StartIntoTheFullHour(x, clock);
     const std::optional<double> heard = WaitForSound(recorder);
     ASSERT_TRUE(heard) << "no chime heard";
     ASSERT_TRUE(RecordUntil(recorder, *heard + 2.5));
@@ -146,12 +147,13 @@ TEST_P(UnplayableChime, StaysSilentIsReportedOnceAndTheClockRuns) {
     e2e::SinkRecorder recorder;
     ASSERT_TRUE(recorder.start()) << "could not record the sink";
     clock.setEnvironment(QStringLiteral("NO_FAKE_STAT"), QStringLiteral("1"));
-    StartShortOfTheHour(x, clock);
+    StartIntoTheFullHour(x, clock);
     const QByteArray line = "sound not played: " + QFile::encodeName(file.path) + ": ";
     ASSERT_TRUE(tests::waitUntil([&] { return clock.errorOutput().contains(line); }))
         << file.name << " is not reported: " << clock.errorOutput().data();
     const double reported = recorder.seconds();
     // The second ball goes on moving: the clock is not frozen.
+    clock.releaseClock();
     std::vector<e2e::TopWindow> before = x.windowsOf(clock.pid());
     const auto places = [](const std::vector<e2e::TopWindow>& windows) {
         std::vector<QPoint> p;

@@ -181,7 +181,7 @@ TEST(LomarclockOnSink, LoadsTheMultimediaLibraryOnlyWithItsFirstSound) {
     clock.writeConfigFile(kIni, "[Setting]\nSound_c1=\" 1\"\nSound_h1=\" 7\"\nSound_m1=\" 1\"\n");
     clock.startHeld(QStringLiteral("2026-12-20 07:00:59"));
     ASSERT_TRUE(ClockWindowOf(x, clock));
-    // A running clock, held short of the alarm's minute.
+    // A running clock, held short of the alarm's minute: the span is part of the test.
     tests::runEventsFor(1s);
     EXPECT_FALSE(clock.maps("libQt6Multimedia")) << "mapped before any sound";
     EXPECT_FALSE(clock.maps("libsndfile")) << "mapped before any sound";
@@ -215,6 +215,7 @@ TEST(LomarclockOnSink, AnAlarmWithoutTheSoundModuleIsReportedAndTheClockRuns) {
         ": the sound module ";
     EXPECT_TRUE(clock.waitForErrorLine(expected)) << clock.errorOutput().toStdString();
     EXPECT_TRUE(clock.errorOutput().contains("could not be loaded"));
+    // It runs on a while without the module: the span is part of the test.
     tests::runEventsFor(1s);
     EXPECT_TRUE(clock.running());
     EXPECT_FALSE(clock.maps("libQt6Multimedia"));

@@ -143,7 +143,7 @@ TEST(StageWindow, CoversTheScreenPlaysTheShowUntilAClickAndLeavesThePhotograph) 
     EXPECT_EQ(differing, 0);
     EXPECT_EQ(QApplication::clipboard()->image().size(), input.screenPx);
 
-    // No second show follows from the second request.
+    // No second show follows from the second request: the span is part of the test.
     EXPECT_FALSE(tests::waitUntil([&] { return stage.isOpen() || closed > 1; }, 500ms));
 }
 

@@ -5,20 +5,30 @@
 server_pids=()
 server_dirs=()
 
+# How long a start waits for a server it expects: the tests' one limit for a state, long enough
+# for a machine loaded with other work and no cost on a quiet one.
+state_wait_seconds=30
+
+# Runs the command every twentieth of a second until it succeeds; fails when it has not within
+# the state wait.
+wait_until() {
+  local end=$((SECONDS + state_wait_seconds))
+  until "$@"; do
+    ((SECONDS < end)) || return 1
+    sleep 0.05
+  done
+}
+
 start_xvfb() {
   local screen=${1:-1024x768x24}
   local fd_file
   fd_file=$(mktemp)
   Xvfb -displayfd 3 -screen 0 "$screen" -nolisten tcp -noreset -dpi 96 3>"$fd_file" 2>/dev/null &
   server_pids+=($!)
-  local i
-  for ((i = 0; i < 200; i++)); do
-    [[ -s $fd_file ]] && break
-    sleep 0.05
-  done
+  wait_until test -s "$fd_file"
   export DISPLAY=:$(head -n1 "$fd_file")
   rm -f "$fd_file"
-  [[ $DISPLAY != : ]] || { echo "Xvfb did not start within 10 s" >&2; return 1; }
+  [[ $DISPLAY != : ]] || { echo "Xvfb did not start within $state_wait_seconds s" >&2; return 1; }
 }
 
 # A PulseAudio server of our own with a null sink "testsink" as the default sink, kept warm by a
@@ -36,21 +46,22 @@ start_pulseaudio() {
     -L "module-null-sink sink_name=testsink rate=44100 channels=2" \
     -L "module-always-sink" >/dev/null 2>&1 &
   server_pids+=($!)
-  local i
-  for ((i = 0; i < 200; i++)); do
-    pactl info >/dev/null 2>&1 && break
-    sleep 0.05
-  done
+  wait_until pulseaudio_answers
   pactl set-default-sink testsink 2>/dev/null ||
-    { echo "PulseAudio did not start within 10 s" >&2; return 1; }
+    { echo "PulseAudio did not start within $state_wait_seconds s" >&2; return 1; }
   pacat --latency-msec=20 </dev/zero >/dev/null 2>&1 &
   server_pids+=($!)
-  for ((i = 0; i < 200; i++)); do
-    pactl list sinks 2>/dev/null | grep -qE 'Latency: [0-9]{1,4} usec' && return 0
-    sleep 0.05
-  done
-  echo "the null sink did not settle on a short latency within 10 s" >&2
+  wait_until null_sink_settled && return 0
+  echo "the null sink did not settle on a short latency within $state_wait_seconds s" >&2
   return 1
+}
+
+pulseaudio_answers() {
+  pactl info >/dev/null 2>&1
+}
+
+null_sink_settled() {
+  pactl list sinks 2>/dev/null | grep -qE 'Latency: [0-9]{1,4} usec'
 }
 
 stop_servers() {

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "common/file_exists.h"
+#include "tests/support/wait.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -61,7 +62,7 @@ TEST(FileExists, FifoSocketAndDeviceAreNoFilesAndNeverBlock) {
     for (const QByteArray& path : {fifo, socketPath, QByteArray("/dev/null")}) {
         auto answer = std::async(std::launch::async,
                                  [path] { return common::FileExists(QFile::decodeName(path)); });
-        if (answer.wait_for(std::chrono::seconds(2)) != std::future_status::ready) {
+        if (answer.wait_for(tests::kStateWait) != std::future_status::ready) {
             const int writer = open(path.constData(), O_WRONLY | O_NONBLOCK);
             ADD_FAILURE() << "the file test blocked on " << path.constData();
             answer.wait();

@@ -126,7 +126,7 @@ qint64 StartNamesake(const QString& folder, const QString& name, QProcess& proce
     }
     QFile::setPermissions(copy, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
     process.start(copy, {QStringLiteral("600")});
-    return process.waitForStarted(5000) ? process.processId() : 0;
+    return process.waitForStarted(tests::kStateWaitMs) ? process.processId() : 0;
 }
 
 TEST_P(EachProgram, ALockWhoseOwnerIsNotAliveNeverBlocksAStart) {
@@ -213,7 +213,7 @@ TEST_P(EachProgram, ALockWhoseOwnerIsNotAliveNeverBlocksAStart) {
         c.make(lock);
         clock.start();
         EXPECT_TRUE(tests::waitUntil(
-            [&] { return !clock.running() || !x.viewableWindowsOf(clock.pid()).empty(); }, 30s));
+            [&] { return !clock.running() || !x.viewableWindowsOf(clock.pid()).empty(); }));
         EXPECT_FALSE(x.viewableWindowsOf(clock.pid()).empty())
             << "no window over " << c.what << (clock.running() ? ", running" : ", ended")
             << "; standard error: " << clock.errorOutput().constData();
@@ -224,7 +224,7 @@ TEST_P(EachProgram, ALockWhoseOwnerIsNotAliveNeverBlocksAStart) {
         }
         clock.stop();
         namesake.kill();
-        namesake.waitForFinished(3000);
+        namesake.waitForFinished(tests::kStateWaitMs);
     }
 }
 
@@ -399,7 +399,7 @@ TEST_P(EachProgram, TheEndOfTheSessionKeepsWhatAPersonWroteInTheSettingsFile) {
     const QString file = ini + u'/' + ini + QStringLiteral(".ini");
     clock.writeConfigFile(file, fixture);
     clock.start();
-    ASSERT_TRUE(tests::waitUntil([&] { return !x.viewableWindowsOf(clock.pid()).empty(); }, 30s));
+    ASSERT_TRUE(tests::waitUntil([&] { return !x.viewableWindowsOf(clock.pid()).empty(); }));
 
     clock.stop(); // SIGTERM
     const QByteArray kept = clock.readConfigFile(file);
@@ -643,7 +643,9 @@ TEST(Desktop, OnlyTheHourBallHasItsOwnPointer) {
     e2e::XDisplay x;
     ASSERT_TRUE(x.isOpen());
     e2e::Program clock(QStringLiteral("queloclock"));
-    clock.start();
+    // A time that stands still: no ball moves while the pointer visits them.
+    clock.startHeld(QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd")) +
+                    QStringLiteral(" 03:00:20"));
     // The hand balls wait off the screen until the clock first places them.
     const QRect screen(QPoint(0, 0), x.screenSize());
     std::vector<e2e::TopWindow> windows;
@@ -653,16 +655,21 @@ TEST(Desktop, OnlyTheHourBallHasItsOwnPointer) {
                std::all_of(windows.begin(), windows.end(),
                            [&](const auto& w) { return screen.contains(w.geometry); });
     }));
-    // The hands stand still while the pointer visits the balls, at most a few seconds.
+    // The server shows a window's pointer as the pointer enters it; the clock may give its balls
+    // their pointers a little after they are mapped.
     const QRect own(1, 1, 32, 32);
     int withOwnPointer = 0;
-    for (const e2e::TopWindow& w : windows) {
-        ASSERT_TRUE(e2e::pointerTo(w.geometry.center()));
-        if (tests::waitUntil([&] { return x.pointerShape() == own; }, 300ms)) {
-            ++withOwnPointer;
+    EXPECT_TRUE(tests::waitUntil([&] {
+        withOwnPointer = 0;
+        for (const e2e::TopWindow& w : windows) {
+            if (!e2e::pointerTo(w.geometry.center())) {
+                return false;
+            }
+            withOwnPointer += x.pointerShape() == own ? 1 : 0;
         }
-    }
-    EXPECT_EQ(withOwnPointer, 1);
+        return withOwnPointer == 1;
+    })) << withOwnPointer
+        << " balls with the clock's own pointer";
 }
 
 // In a Wayland session the clocks run on the compositor's XWayland by themselves.
@@ -681,7 +688,7 @@ TEST(Desktop, AWaylandSessionRunsTheClocksOnXWayland) {
     compositor.start(weston,
                      {QStringLiteral("--backend=headless-backend.so"), QStringLiteral("--xwayland"),
                       QStringLiteral("--socket=clocks-test"), QStringLiteral("--idle-time=0")});
-    ASSERT_TRUE(compositor.waitForStarted(5000));
+    ASSERT_TRUE(compositor.waitForStarted(tests::kStateWaitMs));
     QByteArray log;
     QString display;
     ASSERT_TRUE(tests::waitUntil([&] {
@@ -714,7 +721,7 @@ TEST(Desktop, AWaylandSessionRunsTheClocksOnXWayland) {
         }
     }
     compositor.terminate();
-    compositor.waitForFinished(5000);
+    compositor.waitForFinished(tests::kStateWaitMs);
 }
 
 } // namespace

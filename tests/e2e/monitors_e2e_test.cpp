@@ -310,11 +310,11 @@ TEST_F(ShrinkingScreen, TheBallClockLeftOnNoMonitorComesBackToTheMiddle) {
     clock.writeConfigFile(QStringLiteral("Quelo_Clock/Quelo_Clock.ini"),
                           placeIni(kFarCorner.FormX, kFarCorner.FormY, "Cut4=-1\n"));
     clock.start(threeOClock());
-    ASSERT_TRUE(tests::waitUntil([&] { return bool(numeralsOf(clock, kFarCorner)); }, 30s))
+    ASSERT_TRUE(tests::waitUntil([&] { return bool(numeralsOf(clock, kFarCorner)); }))
         << numeralsOf(clock, kFarCorner).message();
 
     ASSERT_TRUE(server_->changeScreenTo(QSize(800, 600)));
-    EXPECT_TRUE(tests::waitUntil([&] { return bool(numeralsOf(clock, kSmallMiddle)); }, 30s))
+    EXPECT_TRUE(tests::waitUntil([&] { return bool(numeralsOf(clock, kSmallMiddle)); }))
         << numeralsOf(clock, kSmallMiddle).message();
     EXPECT_TRUE(clock.running());
 }
@@ -326,22 +326,22 @@ TEST_F(ShrinkingScreen, AShowOpenWhenTheScreenChangesEndsAndItsStageCloses) {
         QStringLiteral("Quelo_Clock/Quelo_Clock.ini"),
         placeIni(kFarCorner.FormX, kFarCorner.FormY, "Cut4=-1\nM_Loop=\" 50\"\n"));
     clock.start(threeOClock());
-    ASSERT_TRUE(tests::waitUntil([&] { return bool(numeralsOf(clock, kFarCorner)); }, 30s));
+    ASSERT_TRUE(tests::waitUntil([&] { return bool(numeralsOf(clock, kFarCorner)); }));
     const QRect whole(0, 0, 1920, 1080);
     const auto stageShown = [&] {
         const auto shown = geometriesOf(clock);
         return std::find(shown.begin(), shown.end(), whole) != shown.end();
     };
     ASSERT_TRUE(e2e::click(centreOf(numeralAt(kFarCorner, 7)), 3));
-    ASSERT_TRUE(tests::waitUntil(stageShown, 30s)) << "no stage over the monitor";
+    ASSERT_TRUE(tests::waitUntil(stageShown)) << "no stage over the monitor";
     // Into the show: past the iris.
     tests::runEventsFor(1500ms);
     ASSERT_TRUE(stageShown()) << "the show ended by itself";
 
     ASSERT_TRUE(server_->changeScreenTo(QSize(800, 600)));
-    EXPECT_TRUE(tests::waitUntil([&] { return !stageShown(); }, 20s))
+    EXPECT_TRUE(tests::waitUntil([&] { return !stageShown(); }))
         << "the stage still covers a monitor that is no longer there";
-    EXPECT_TRUE(tests::waitUntil([&] { return bool(numeralsOf(clock, kSmallMiddle)); }, 30s))
+    EXPECT_TRUE(tests::waitUntil([&] { return bool(numeralsOf(clock, kSmallMiddle)); }))
         << numeralsOf(clock, kSmallMiddle).message();
     EXPECT_TRUE(clock.running());
 }
@@ -356,11 +356,11 @@ TEST_F(ShrinkingScreen, ThePendulumClockLeftOnNoMonitorComesBackToTheMiddle) {
         return std::find(shown.begin(), shown.end(), QRect(topLeft, kPendulumWindow)) !=
                shown.end();
     };
-    ASSERT_TRUE(tests::waitUntil([&] { return pendulumAt(QPoint(1700, 900)); }, 30s));
+    ASSERT_TRUE(tests::waitUntil([&] { return pendulumAt(QPoint(1700, 900)); }));
 
     ASSERT_TRUE(server_->changeScreenTo(QSize(800, 600)));
     // (12000 - 1470) / 2 and (9000 - 2355) / 2 twips, to even, in pixels.
-    EXPECT_TRUE(tests::waitUntil([&] { return pendulumAt(QPoint(351, 221)); }, 30s))
+    EXPECT_TRUE(tests::waitUntil([&] { return pendulumAt(QPoint(351, 221)); }))
         << "the pendulum clock is not in the middle of the new screen";
     EXPECT_TRUE(clock.running());
 }
@@ -385,22 +385,20 @@ TEST(UnpluggedMonitor, ClocksOnItComeBackToThePrimarysMiddle) {
     pendulum.writeConfigFile(QStringLiteral("Lomar_Clock/Lomar_Clock.ini"), placeIni(22500, 3000));
     pendulum.start();
     const QRect twelve(numeralAt(onSecond, 12), QSize(25, 25));
-    ASSERT_TRUE(tests::waitUntil(
-        [&] {
-            return shownAt(balls, twelve) &&
-                   shownAt(pendulum, QRect(QPoint(1500, 200), kPendulumWindow));
-        },
-        30s));
+    ASSERT_TRUE(tests::waitUntil([&] {
+        return shownAt(balls, twelve) &&
+               shownAt(pendulum, QRect(QPoint(1500, 200), kPendulumWindow));
+    }));
 
     ASSERT_TRUE(server.unplugLastMonitor());
     const auto middle = clockAt(7680, 5760);
     // The primary's middle: (15360 - 1470) / 2 and (11520 - 2355) / 2, to even, in pixels.
-    EXPECT_TRUE(tests::waitUntil(
-        [&] { return shownAt(balls, QRect(numeralAt(middle, 12), QSize(25, 25))); }, 30s))
-        << "the ball clock is not back on the primary monitor";
-    EXPECT_TRUE(tests::waitUntil(
-        [&] { return shownAt(pendulum, QRect(QPoint(463, 305), kPendulumWindow)); }, 30s))
-        << "the pendulum clock is not back on the primary monitor";
+    EXPECT_TRUE(tests::waitUntil([&] {
+        return shownAt(balls, QRect(numeralAt(middle, 12), QSize(25, 25)));
+    })) << "the ball clock is not back on the primary monitor";
+    EXPECT_TRUE(tests::waitUntil([&] {
+        return shownAt(pendulum, QRect(QPoint(463, 305), kPendulumWindow));
+    })) << "the pendulum clock is not back on the primary monitor";
 }
 
 // A ball clock near the left edge of the second monitor, within a ball and a half of the primary

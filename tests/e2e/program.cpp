@@ -96,12 +96,8 @@ void Program::start(const QString& fakeTime, const QStringList& arguments) {
 
 void Program::startHeld(const QString& fakeTime, const QStringList& arguments) {
     // A time without '@' stands still. The file is read again at every reading of the clock, so
-    // that releaseClock() takes effect at once.
-    QSaveFile clock(clockFile());
-    if (!clock.open(QIODevice::WriteOnly) || clock.write(fakeTime.toLatin1()) < 0 ||
-        !clock.commit()) {
-        ADD_FAILURE() << "clock file not written: " << clockFile().toStdString();
-    }
+    // that holdClockAt() and releaseClock() take effect at once.
+    writeClockFile(fakeTime.toLatin1());
     heldTime_ = fakeTime;
     QProcessEnvironment faked = fakedTimeOfDay();
     faked.insert(QStringLiteral("FAKETIME_TIMESTAMP_FILE"), clockFile());
@@ -109,19 +105,31 @@ void Program::startHeld(const QString& fakeTime, const QStringList& arguments) {
     launch(faked, arguments);
 }
 
+void Program::holdClockAt(const QString& fakeTime) {
+    if (heldTime_.isEmpty()) {
+        ADD_FAILURE() << "holdClockAt() without startHeld()";
+        return;
+    }
+    writeClockFile(fakeTime.toLatin1());
+    heldTime_ = fakeTime;
+}
+
 void Program::releaseClock() {
     if (heldTime_.isEmpty()) {
         ADD_FAILURE() << "releaseClock() without startHeld()";
         return;
     }
-    // Replaced whole, so that no reading sees half a time. libfaketime starts a '@' time from the
-    // moment it reads it.
+    // libfaketime starts a '@' time from the moment it reads it.
+    writeClockFile('@' + heldTime_.toLatin1());
+    heldTime_.clear();
+}
+
+void Program::writeClockFile(const QByteArray& time) const {
+    // Replaced whole, so that no reading sees half a time.
     QSaveFile clock(clockFile());
-    if (!clock.open(QIODevice::WriteOnly) || clock.write('@' + heldTime_.toLatin1()) < 0 ||
-        !clock.commit()) {
+    if (!clock.open(QIODevice::WriteOnly) || clock.write(time) < 0 || !clock.commit()) {
         ADD_FAILURE() << "clock file not written: " << clockFile().toStdString();
     }
-    heldTime_.clear();
 }
 
 bool Program::waitForErrorLine(const QByteArray& text, std::chrono::milliseconds limit) const {

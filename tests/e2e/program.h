@@ -47,6 +47,9 @@ class Program {
     // start takes. For a test about a moment of the day: start safely before the moment, wait
     // until the program is ready (its windows mapped, its first tick done), then release.
     void startHeld(const QString& fakeTime, const QStringList& arguments = {});
+    // Moves the held clock to another time, where it stands still again: the program's next
+    // reading sees that time however busy the machine is.
+    void holdClockAt(const QString& fakeTime);
     // Lets the held clock run on from the time it holds, from now.
     void releaseClock();
     // Waits up to the limit for a line on standard error that contains the text. The programs log
@@ -72,6 +75,7 @@ class Program {
   private:
     void launch(const QProcessEnvironment& faked, const QStringList& arguments);
     QString clockFile() const { return home_.filePath(QStringLiteral("faketime")); }
+    void writeClockFile(const QByteArray& time) const;
 
     QString executable_;
     QString launcher_;

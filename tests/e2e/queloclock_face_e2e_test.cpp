@@ -7,9 +7,9 @@
 #include "tests/support/wait.h"
 
 #include <QDateTime>
-#include <QElapsedTimer>
 #include <QFile>
 #include <algorithm>
+#include <functional>
 #include <gtest/gtest.h>
 #include <map>
 // After the test framework, whose names Xlib's macros would hide.
@@ -262,49 +262,40 @@ QString today() {
     return QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd"));
 }
 
-// What the sink plays around the full hour of 15 o'clock with one chime entry set: the RMS of the
-// seconds from just before the clock says what the hour does (the line expected) to well after
-// the tone, or a negative value with a failure.
-double rmsAroundTheFullHour(int chimeEntry, const QByteArray& expectedLine) {
+// Starts the clock a second before 15 o'clock with one chime entry set, records the sink from the
+// full hour on until the clock says what the hour does (the line expected), and hands the
+// recording and the recording time of that line to the check.
+void AtTheFullHour(int chimeEntry, const QByteArray& expectedLine,
+                   const std::function<void(const e2e::SinkRecorder&, double said)>& check) {
     e2e::XDisplay x;
     e2e::Program clock(QStringLiteral("queloclock"));
-    if (!x.isOpen() || !setChimeTone(clock, chimeEntry)) {
-        ADD_FAILURE() << "no X server or no tone";
-        return -1;
-    }
-    // A second before the hour, held until the first tick has seen it.
+    ASSERT_TRUE(x.isOpen() && setChimeTone(clock, chimeEntry)) << "no X server or no tone";
+    // A second before the hour, held until the first tick has seen it, then held at the full
+    // hour: the next tick sees it however busy the machine is.
     clock.startHeld(today() + QStringLiteral(" 14:59:59"));
-    if (!tests::waitUntil([&] { return e2e::faceReady(x, clock); })) {
-        ADD_FAILURE() << "the face did not come up";
-        return -1;
-    }
+    ASSERT_TRUE(tests::waitUntil([&] { return e2e::faceReady(x, clock); }))
+        << "the face did not come up";
     e2e::SinkRecorder recorder;
-    if (!recorder.start()) {
-        ADD_FAILURE() << "could not record the sink";
-        return -1;
-    }
-    QElapsedTimer recorded;
-    recorded.start();
-    clock.releaseClock();
-    if (!clock.waitForErrorLine(expectedLine)) {
-        ADD_FAILURE() << "the clock did not say \"" << expectedLine.toStdString() << '"';
-        return -1;
-    }
-    const double struck = static_cast<double>(recorded.elapsed()) / 1000;
-    // The tone lasts a second and a half; the first sound also loads the sound module.
-    constexpr double kListened = 4.0;
-    tests::runEventsFor(std::chrono::milliseconds(static_cast<qint64>((struck + kListened) * 1000) -
-                                                  recorded.elapsed()));
-    recorder.stop();
-    return recorder.rms(std::max(0.0, struck - 0.5), kListened + 0.5);
+    ASSERT_TRUE(recorder.start()) << "could not record the sink";
+    clock.holdClockAt(today() + QStringLiteral(" 15:00:00"));
+    ASSERT_TRUE(clock.waitForErrorLine(expectedLine))
+        << "the clock did not say \"" << expectedLine.toStdString() << '"';
+    check(recorder, recorder.seconds());
 }
 
 TEST(QueloclockChime, TheChimeOfTheHourSoundsAtTheFullHourAndAnUnsetOneDoesNot) {
-    // 15 o'clock plays entry 3.
-    EXPECT_GT(rmsAroundTheFullHour(3, "queloclock: chime started: "), 0.05);
-    const double unset = rmsAroundTheFullHour(4, "queloclock: no chime at the full hour: 3");
-    EXPECT_GE(unset, 0);
-    EXPECT_LT(unset, 0.005);
+    // 15 o'clock plays entry 3; the first sound also loads the sound module.
+    AtTheFullHour(3, "queloclock: chime started: ", [](const e2e::SinkRecorder& recorder, double) {
+        EXPECT_TRUE(recorder.waitForSound(0.05)) << "no chime heard";
+    });
+    AtTheFullHour(4, "queloclock: no chime at the full hour: 3",
+                  [](const e2e::SinkRecorder& recorder, double said) {
+                      // Nothing may sound in the seconds after: the span is part of the test.
+                      ASSERT_TRUE(recorder.recordUntil(said + 4.0));
+                      const double unset = recorder.rms(std::max(0.0, said - 0.5), 4.5);
+                      EXPECT_GE(unset, 0);
+                      EXPECT_LT(unset, 0.005);
+                  });
 }
 
 // The multimedia library, which only the sound module links, comes with the first chime: a clock
@@ -316,7 +307,7 @@ TEST(QueloclockChime, TheMultimediaLibraryIsLoadedOnlyWithTheFirstChime) {
     ASSERT_TRUE(setChimeTone(clock, 3)); // 15 o'clock plays entry 3
     clock.startHeld(today() + QStringLiteral(" 14:59:59"));
     ASSERT_TRUE(tests::waitUntil([&] { return e2e::faceReady(x, clock); }));
-    // A running clock, held short of the hour.
+    // A running clock, held short of the hour: the span is part of the test.
     tests::runEventsFor(1s);
     EXPECT_FALSE(clock.maps("libQt6Multimedia")) << "mapped before any sound";
     EXPECT_FALSE(clock.maps("libsndfile")) << "mapped before any sound";
@@ -326,7 +317,7 @@ TEST(QueloclockChime, TheMultimediaLibraryIsLoadedOnlyWithTheFirstChime) {
     for (const char* library : {"libQt6Network", "libgssapi", "libproxy"}) {
         EXPECT_FALSE(clock.maps(library)) << library << " is mapped";
     }
-    clock.releaseClock();
+    clock.holdClockAt(today() + QStringLiteral(" 15:00:00"));
     ASSERT_TRUE(clock.waitForErrorLine("queloclock: chime started: "));
     // The sound module and its threads load both, and may still be starting when the line is out.
     EXPECT_TRUE(tests::waitUntil([&] { return clock.maps("libQt6Multimedia"); }))

@@ -32,6 +32,26 @@ QPoint hourBallAtThree(const quelo::ClockSettings& s) {
     return pixelsOf(quelo::BallTopLeftTwips(s, {425, 0}, 375, 375));
 }
 
+// The desktop white for as long as this lives and black, as the server starts it, again after:
+// the screen's photograph is then told from the show's black background.
+class WhiteDesktop {
+  public:
+    WhiteDesktop() : ok_(paint("white")) {}
+    ~WhiteDesktop() { (void)paint("black"); }
+    WhiteDesktop(const WhiteDesktop&) = delete;
+    WhiteDesktop& operator=(const WhiteDesktop&) = delete;
+    bool ok() const { return ok_; }
+
+  private:
+    static bool paint(const char* colour) {
+        QProcess xsetroot;
+        xsetroot.start(QStringLiteral("xsetroot"),
+                       {QStringLiteral("-solid"), QString::fromLatin1(colour)});
+        return xsetroot.waitForFinished(tests::kStateWaitMs) && xsetroot.exitCode() == 0;
+    }
+    bool ok_;
+};
+
 // The faked time of day all these tests run at: three o'clock, clear of the full hour.
 QString threeOClock() {
     return QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd")) +
@@ -332,11 +352,27 @@ TEST_F(ClockOnScreen, ALoggedShowReplaysInTheTracerFrameByFrame) {
     const auto home = clockAt(7680, 5760);
     startAt(home);
     const auto stageShown = [&] { return this->stageShown(); };
+    const WhiteDesktop white;
+    ASSERT_TRUE(white.ok()) << "xsetroot did not whiten the desktop";
     ASSERT_TRUE(e2e::click(centreOf(numeralAt(home, 1)), 3));
     ASSERT_TRUE(tests::waitUntil(stageShown)) << "no stage opened";
-    // Past the iris (over a second) and the wait for the next second, into the opening or the
-    // show, which takes ten seconds at least: the span is part of the test.
-    tests::runEventsFor(4s);
+    // Past the iris, which closes onto the clock: the photograph of the white desktop has gone
+    // from the clock's centre, the last of it to go, into the show's black.
+    const QPoint centre = pixelsOf({home.FormX, home.FormY});
+    ASSERT_TRUE(tests::waitUntil([&] {
+        const QImage patch = x.grab(QRect(centre - QPoint(3, 3), QSize(6, 6)));
+        for (int py = 0; py < patch.height(); ++py) {
+            for (int px = 0; px < patch.width(); ++px) {
+                if ((patch.pixel(px, py) & 0xFFFFFF) != 0) {
+                    return false;
+                }
+            }
+        }
+        return !patch.isNull();
+    })) << "the iris did not close";
+    // Then the wait for the next second, into the opening or the show, which takes ten seconds
+    // at least: the span is part of the test.
+    tests::runEventsFor(2s);
     ASSERT_TRUE(e2e::click({5, 5}, 1));
     ASSERT_TRUE(tests::waitUntil([&] { return !stageShown() && QFileInfo(log).size() > 0; }))
         << "the show did not end or left no trace";
@@ -387,7 +423,7 @@ TEST_F(ClockOnScreen, ShowOnTheCommandLinePlaysThatHourInTheRunningClock) {
     shareHomeWith(request);
     request.start({}, {QStringLiteral("--show"), QStringLiteral("9")});
     EXPECT_EQ(request.waitForExit(), 0) << request.errorOutput().constData();
-    ASSERT_TRUE(tests::waitUntil([&] { return stageShown(); }, 5s)) << "no stage opened";
+    ASSERT_TRUE(tests::waitUntil([&] { return stageShown(); })) << "no stage opened";
     endShowAndExpectTracedHour(log, 9);
     EXPECT_TRUE(clock.running());
 }
@@ -400,7 +436,7 @@ TEST_F(ClockOnScreen, ShowOnTheCommandLineStartsAClockThatPlaysThatHour) {
     const QString log = logFolder.filePath(QStringLiteral("shows.trace"));
     clock.setEnvironment(QStringLiteral("QUELOCLOCK_SHOW_TRACE"), log);
     clock.start(threeOClock(), {QStringLiteral("--show"), QStringLiteral("4")});
-    ASSERT_TRUE(tests::waitUntil([&] { return stageShown(); }, 10s)) << "no stage opened";
+    ASSERT_TRUE(tests::waitUntil([&] { return stageShown(); })) << "no stage opened";
     endShowAndExpectTracedHour(log, 4);
     EXPECT_TRUE(clock.running());
     QFile trace(log);

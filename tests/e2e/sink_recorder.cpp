@@ -5,6 +5,7 @@
 
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <algorithm>
 
 namespace e2e {
 
@@ -55,6 +56,53 @@ double SinkRecorder::frequency(double startSeconds, double lengthSeconds) const 
 double SinkRecorder::seconds() const {
     return static_cast<double>(QFileInfo(dir_.filePath(QStringLiteral("monitor.raw"))).size()) /
            (44100.0 * 4);
+}
+
+std::optional<double> SinkRecorder::waitForSound(double loudness, double notBefore) const {
+    const std::optional<double> seen =
+        waitForStretch([&](double start) { return rms(start, kStretch) > loudness; }, notBefore);
+    if (!seen) {
+        return seen;
+    }
+    // Where the sound began, to a twentieth of a second, however late it was seen: the first
+    // loud bit of the stretch, and back from there while the bits before are loud too.
+    constexpr double kBit = 0.05;
+    double onset = *seen;
+    while (onset < *seen + kStretch && rms(onset, kBit) <= loudness) {
+        onset += kBit;
+    }
+    while (onset - kBit >= notBefore && rms(onset - kBit, kBit) > loudness) {
+        onset -= kBit;
+    }
+    return onset;
+}
+
+std::optional<double> SinkRecorder::waitForSilence(double quietness, double notBefore,
+                                                   double length) const {
+    return waitForStretch(
+        [&](double start) {
+            const double level = rms(start, length);
+            return level >= 0 && level < quietness;
+        },
+        notBefore, length);
+}
+
+std::optional<double> SinkRecorder::waitForStretch(const std::function<bool(double start)>& passes,
+                                                   double notBefore, double length) const {
+    std::optional<double> found;
+    (void)tests::waitUntil([&] {
+        // A little short of the end, which the recorder may be writing.
+        const double start = seconds() - length - 0.05;
+        if (start >= std::max(notBefore, 0.05) && passes(start)) {
+            found = start;
+        }
+        return found.has_value();
+    });
+    return found;
+}
+
+bool SinkRecorder::recordUntil(double second) const {
+    return tests::waitUntil([&] { return seconds() >= second; });
 }
 
 double SinkRecorder::stat(const char* name, double startSeconds, double lengthSeconds,

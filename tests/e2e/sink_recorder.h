@@ -3,12 +3,17 @@
 
 #include <QProcess>
 #include <QTemporaryDir>
+#include <functional>
+#include <optional>
 
 namespace e2e {
 
 // Records what the test PulseAudio server's default sink plays, from its monitor.
 class SinkRecorder {
   public:
+    // The length in seconds of the stretches that tell a sound or a silence.
+    static constexpr double kStretch = 0.2;
+
     SinkRecorder();
     ~SinkRecorder();
     SinkRecorder(const SinkRecorder&) = delete;
@@ -25,6 +30,18 @@ class SinkRecorder {
     double frequency(double startSeconds, double lengthSeconds) const;
     // How many seconds have been recorded so far.
     double seconds() const;
+    // The recording time from which the sink plays a stretch louder than the RMS amplitude (where
+    // that sound began), or one quieter than it, not before the given time: waited for as the
+    // recording goes on; nothing when it did not come. The stretches looked at are those just
+    // recorded, kStretch seconds long unless a length is given.
+    std::optional<double> waitForSound(double loudness, double notBefore = 0) const;
+    std::optional<double> waitForSilence(double quietness, double notBefore = 0,
+                                         double length = kStretch) const;
+    // The start of the first stretch just recorded that passes, as above.
+    std::optional<double> waitForStretch(const std::function<bool(double start)>& passes,
+                                         double notBefore, double length = kStretch) const;
+    // Waits until the recording reaches the time; false when it did not.
+    [[nodiscard]] bool recordUntil(double second) const;
 
   private:
     double stat(const char* name, double startSeconds, double lengthSeconds,

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // Every sound format a desktop has, heard on the tests' null sink as a chime of the ball clock and
 // as an alarm of the pendulum clock; files that are no sound stay silent and are reported once.
+#include "tests/e2e/clock_places.h"
 #include "tests/e2e/program.h"
 #include "tests/e2e/program_copy.h"
 #include "tests/e2e/sink_recorder.h"
@@ -37,23 +38,30 @@ QString Today() {
 }
 
 // The recording time at which the sink first plays something loud, once it has.
-std::optional<double> WaitForSound(const e2e::SinkRecorder& recorder,
-                                   std::chrono::milliseconds limit) {
+std::optional<double> WaitForSound(const e2e::SinkRecorder& recorder) {
     std::optional<double> heard;
-    (void)tests::waitUntil(
-        [&] {
-            const double now = recorder.seconds();
-            if (now > 0.3 && recorder.rms(now - 0.25, 0.2) > kLoud) {
-                heard = now - 0.25;
-            }
-            return heard.has_value();
-        },
-        limit);
+    (void)tests::waitUntil([&] {
+        const double now = recorder.seconds();
+        if (now > 0.3 && recorder.rms(now - 0.25, 0.2) > kLoud) {
+            heard = now - 0.25;
+        }
+        return heard.has_value();
+    });
     return heard;
 }
 
+// Starts the ball clock a second before 15 o'clock with its time held until its face is up, then
+// moves the held time on to the full hour: the clock's next tick sees it however long the start
+// takes and however busy the machine is.
+void StartIntoTheFullHour(const e2e::XDisplay& x, e2e::Program& clock) {
+    clock.startHeld(Today() + QStringLiteral(" 14:59:59"));
+    EXPECT_TRUE(tests::waitUntil([&] { return e2e::faceReady(x, clock); }))
+        << "the clock's face did not come up";
+    clock.holdClockAt(Today() + QStringLiteral(" 15:00:00"));
+}
+
 bool RecordUntil(const e2e::SinkRecorder& recorder, double second) {
-    return tests::waitUntil([&] { return recorder.seconds() >= second; }, 15s);
+    return tests::waitUntil([&] { return recorder.seconds() >= second; });
 }
 
 // The ball clock with one hour's chime set to the file and its show cut: it would cover the
@@ -65,12 +73,13 @@ void SetChime(const e2e::Program& clock, int entry, const QString& file) {
 }
 
 // Starts the pendulum clock at a faked 07:00:20 with its first alarm set for 7:00, which then
-// rings at once.
+// rings at once: held within the alarm's minute, which the first tick sees however long the start
+// takes.
 void StartWithItsAlarmRinging(e2e::Program& clock) {
     clock.writeConfigFile(QStringLiteral("Lomar_Clock/Lomar_Clock.ini"),
                           "[Setting]\nSound_c1=\" 1\"\nSound_h1=\" 7\"\nSound_m1=\" 0\"\n");
     clock.setEnvironment(QStringLiteral("NO_FAKE_STAT"), QStringLiteral("1"));
-    clock.start(QStringLiteral("2026-12-20 07:00:20"));
+    clock.startHeld(QStringLiteral("2026-12-20 07:00:20"));
 }
 
 std::string CaseName(const char* name) {
@@ -97,8 +106,8 @@ TEST_P(SoundFormatOnSink, SoundsAsTheChimeOfTheFullHourAtItsPitch) {
     ASSERT_TRUE(e2e::MakeSoundFile(GetParam(), file, kPitch, 1.5));
     SetChime(clock, 3, file); // 15 o'clock plays entry 3
     clock.setEnvironment(QStringLiteral("NO_FAKE_STAT"), QStringLiteral("1"));
-    clock.start(Today() + QStringLiteral(" 14:59:58"));
-    const std::optional<double> heard = WaitForSound(recorder, 20s);
+    StartIntoTheFullHour(x, clock);
+    const std::optional<double> heard = WaitForSound(recorder);
     ASSERT_TRUE(heard) << "no chime heard";
     ASSERT_TRUE(RecordUntil(recorder, *heard + 2.5));
     EXPECT_NEAR(recorder.frequency(*heard + 0.3, 0.8), kPitch, kPitch * 0.03);
@@ -115,7 +124,7 @@ TEST_P(SoundFormatOnSink, LoopsAsAnAlarmAtItsPitch) {
         e2e::MakeSoundFile(GetParam(), copy.filePath(QStringLiteral("Sound1.wav")), kPitch, 1.0));
     e2e::Program clock(QStringLiteral("lomarclock"), copy.folder());
     StartWithItsAlarmRinging(clock);
-    const std::optional<double> heard = WaitForSound(recorder, 20s);
+    const std::optional<double> heard = WaitForSound(recorder);
     ASSERT_TRUE(heard) << "no alarm heard";
     ASSERT_TRUE(RecordUntil(recorder, *heard + 3.2));
     // The file lasts a second: these stretches lie in its second and third rounds.
@@ -144,12 +153,13 @@ TEST_P(UnplayableChime, StaysSilentIsReportedOnceAndTheClockRuns) {
     e2e::SinkRecorder recorder;
     ASSERT_TRUE(recorder.start()) << "could not record the sink";
     clock.setEnvironment(QStringLiteral("NO_FAKE_STAT"), QStringLiteral("1"));
-    clock.start(Today() + QStringLiteral(" 14:59:58"));
+    StartIntoTheFullHour(x, clock);
     const QByteArray line = "sound not played: " + QFile::encodeName(file.path) + ": ";
-    ASSERT_TRUE(tests::waitUntil([&] { return clock.errorOutput().contains(line); }, 20s))
+    ASSERT_TRUE(tests::waitUntil([&] { return clock.errorOutput().contains(line); }))
         << file.name << " is not reported: " << clock.errorOutput().data();
     const double reported = recorder.seconds();
     // The second ball goes on moving: the clock is not frozen.
+    clock.releaseClock();
     std::vector<e2e::TopWindow> before = x.windowsOf(clock.pid());
     const auto places = [](const std::vector<e2e::TopWindow>& windows) {
         std::vector<QPoint> p;
@@ -161,13 +171,10 @@ TEST_P(UnplayableChime, StaysSilentIsReportedOnceAndTheClockRuns) {
         });
         return p;
     };
-    EXPECT_TRUE(tests::waitUntil(
-        [&] {
-            const auto now = x.windowsOf(clock.pid());
-            return now.size() == 15 && places(now) != places(before);
-        },
-        10s))
-        << "the hands stopped";
+    EXPECT_TRUE(tests::waitUntil([&] {
+        const auto now = x.windowsOf(clock.pid());
+        return now.size() == 15 && places(now) != places(before);
+    })) << "the hands stopped";
     ASSERT_TRUE(RecordUntil(recorder, reported + 1.0));
     EXPECT_LT(recorder.rms(0, recorder.seconds()), kSilent) << "something was heard";
     EXPECT_EQ(clock.errorOutput().count(line), 1) << clock.errorOutput().data();
@@ -236,8 +243,8 @@ TEST(SoundEnd, TheBallClockEndsCleanlyWhileItsChimePlays) {
     ASSERT_TRUE(e2e::MakeSoundFile({"wav 16-bit", "wav"}, file, kPitch, 20));
     SetChime(clock, 3, file);
     clock.setEnvironment(QStringLiteral("NO_FAKE_STAT"), QStringLiteral("1"));
-    clock.start(Today() + QStringLiteral(" 14:59:58"));
-    ASSERT_TRUE(WaitForSound(recorder, 20s)) << "no chime heard";
+    StartIntoTheFullHour(x, clock);
+    ASSERT_TRUE(WaitForSound(recorder)) << "no chime heard";
     clock.stop();
     EXPECT_EQ(clock.waitForExit(), 0);
     EXPECT_FALSE(clock.errorOutput().contains("did not end")) << clock.errorOutput().data();
@@ -254,7 +261,7 @@ TEST(SoundEnd, ThePendulumClockEndsCleanlyWhileItsAlarmLoops) {
                                    kPitch, 0.5));
     e2e::Program clock(QStringLiteral("lomarclock"), copy.folder());
     StartWithItsAlarmRinging(clock);
-    const std::optional<double> heard = WaitForSound(recorder, 20s);
+    const std::optional<double> heard = WaitForSound(recorder);
     ASSERT_TRUE(heard) << "no alarm heard";
     ASSERT_TRUE(RecordUntil(recorder, *heard + 1.2)) << "not round once";
     clock.stop();

@@ -50,9 +50,9 @@ TwoMonitorServer::TwoMonitorServer(std::vector<QRect> monitors)
 TwoMonitorServer::~TwoMonitorServer() {
     if (server_.state() != QProcess::NotRunning) {
         server_.terminate();
-        if (!server_.waitForFinished(3000)) {
+        if (!server_.waitForFinished(tests::kStateWaitMs)) {
             server_.kill();
-            server_.waitForFinished(3000);
+            server_.waitForFinished(tests::kStateWaitMs);
         }
     }
     if (previousDisplay_.isNull()) {

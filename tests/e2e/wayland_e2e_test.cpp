@@ -122,21 +122,19 @@ class InWaylandSession : public ::testing::TestWithParam<const char*> {
         session_->launch({QStringLiteral("swaybg"), QStringLiteral("-i"), file,
                           QStringLiteral("-m"), QStringLiteral("stretch")});
         if (session_->kind() == QLatin1String("sway")) {
-            ASSERT_TRUE(tests::waitUntil(
-                [&] { return countNear(session_->screenPicture(), kMark) > 300'000; }, 30s))
-                << "the desktop's picture is not on the screen";
+            ASSERT_TRUE(tests::waitUntil([&] {
+                return countNear(session_->screenPicture(), kMark) > 300'000;
+            })) << "the desktop's picture is not on the screen";
         }
     }
 
     std::vector<e2e::TopWindow> waitForWindows(const e2e::Program& program, std::size_t count) {
         std::vector<e2e::TopWindow> windows;
-        EXPECT_TRUE(tests::waitUntil(
-            [&] {
-                windows = x_->windowsOf(program.pid());
-                return windows.size() == count;
-            },
-            30s))
-            << "windows seen: " << windows.size() << " of " << count;
+        EXPECT_TRUE(tests::waitUntil([&] {
+            windows = x_->windowsOf(program.pid());
+            return windows.size() == count;
+        })) << "windows seen: "
+            << windows.size() << " of " << count;
         return windows;
     }
 
@@ -159,15 +157,13 @@ TEST_P(InWaylandSession, TheFifteenBallsStandAtTheirPlacesAndAreRound) {
 
     for (int k = 1; k <= 12; ++k) {
         const QPoint expected = e2e::numeralAt(s, k);
-        ASSERT_TRUE(tests::waitUntil(
-            [&] {
-                windows = x_->windowsOf(clock.pid());
-                return std::any_of(windows.begin(), windows.end(), [&](const auto& w) {
-                    return w.geometry == QRect(expected, QSize(25, 25));
-                });
-            },
-            10s))
-            << "numeral " << k << " not at " << expected.x() << "," << expected.y();
+        ASSERT_TRUE(tests::waitUntil([&] {
+            windows = x_->windowsOf(clock.pid());
+            return std::any_of(windows.begin(), windows.end(), [&](const auto& w) {
+                return w.geometry == QRect(expected, QSize(25, 25));
+            });
+        })) << "numeral "
+            << k << " not at " << expected.x() << "," << expected.y();
     }
     if (session_->kind() != QLatin1String("sway")) {
         return; // the compositor's own picture is had here only where it speaks wlroots' protocols
@@ -224,29 +220,27 @@ TEST_P(InWaylandSession, TheShowOpensOnThePhotographOfTheDesktopNeverOnBlack) {
     // photograph longest.
     const auto showOnce = [&] {
         session_->admit(clock);
-        clock.start(today("09:59:55"));
+        // Held until the face is up, so that the full hour comes while it runs however long the
+        // start takes.
+        clock.startHeld(today("09:59:55"));
+        (void)waitForWindows(clock, 15);
+        clock.releaseClock();
         unsigned long stage = 0;
-        EXPECT_TRUE(tests::waitUntil(
-            [&] {
-                for (const auto& window : x_->windowsOf(clock.pid())) {
-                    if (window.geometry == QRect(QPoint(0, 0), kScreen)) {
-                        stage = window.id;
-                    }
+        EXPECT_TRUE(tests::waitUntil([&] {
+            for (const auto& window : x_->windowsOf(clock.pid())) {
+                if (window.geometry == QRect(QPoint(0, 0), kScreen)) {
+                    stage = window.id;
                 }
-                return stage != 0;
-            },
-            30s))
-            << "no stage over the screen";
-        return stage != 0 && tests::waitUntil(
-                                 [&] {
-                                     const QImage picture = x_->grabWindow(stage, kMarkRect);
-                                     mark = std::max(mark, countNear(picture, kMark));
-                                     background =
-                                         std::max(background, countNear(picture, kStageBackground));
-                                     black = std::max(black, countNear(picture, Qt::black, 8));
-                                     return photographs ? mark > area / 10 : background > area / 2;
-                                 },
-                                 10s);
+            }
+            return stage != 0;
+        })) << "no stage over the screen";
+        return stage != 0 && tests::waitUntil([&] {
+                   const QImage picture = x_->grabWindow(stage, kMarkRect);
+                   mark = std::max(mark, countNear(picture, kMark));
+                   background = std::max(background, countNear(picture, kStageBackground));
+                   black = std::max(black, countNear(picture, Qt::black, 8));
+                   return photographs ? mark > area / 10 : background > area / 2;
+               });
     };
     bool shown = showOnce();
     // Where the test cannot see what the compositor shows (KWin), the desktop's picture may not
@@ -269,7 +263,7 @@ TEST_P(InWaylandSession, TheShowOpensOnThePhotographOfTheDesktopNeverOnBlack) {
         // mutter alone has no screenshot service: GNOME Shell brings it.
         EXPECT_EQ(mark, 0);
         EXPECT_TRUE(tests::waitUntil(
-            [&] { return clock.errorOutput().contains("screen photograph not taken"); }, 10s));
+            [&] { return clock.errorOutput().contains("screen photograph not taken"); }));
         EXPECT_EQ(clock.errorOutput().count("screen photograph not taken"), 1)
             << clock.errorOutput().toStdString();
     }
@@ -285,14 +279,11 @@ TEST_P(InWaylandSession, LomarclockKeepsItsStoredPlaceOverThreeStartsAndQuits) {
         session_->admit(clock);
         clock.start();
         std::vector<e2e::TopWindow> windows;
-        EXPECT_TRUE(tests::waitUntil(
-            [&] {
-                windows = x_->windowsOf(clock.pid());
-                return windows.size() == 1 &&
-                       windows.front().geometry.topLeft() == QPoint(300, 200);
-            },
-            30s))
-            << "start " << round << ": at "
+        EXPECT_TRUE(tests::waitUntil([&] {
+            windows = x_->windowsOf(clock.pid());
+            return windows.size() == 1 && windows.front().geometry.topLeft() == QPoint(300, 200);
+        })) << "start "
+            << round << ": at "
             << (windows.empty() ? QPoint(-1, -1) : windows.front().geometry.topLeft()).x() << ","
             << (windows.empty() ? QPoint(-1, -1) : windows.front().geometry.topLeft()).y();
         clock.stop();

@@ -34,13 +34,13 @@ WaylandSession::WaylandSession(QString kind) : kind_(std::move(kind)) {
 WaylandSession::~WaylandSession() {
     for (auto& process : launched_) {
         process->kill();
-        process->waitForFinished(3000);
+        process->waitForFinished(tests::kStateWaitMs);
     }
     if (script_.state() != QProcess::NotRunning) {
         script_.terminate();
-        if (!script_.waitForFinished(15000)) {
+        if (!script_.waitForFinished(tests::kStateWaitMs)) {
             script_.kill();
-            script_.waitForFinished(3000);
+            script_.waitForFinished(tests::kStateWaitMs);
         }
     }
     if (::testing::Test::HasFailure()) {
@@ -57,7 +57,7 @@ std::optional<QString> WaylandSession::start(std::chrono::seconds limit) {
     script_.setStandardOutputFile(folder_.filePath(QStringLiteral("script.log")));
     script_.setStandardErrorFile(folder_.filePath(QStringLiteral("script.log")), QIODevice::Append);
     script_.start();
-    if (!script_.waitForStarted(5000)) {
+    if (!script_.waitForStarted(tests::kStateWaitMs)) {
         return QStringLiteral("the session script did not start: ") + script_.errorString();
     }
     const QString ready = folder_.filePath(QStringLiteral("session.env"));
@@ -139,7 +139,7 @@ void WaylandSession::launch(const QStringList& command) {
     process->setStandardOutputFile(QProcess::nullDevice());
     process->setStandardErrorFile(QProcess::nullDevice());
     process->start(inSession(), command);
-    process->waitForStarted(5000);
+    process->waitForStarted(tests::kStateWaitMs);
     launched_.push_back(std::move(process));
 }
 
@@ -150,7 +150,7 @@ std::optional<QByteArray> WaylandSession::run(const QStringList& command, int ti
     if (!process.waitForFinished(timeoutMs) || process.exitStatus() != QProcess::NormalExit ||
         process.exitCode() != 0) {
         process.kill();
-        process.waitForFinished(3000);
+        process.waitForFinished(tests::kStateWaitMs);
         return std::nullopt;
     }
     return process.readAllStandardOutput();

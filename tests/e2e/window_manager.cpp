@@ -237,7 +237,7 @@ bool WindowManager::switchToSecondWorkspace() {
     const auto run = [](const QStringList& command) {
         QProcess process;
         process.start(command.front(), command.mid(1));
-        return process.waitForFinished(10000) && process.exitCode() == 0;
+        return process.waitForFinished(tests::kStateWaitMs) && process.exitCode() == 0;
     };
     // Which workspace is shown, by number and by name: some window managers number them afresh
     // as they come and go.
@@ -251,12 +251,12 @@ bool WindowManager::switchToSecondWorkspace() {
         if (x.cardinal(0, "_NET_NUMBER_OF_DESKTOPS").value_or(0) < 2 &&
             (!run({QStringLiteral("wmctrl"), QStringLiteral("-n"), QStringLiteral("2")}) ||
              !tests::waitUntil(
-                 [&] { return x.cardinal(0, "_NET_NUMBER_OF_DESKTOPS").value_or(0) >= 2; }, 5s))) {
+                 [&] { return x.cardinal(0, "_NET_NUMBER_OF_DESKTOPS").value_or(0) >= 2; }))) {
             return false;
         }
         command = {QStringLiteral("wmctrl"), QStringLiteral("-s"), QStringLiteral("1")};
     }
-    return run(command) && tests::waitUntil([&] { return shown() != before; }, 5s);
+    return run(command) && tests::waitUntil([&] { return shown() != before; });
 }
 
 } // namespace e2e

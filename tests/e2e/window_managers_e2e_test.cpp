@@ -207,7 +207,10 @@ class EachWindowManager : public ::testing::TestWithParam<e2e::WindowManagerKind
                            std::to_string(other) + ") at " + std::to_string(levelOf(other)) +
                            " of " + std::to_string(x.stacking().size()) + ", balls at";
         for (const unsigned long b : ballWindows()) {
-            text += " " + std::to_string(levelOf(b));
+            // Two appends: g++ 12 at -O3 falsely reports an overlapping copy (-Wrestrict) in
+            // " " + std::to_string(...), a fault of that compiler.
+            text += ' ';
+            text += std::to_string(levelOf(b));
         }
         return text;
     }

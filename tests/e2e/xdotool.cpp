@@ -14,7 +14,7 @@ bool xdotool(const QStringList& arguments) {
     tool.start(QStringLiteral("xdotool"), arguments);
     if (!tests::waitUntil([&] { return tool.state() == QProcess::NotRunning; })) {
         tool.kill();
-        tool.waitForFinished(1000);
+        tool.waitForFinished(tests::kStateWaitMs);
         return false;
     }
     return tool.exitStatus() == QProcess::NormalExit && tool.exitCode() == 0;

@@ -36,8 +36,8 @@ TEST(ClockWindowOnX, StandsAtTheStoredPlaceAndTakesTheFocusAtStartAndAfterOk) {
         f.storeText("FormY", " 3000");
         f.storeText("TopMost", topMost);
         lomar::LomarApp& app = f.start();
-        ASSERT_TRUE(tests::waitUntil([&] { return app.clockWindow()->isVisible(); }, 2s));
-        EXPECT_TRUE(tests::waitUntil([&] { return app.clockWindow()->isActiveWindow(); }, 2s))
+        ASSERT_TRUE(tests::waitUntil([&] { return app.clockWindow()->isVisible(); }));
+        EXPECT_TRUE(tests::waitUntil([&] { return app.clockWindow()->isActiveWindow(); }))
             << "topmost " << topMost;
         EXPECT_EQ(app.clockWindow()->frameGeometry(), QRect(100, 200, 98, 157));
         EXPECT_EQ(app.clockWindow()->placeTwips(), QPoint(1500, 3000));
@@ -45,8 +45,8 @@ TEST(ClockWindowOnX, StandsAtTheStoredPlaceAndTakesTheFocusAtStartAndAfterOk) {
         app.openSettingsDialog();
         ASSERT_NE(app.settingsDialog(), nullptr);
         app.settingsDialog()->okButton().click();
-        ASSERT_TRUE(tests::waitUntil([&] { return app.clockWindow()->isVisible(); }, 2s));
-        EXPECT_TRUE(tests::waitUntil([&] { return app.clockWindow()->isActiveWindow(); }, 2s))
+        ASSERT_TRUE(tests::waitUntil([&] { return app.clockWindow()->isVisible(); }));
+        EXPECT_TRUE(tests::waitUntil([&] { return app.clockWindow()->isActiveWindow(); }))
             << "topmost " << topMost << ", after OK";
     }
 }
@@ -77,21 +77,18 @@ TEST(ClockWindowOnX, DraggingTheFrameResizesTheWindowAndNothingInsideMoves) {
         f.storeText("FormY", " 3000");
         lomar::LomarApp& app = f.start();
         lomar::ClockWindow& clock = *app.clockWindow();
-        ASSERT_TRUE(tests::waitUntil([&] { return clock.isVisible(); }, 2s));
+        ASSERT_TRUE(tests::waitUntil([&] { return clock.isVisible(); }));
         const QRect start = clock.frameGeometry();
         ASSERT_TRUE(e2e::dragBy(start.topLeft() + c.grab, c.by)) << c.name;
         const QRect expected = start.marginsAdded(c.grown);
-        EXPECT_TRUE(tests::waitUntil([&] { return clock.frameGeometry() == expected; }, 2s))
-            << c.name;
+        EXPECT_TRUE(tests::waitUntil([&] { return clock.frameGeometry() == expected; })) << c.name;
 
         const QPoint origin = clock.frameGeometry().topLeft();
-        EXPECT_TRUE(tests::waitUntil(
-            [&] {
-                return ScreenAt(lomar::ClockWindow::kDialRect.translated(origin)) ==
-                       clock.dialPicture().image().convertToFormat(QImage::Format_RGB32);
-            },
-            2s))
-            << c.name << ": the dial stays in its place in the window";
+        EXPECT_TRUE(tests::waitUntil([&] {
+            return ScreenAt(lomar::ClockWindow::kDialRect.translated(origin)) ==
+                   clock.dialPicture().image().convertToFormat(QImage::Format_RGB32);
+        })) << c.name
+            << ": the dial stays in its place in the window";
         const QImage window = ScreenAt(clock.frameGeometry());
         EXPECT_EQ(window.pixel(lomar::ClockWindow::kWindowSize.width() + 8, 80),
                   qRgb(0xC0, 0xC0, 0xC0))
@@ -102,13 +99,12 @@ TEST(ClockWindowOnX, DraggingTheFrameResizesTheWindowAndNothingInsideMoves) {
 TEST(ClockWindowOnX, MenuShowsAndSwitchesAlwaysOnTop) {
     AppFixture f;
     lomar::LomarApp& app = f.start();
-    ASSERT_TRUE(tests::waitUntil([&] { return app.clockWindow()->isVisible(); }, 2s));
+    ASSERT_TRUE(tests::waitUntil([&] { return app.clockWindow()->isVisible(); }));
     EXPECT_EQ(app.menu(), nullptr) << "the menu is made on first use";
 
     for (const bool expected : {true, false}) {
         ASSERT_TRUE(e2e::click(DialMiddle(*app.clockWindow()), 3));
-        ASSERT_TRUE(
-            tests::waitUntil([&] { return app.menu() && app.menu()->menu().isVisible(); }, 2s));
+        ASSERT_TRUE(tests::waitUntil([&] { return app.menu() && app.menu()->menu().isVisible(); }));
         QMenu& menu = app.menu()->menu();
         ASSERT_EQ(menu.actions().size(), 5);
         EXPECT_EQ(menu.actions()[0]->text(), QStringLiteral("設定変更(&M)..."));
@@ -118,7 +114,7 @@ TEST(ClockWindowOnX, MenuShowsAndSwitchesAlwaysOnTop) {
         EXPECT_EQ(app.menu()->topMostAction().isChecked(), !expected);
 
         ASSERT_TRUE(e2e::key(QStringLiteral("n")));
-        ASSERT_TRUE(tests::waitUntil([&] { return !menu.isVisible(); }, 2s));
+        ASSERT_TRUE(tests::waitUntil([&] { return !menu.isVisible(); }));
         EXPECT_EQ(app.settings().TopMost, expected);
         EXPECT_EQ(platform::isInTopMostBand(*app.clockWindow()), expected);
     }
@@ -127,7 +123,7 @@ TEST(ClockWindowOnX, MenuShowsAndSwitchesAlwaysOnTop) {
 TEST(ClockWindowOnX, RightClickOutsideThePicturesOpensNoMenu) {
     AppFixture f;
     lomar::LomarApp& app = f.start();
-    ASSERT_TRUE(tests::waitUntil([&] { return app.clockWindow()->isVisible(); }, 2s));
+    ASSERT_TRUE(tests::waitUntil([&] { return app.clockWindow()->isVisible(); }));
     // The panel's margin below the pendulum.
     ASSERT_TRUE(e2e::click(app.clockWindow()->frameGeometry().topLeft() + QPoint(48, 150), 3));
     // No menu may open for a while after the press.
@@ -147,15 +143,15 @@ TEST(ClockWindowOnX, EscapeAfterAClickSilencesTheAlarm) {
         f.storeText("Sound_c1", " 1");
         f.storeText("Sound_h1", " 7");
         lomar::LomarApp& app = f.start();
-        ASSERT_TRUE(tests::waitUntil([&] { return app.clockWindow()->ticker().ringing(); }, 2s))
+        ASSERT_TRUE(tests::waitUntil([&] { return app.clockWindow()->ticker().ringing(); }))
             << "real sound " << realSound;
         EXPECT_FALSE(app.clockWindow()->ticker().silenced());
         ASSERT_TRUE(e2e::click(DialMiddle(*app.clockWindow()), 1));
         ASSERT_TRUE(e2e::key(QStringLiteral("space")));
-        EXPECT_TRUE(tests::waitUntil([&] { return app.clockWindow()->ticker().silenced(); }, 2s))
+        EXPECT_TRUE(tests::waitUntil([&] { return app.clockWindow()->ticker().silenced(); }))
             << "real sound " << realSound;
         f.time.set(QTime(7, 1, 0));
-        EXPECT_TRUE(tests::waitUntil([&] { return !app.clockWindow()->ticker().ringing(); }, 2s))
+        EXPECT_TRUE(tests::waitUntil([&] { return !app.clockWindow()->ticker().ringing(); }))
             << "real sound " << realSound;
     }
 }
@@ -222,7 +218,7 @@ TEST(ZoomOpenEffectOnX, RectanglesGrowFromTheMiddleOfTheWindowsPlaceOnTheScreen)
     bool played = false;
     common::ZoomOpenEffect(window, [&] { played = true; });
     EXPECT_FALSE(played) << "the animation plays from the event loop";
-    ASSERT_TRUE(tests::waitUntil([&] { return played; }, 5s));
+    ASSERT_TRUE(tests::waitUntil([&] { return played; }));
     sampler.stop();
 
     ASSERT_GE(seen.size(), 3u) << "the animation is seen while it plays";
@@ -245,7 +241,7 @@ TEST(ZoomOpenEffectOnX, RectanglesGrowFromTheMiddleOfTheWindowsPlaceOnTheScreen)
         }
         return left;
     };
-    EXPECT_TRUE(tests::waitUntil([&] { return overlaysLeft() == 0; }, 2s))
+    EXPECT_TRUE(tests::waitUntil([&] { return overlaysLeft() == 0; }))
         << overlaysLeft() << " overlays left after the window showed";
 }
 

@@ -7,7 +7,6 @@
 #include "tests/e2e/xdotool.h"
 #include "tests/support/wait.h"
 
-#include <QElapsedTimer>
 #include <QProcess>
 #include <QSettings>
 #include <QTemporaryDir>
@@ -39,6 +38,44 @@ std::optional<e2e::TopWindow> ClockWindowOf(const e2e::XDisplay& x, const e2e::P
     return windows.front();
 }
 
+// How loud the sink is while an alarm sounds, and at most while it does not.
+constexpr double kAlarmSilent = 0.002;
+constexpr double kAlarmSounds = 5 * kAlarmSilent;
+
+// From a press that silences the alarm, at that recording time: a silence comes, longer than any
+// gap in the alarm's sound, and holds.
+void ExpectSilenceAfter(const e2e::SinkRecorder& recorder, double pressed) {
+    const std::optional<double> silent = recorder.waitForSilence(kAlarmSilent, pressed, 0.8);
+    ASSERT_TRUE(silent) << "still heard after Escape";
+    ASSERT_TRUE(recorder.recordUntil(*silent + 1.6));
+    EXPECT_LT(recorder.rms(*silent, 1.5), kAlarmSilent) << "heard again after Escape";
+}
+
+// Drags the clock's frame edge by the offset once each side is ready for it: the clock shows its
+// resize pointer over the edge, and after the press the window manager shows its own for the
+// resize it has taken over. A window manager that took over late would start from wherever the
+// pointer had got to.
+bool DragFrameEdgeBy(const e2e::XDisplay& x, QPoint edge, QPoint by) {
+    if (!e2e::pointerTo(QPoint(2, 2))) {
+        return false;
+    }
+    const QRect desktops = x.pointerShape();
+    QRect clocks;
+    const bool ready = e2e::pointerTo(edge) && tests::waitUntil([&] {
+                           clocks = x.pointerShape();
+                           return clocks != desktops;
+                       });
+    if (!ready || !e2e::xdotool({QStringLiteral("mousedown"), QStringLiteral("1")})) {
+        return false;
+    }
+    bool ok = tests::waitUntil([&] { return x.pointerShape() != clocks; });
+    constexpr int kSteps = 4;
+    for (int i = 1; i <= kSteps && ok; ++i) {
+        ok = e2e::pointerTo(edge + by * i / kSteps);
+    }
+    return e2e::xdotool({QStringLiteral("mouseup"), QStringLiteral("1")}) && ok;
+}
+
 // Right-clicks the dial, waits for the menu's window and picks an item by its access key.
 bool ChooseFromMenu(const e2e::XDisplay& x, const e2e::Program& clock, QPoint dial,
                     const char* accessKey) {
@@ -55,7 +92,7 @@ QString NetWmState(unsigned long window) {
     QProcess xprop;
     xprop.start(QStringLiteral("xprop"),
                 {QStringLiteral("-id"), QString::number(window), QStringLiteral("_NET_WM_STATE")});
-    xprop.waitForFinished(5000);
+    xprop.waitForFinished(tests::kStateWaitMs);
     return QString::fromLocal8Bit(xprop.readAllStandardOutput());
 }
 
@@ -144,32 +181,22 @@ TEST(LomarclockOnSink, AlarmLoopsItsSoundUntilEscape) {
 
     e2e::SinkRecorder recorder;
     ASSERT_TRUE(recorder.start()) << "could not record the sink";
-    QElapsedTimer since;
-    since.start();
     clock.releaseClock();
     ASSERT_TRUE(clock.waitForErrorLine("lomarclock: alarm started: "));
-    const double rang = static_cast<double>(since.elapsed()) / 1000;
-
-    // Sound1.wav lasts 1.6 seconds. What the sink plays over these seconds is what the test
-    // listens to.
-    const auto listenUntilSecond = [&](double second) {
-        tests::runEventsFor(std::chrono::milliseconds(static_cast<qint64>(second * 1000)) -
-                            std::chrono::milliseconds(since.elapsed()));
-    };
-    listenUntilSecond(rang + 8.0);
-    ASSERT_TRUE(e2e::click(DialOf(*window)) && e2e::key(QStringLiteral("Escape")));
-    const double silenced = static_cast<double>(since.elapsed()) / 1000;
-    listenUntilSecond(silenced + 2.0);
-    recorder.stop();
-
-    constexpr double kSilent = 0.002;
-    EXPECT_LT(recorder.rms(0, rang - 0.5), kSilent) << "no sound before the alarm's minute";
-    // The first sound also loads the sound module, which can take a second on a loaded machine.
-    for (const double at : {2.5, 4.5, 6.5}) {
-        EXPECT_GT(recorder.rms(rang + at, 0.5), 5 * kSilent)
-            << "sound " << at << " s after the alarm started";
+    const double said = recorder.seconds();
+    // The first sound also loads the sound module, which can take a while on a loaded machine.
+    const std::optional<double> heard = recorder.waitForSound(kAlarmSounds);
+    ASSERT_TRUE(heard) << "the alarm is not heard";
+    EXPECT_LT(recorder.rms(0, said - 0.5), kAlarmSilent) << "no sound before the alarm's minute";
+    // Sound1.wav sounds for 1.6 seconds; the starts of its next rounds are loud.
+    ASSERT_TRUE(recorder.recordUntil(*heard + 8.0));
+    for (int round = 1; round <= 4; ++round) {
+        EXPECT_GT(recorder.rms(*heard + 1.6 * round + 0.05, 0.4), kAlarmSounds)
+            << "no sound at the start of round " << round + 1;
     }
-    EXPECT_LT(recorder.rms(silenced + 0.8, 1.0), kSilent) << "silent after Escape";
+    const double pressed = recorder.seconds();
+    ASSERT_TRUE(e2e::click(DialOf(*window)) && e2e::key(QStringLiteral("Escape")));
+    ExpectSilenceAfter(recorder, pressed);
     EXPECT_TRUE(clock.running());
 }
 
@@ -182,7 +209,7 @@ TEST(LomarclockOnSink, LoadsTheMultimediaLibraryOnlyWithItsFirstSound) {
     clock.writeConfigFile(kIni, "[Setting]\nSound_c1=\" 1\"\nSound_h1=\" 7\"\nSound_m1=\" 1\"\n");
     clock.startHeld(QStringLiteral("2026-12-20 07:00:59"));
     ASSERT_TRUE(ClockWindowOf(x, clock));
-    // A running clock, held short of the alarm's minute.
+    // A running clock, held short of the alarm's minute: the span is part of the test.
     tests::runEventsFor(1s);
     EXPECT_FALSE(clock.maps("libQt6Multimedia")) << "mapped before any sound";
     EXPECT_FALSE(clock.maps("libsndfile")) << "mapped before any sound";
@@ -216,6 +243,7 @@ TEST(LomarclockOnSink, AnAlarmWithoutTheSoundModuleIsReportedAndTheClockRuns) {
         ": the sound module ";
     EXPECT_TRUE(clock.waitForErrorLine(expected)) << clock.errorOutput().toStdString();
     EXPECT_TRUE(clock.errorOutput().contains("could not be loaded"));
+    // It runs on a while without the module: the span is part of the test.
     tests::runEventsFor(1s);
     EXPECT_TRUE(clock.running());
     EXPECT_FALSE(clock.maps("libQt6Multimedia"));
@@ -240,22 +268,20 @@ TEST(LomarclockOnSink, AfterAnAlarmThatCannotPlayTheNextRingsAndTheClockEnds) {
                                 "Sound_c2=\" 1\"\nSound_h2=\" 7\"\nSound_m2=\" 1\"\n");
     e2e::SinkRecorder recorder;
     ASSERT_TRUE(recorder.start()) << "could not record the sink";
-    // Alarm 1 rings at the first tick, alarm 2 at 07:01:00.
-    clock.start(QStringLiteral("2026-12-20 07:00:57"));
+    // Alarm 1 rings at the first tick, however long the start takes; alarm 2 at 07:01:00.
+    clock.startHeld(QStringLiteral("2026-12-20 07:00:57"));
     const auto window = ClockWindowOf(x, clock);
     ASSERT_TRUE(window);
     const QByteArray failed =
         "sound not played: " + QFile::encodeName(copy.filePath(QStringLiteral("Sound1.wav")));
-    EXPECT_TRUE(tests::waitUntil([&] { return clock.errorOutput().contains(failed); }, 10s))
+    EXPECT_TRUE(tests::waitUntil([&] { return clock.errorOutput().contains(failed); }))
         << "the empty alarm sound is not reported";
+    clock.releaseClock();
     ASSERT_TRUE(e2e::click(DialOf(*window)) && e2e::key(QStringLiteral("Escape")));
-    EXPECT_TRUE(tests::waitUntil(
-        [&] {
-            const double now = recorder.seconds();
-            return now > 0.5 && recorder.rms(now - 0.5, 0.4) > 0.01;
-        },
-        20s))
-        << "alarm 2 did not ring";
+    EXPECT_TRUE(tests::waitUntil([&] {
+        const double now = recorder.seconds();
+        return now > 0.5 && recorder.rms(now - 0.5, 0.4) > 0.01;
+    })) << "alarm 2 did not ring";
     ASSERT_TRUE(e2e::key(QStringLiteral("Escape")));
     tests::runEventsFor(300ms);
     ::kill(static_cast<pid_t>(clock.pid()), SIGTERM);
@@ -282,7 +308,7 @@ class LomarclockWithWindowManager : public ::testing::Test {
     static unsigned long FocusedWindow() {
         QProcess xdotool;
         xdotool.start(QStringLiteral("xdotool"), {QStringLiteral("getwindowfocus")});
-        xdotool.waitForFinished(3000);
+        xdotool.waitForFinished(tests::kStateWaitMs);
         return xdotool.readAllStandardOutput().trimmed().toULong();
     }
 
@@ -297,8 +323,6 @@ TEST_F(LomarclockWithWindowManager, EscapeSilencesAnAlarmRingingAtStartWithoutAC
     clock.writeConfigFile(kIni, "[Setting]\nSound_c1=\" 1\"\nSound_h1=\" 7\"\nSound_m1=\" 0\"\n");
     e2e::SinkRecorder recorder;
     ASSERT_TRUE(recorder.start());
-    QElapsedTimer since;
-    since.start();
     // Held within the alarm's minute, which the first tick sees however long the start takes.
     clock.startHeld(QStringLiteral("2026-12-20 07:00:40"));
     const auto window = ClockWindowOf(x, clock);
@@ -306,17 +330,10 @@ TEST_F(LomarclockWithWindowManager, EscapeSilencesAnAlarmRingingAtStartWithoutAC
     EXPECT_TRUE(tests::waitUntil([&] { return FocusedWindow() == window->id; }))
         << "the clock does not have the focus";
     ASSERT_TRUE(clock.waitForErrorLine("lomarclock: alarm started: "));
-    const auto secondsSince = [&] { return static_cast<double>(since.elapsed()) / 1000; };
-    // The alarm rings for a while before Escape: the span is part of what the test hears.
-    tests::runEventsFor(3s);
+    EXPECT_TRUE(recorder.waitForSound(kAlarmSounds)) << "the alarm does not ring";
+    const double pressed = recorder.seconds();
     ASSERT_TRUE(e2e::key(QStringLiteral("Escape")));
-    const double silenced = secondsSince();
-    tests::runEventsFor(2s);
-    recorder.stop();
-
-    constexpr double kSilent = 0.002;
-    EXPECT_GT(recorder.rms(silenced - 1.0, 0.8), 5 * kSilent) << "the alarm rings before Escape";
-    EXPECT_LT(recorder.rms(silenced + 0.8, 1.0), kSilent) << "silent after Escape";
+    ExpectSilenceAfter(recorder, pressed);
 }
 
 // The frame's edge hands the resize to the window manager; the clock's grey fills what it gains.
@@ -335,7 +352,8 @@ TEST_F(LomarclockWithWindowManager, DraggingTheRightEdgeWidensTheWindow) {
         return still >= 3;
     }));
     const QPoint edge(start.right() - 1, start.top() + 80);
-    ASSERT_TRUE(e2e::dragBy(edge, QPoint(30, 0)));
+    ASSERT_TRUE(DragFrameEdgeBy(x, edge, QPoint(30, 0)))
+        << "no resize pointer over the edge, or none of the window manager's after the press";
     std::optional<e2e::TopWindow> resized;
     EXPECT_TRUE(tests::waitUntil([&] {
         resized = ClockWindowOf(x, clock);

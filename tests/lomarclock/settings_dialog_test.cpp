@@ -31,7 +31,7 @@ using lomartest::AppFixture;
 SettingsDialog& OpenDialog(lomar::LomarApp& app) {
     app.openSettingsDialog();
     SettingsDialog& dialog = *app.settingsDialog();
-    EXPECT_TRUE(tests::waitUntil([&] { return dialog.isVisible(); }, 30s));
+    EXPECT_TRUE(tests::waitUntil([&] { return dialog.isVisible(); }));
     return dialog;
 }
 
@@ -160,9 +160,9 @@ TEST(SettingsDialog, OkWritesAllTwentyKeysInOrderAndReloadsTheClock) {
     lomar::PaintBob(bob, 0);
     platform::Raster start(QSize(80, 57), 0);
     lomar::DrawPendulum(start, bob, 0, 0, lomar::Pendulum(40));
-    ASSERT_TRUE(
-        tests::waitUntil([&] { return before->pendulumPicture().image() != start.image(); }, 3s))
-        << "the pendulum did not swing away from its start";
+    ASSERT_TRUE(tests::waitUntil([&] {
+        return before->pendulumPicture().image() != start.image();
+    })) << "the pendulum did not swing away from its start";
     SettingsDialog& dialog = OpenDialog(app);
     dialog.shapeOption(2).click();
     dialog.alarmBox(1).setChecked(true);
@@ -193,7 +193,7 @@ TEST(SettingsDialog, OkWritesAllTwentyKeysInOrderAndReloadsTheClock) {
     EXPECT_EQ(app.settings().Shape, 2);
     EXPECT_EQ(app.settings().Sound_m[1], 45);
     EXPECT_EQ(after->pendulumPicture().image(), start.image());
-    EXPECT_TRUE(tests::waitUntil([&] { return app.settingsDialog() == nullptr; }, 2s))
+    EXPECT_TRUE(tests::waitUntil([&] { return app.settingsDialog() == nullptr; }))
         << "the dialog did not close";
 }
 
@@ -208,7 +208,7 @@ TEST(SettingsDialog, AnAlarmSetForNowStartsWhenOkReloadsTheClock) {
     dialog.hourList(2).setCurrentIndex(7);
     dialog.minuteList(2).setCurrentIndex(0);
     dialog.okButton().click();
-    EXPECT_TRUE(tests::waitUntil([&] { return app.clockWindow()->ticker().ringing(); }, 1s))
+    EXPECT_TRUE(tests::waitUntil([&] { return app.clockWindow()->ticker().ringing(); }))
         << "the alarm did not start";
     f.sound.stop();
 }
@@ -223,7 +223,7 @@ TEST(SettingsDialog, CancelAndTheCloseBoxKeepNothing) {
         dialog.alarmBox(1).setChecked(true);
         dialog.cancelButton().click();
     }
-    EXPECT_TRUE(tests::waitUntil([&] { return app.settingsDialog() == nullptr; }, 2s))
+    EXPECT_TRUE(tests::waitUntil([&] { return app.settingsDialog() == nullptr; }))
         << "Cancel did not close the dialog";
     {
         SettingsDialog& dialog = OpenDialog(app);
@@ -231,7 +231,7 @@ TEST(SettingsDialog, CancelAndTheCloseBoxKeepNothing) {
         dialog.shapeOption(2).click();
         dialog.close();
     }
-    EXPECT_TRUE(tests::waitUntil([&] { return app.settingsDialog() == nullptr; }, 2s))
+    EXPECT_TRUE(tests::waitUntil([&] { return app.settingsDialog() == nullptr; }))
         << "the close box did not close the dialog";
     EXPECT_FALSE(f.iniExists());
     EXPECT_TRUE(f.store.writes.empty());
@@ -350,40 +350,42 @@ TEST(SettingsDialog, TestButtonTogglesItsCaptionAndTheSound) {
     SettingsDialog& dialog = OpenDialog(app);
     e2e::SinkRecorder recorder;
     ASSERT_TRUE(recorder.start()) << "could not record the sink";
-    QElapsedTimer since;
-    since.start();
-    const auto now = [&] { return static_cast<double>(since.elapsed()) / 1000; };
-    // Each span below is listened to on the sink: silence first, then the loops and their ends.
-    tests::runEventsFor(500ms);
+    constexpr double kSilent = 0.002;
+    constexpr double kSounds = 5 * kSilent;
+    // Sound2.wav plays 0.6 seconds and is silent for 0.5, Sound1.wav sounds for 1.6: a silence
+    // longer than both gaps means the sound has ended, sound in a second round that it loops.
+    constexpr double kEnded = 0.8;
+    const auto loopsFrom = [&](double heard, double round) {
+        return recorder.recordUntil(heard + round + 0.6) &&
+               recorder.rms(heard + round + 0.15, 0.3) > kSounds;
+    };
+    // Silence first: the half second is listened to.
+    ASSERT_TRUE(recorder.recordUntil(0.5));
+    EXPECT_LT(recorder.rms(0, 0.5), kSilent);
 
-    const double started = now();
     dialog.testButton(2).click();
     EXPECT_EQ(dialog.testButton(2).text(), QStringLiteral("■"));
-    tests::runEventsFor(3000ms);
+    const std::optional<double> heard = recorder.waitForSound(kSounds);
+    ASSERT_TRUE(heard) << "test button 2 plays nothing";
+    EXPECT_TRUE(loopsFrom(*heard, 1.1)) << "test button 2's sound does not loop";
+    const double stopped = recorder.seconds();
     dialog.testButton(2).click();
     EXPECT_EQ(dialog.testButton(2).text(), QString());
-    const double stopped = now();
-    tests::runEventsFor(1000ms);
+    EXPECT_TRUE(recorder.waitForSilence(kSilent, stopped, kEnded))
+        << "the second press stops nothing";
 
     // Left playing after Cancel, the sound loops on until Escape on the clock.
+    const double restarted = recorder.seconds();
     dialog.testButton(1).click();
-    const double restarted = now();
     dialog.cancelButton().click();
-    tests::runEventsFor(2500ms);
+    const std::optional<double> heardAgain = recorder.waitForSound(kSounds, restarted);
+    ASSERT_TRUE(heardAgain) << "test button 1 plays nothing";
+    EXPECT_TRUE(loopsFrom(*heardAgain, 1.6)) << "no loop after Cancel";
+    const double escaped = recorder.seconds();
     QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
     QCoreApplication::sendEvent(app.clockWindow(), &escape);
-    const double escaped = now();
-    tests::runEventsFor(1500ms);
-    recorder.stop();
-
-    constexpr double kSilent = 0.002;
-    EXPECT_LT(recorder.rms(0, started), kSilent);
-    // Sound2.wav lasts 1.1 seconds: sound two seconds on means it loops.
-    EXPECT_GT(recorder.rms(started + 0.5, 0.4), 5 * kSilent);
-    EXPECT_GT(recorder.rms(started + 2.2, 0.4), 5 * kSilent);
-    EXPECT_LT(recorder.rms(stopped + 0.3, 0.5), kSilent);
-    EXPECT_GT(recorder.rms(restarted + 1.8, 0.5), 5 * kSilent) << "loops after Cancel";
-    EXPECT_LT(recorder.rms(escaped + 0.4, 0.8), kSilent) << "Escape on the clock stops it";
+    EXPECT_TRUE(recorder.waitForSilence(kSilent, escaped, kEnded))
+        << "Escape on the clock does not stop it";
 }
 
 } // namespace

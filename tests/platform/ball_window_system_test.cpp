@@ -52,9 +52,9 @@ class EachBallWindowSystem : public testing::TestWithParam<System> {
         ball->setPicture(Disc(kBall));
         ball->moveTo(at);
         ball->show();
-        EXPECT_TRUE(tests::waitUntil(
-            [&] { return ScreenPixel(x, at + QPoint(12, 12)) == (kBall & 0xFFFFFF); }, 3s))
-            << "the ball does not show at its place";
+        EXPECT_TRUE(tests::waitUntil([&] {
+            return ScreenPixel(x, at + QPoint(12, 12)) == (kBall & 0xFFFFFF);
+        })) << "the ball does not show at its place";
         return ball;
     }
 
@@ -75,35 +75,26 @@ TEST_P(EachBallWindowSystem, ShowsARoundPictureWhereItIsMovedAndKeepsItWhenUncov
     // A new picture and a move.
     ball->setPicture(Disc(qRgb(0x10, 0x90, 0x30)));
     ball->moveTo({300, 200});
-    EXPECT_TRUE(tests::waitUntil(
-        [&] {
-            return ScreenPixel(x, {312, 212}) == 0x109030u && ScreenPixel(x, {112, 112}) == 0;
-        },
-        3s))
-        << "the new picture does not show at the new place";
+    EXPECT_TRUE(tests::waitUntil([&] {
+        return ScreenPixel(x, {312, 212}) == 0x109030u && ScreenPixel(x, {112, 112}) == 0;
+    })) << "the new picture does not show at the new place";
 
     // Another window covers it and goes away: the ball shows again by itself.
     QRasterWindow cover;
     cover.setFlags(Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
     cover.setGeometry(280, 180, 80, 80);
     cover.show();
-    ASSERT_TRUE(tests::waitUntil(
-        [&] {
-            return ScreenPixel(x, {312, 212}) != 0x109030u;
-        },
-        3s))
-        << "the cover did not show";
+    ASSERT_TRUE(tests::waitUntil([&] {
+        return ScreenPixel(x, {312, 212}) != 0x109030u;
+    })) << "the cover did not show";
     cover.hide();
-    EXPECT_TRUE(tests::waitUntil(
-        [&] {
-            return ScreenPixel(x, {312, 212}) == 0x109030u;
-        },
-        3s))
-        << "the ball did not come back";
+    EXPECT_TRUE(tests::waitUntil([&] {
+        return ScreenPixel(x, {312, 212}) == 0x109030u;
+    })) << "the ball did not come back";
 
     ball->hide();
     EXPECT_FALSE(ball->isVisible());
-    EXPECT_TRUE(tests::waitUntil([&] { return ScreenPixel(x, {312, 212}) == 0; }, 3s));
+    EXPECT_TRUE(tests::waitUntil([&] { return ScreenPixel(x, {312, 212}) == 0; }));
 }
 
 // A hand ball's numbers come round again and again: each picture shows as it is now, whether it
@@ -113,13 +104,10 @@ TEST_P(EachBallWindowSystem, ShowsEachPictureAsItIsNowWhenPicturesComeRound) {
     auto ball = shownBall(platform::BallInput::None, at);
     const auto expectShown = [&](const char* what, QRgb colour, int side) {
         const QPoint centre = at + QPoint(side / 2, side / 2);
-        EXPECT_TRUE(tests::waitUntil(
-            [&] {
-                return ball->size() == QSize(side, side) &&
-                       ScreenPixel(x, centre) == (colour & 0xFFFFFF);
-            },
-            3s))
-            << what;
+        EXPECT_TRUE(tests::waitUntil([&] {
+            return ball->size() == QSize(side, side) &&
+                   ScreenPixel(x, centre) == (colour & 0xFFFFFF);
+        })) << what;
     };
     constexpr QRgb kRed = qRgb(0xE0, 0x10, 0x10);
     constexpr QRgb kGreen = qRgb(0x10, 0xE0, 0x10);
@@ -168,7 +156,7 @@ TEST_P(EachBallWindowSystem, ReportsPressesDragsAndReleasesWithScreenPlaces) {
 
     ASSERT_TRUE(e2e::xdotool({"mousemove", "212", "162", "mousedown", "1", "mousemove", "240",
                               "170", "mouseup", "1", "mousemove", "212", "162", "click", "3"}));
-    ASSERT_TRUE(tests::waitUntil([&] { return seen.size() >= 5; }, 3s)) << seen.size();
+    ASSERT_TRUE(tests::waitUntil([&] { return seen.size() >= 5; })) << seen.size();
     EXPECT_EQ(seen.front().what, 'p');
     EXPECT_EQ(seen.front().button, Qt::LeftButton);
     EXPECT_EQ(seen.front().at, QPoint(212, 162));
@@ -194,14 +182,11 @@ TEST_P(EachBallWindowSystem, TellsTheDesktopWhoseItIsAndKeepsOutOfTheTaskbar) {
     system = GetParam().open();
     auto ball = shownBall(platform::BallInput::None, {400, 300});
     std::vector<e2e::TopWindow> windows;
-    ASSERT_TRUE(tests::waitUntil(
-        [&] {
-            windows = x.windowsOf(getpid());
-            return std::any_of(windows.begin(), windows.end(),
-                               [&](const auto& w) { return w.geometry == ball->geometry(); });
-        },
-        3s))
-        << "no window of this process at the ball's place";
+    ASSERT_TRUE(tests::waitUntil([&] {
+        windows = x.windowsOf(getpid());
+        return std::any_of(windows.begin(), windows.end(),
+                           [&](const auto& w) { return w.geometry == ball->geometry(); });
+    })) << "no window of this process at the ball's place";
     const auto window = std::find_if(windows.begin(), windows.end(),
                                      [&](const auto& w) { return w.geometry == ball->geometry(); });
     EXPECT_TRUE(x.atomsOf(window->id, "_NET_WM_WINDOW_TYPE")
@@ -239,18 +224,18 @@ TEST_P(EachBallWindowSystem, HasItsOwnPointerWhereOneIsGiven) {
 
     const QRect own(1, 1, 32, 32);
     ASSERT_TRUE(e2e::pointerTo({212, 412}));
-    EXPECT_TRUE(tests::waitUntil([&] { return x.pointerShape() == own; }, 3s))
+    EXPECT_TRUE(tests::waitUntil([&] { return x.pointerShape() == own; }))
         << "the pointer over the ball is not its own";
     ASSERT_TRUE(e2e::pointerTo({112, 412}));
-    EXPECT_TRUE(tests::waitUntil([&] { return x.pointerShape() != own; }, 3s));
+    EXPECT_TRUE(tests::waitUntil([&] { return x.pointerShape() != own; }));
 }
 
 TEST_P(EachBallWindowSystem, CountsItsPaintsAndRepaintsWhenAsked) {
     auto ball = shownBall(platform::BallInput::None, {500, 500});
-    ASSERT_TRUE(tests::waitUntil([&] { return ball->paintCount() > 0; }, 3s));
+    ASSERT_TRUE(tests::waitUntil([&] { return ball->paintCount() > 0; }));
     const int before = ball->paintCount();
     ball->repaint();
-    EXPECT_TRUE(tests::waitUntil([&] { return ball->paintCount() > before; }, 3s));
+    EXPECT_TRUE(tests::waitUntil([&] { return ball->paintCount() > before; }));
 }
 
 } // namespace

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "tests/support/wait.h"
+
 #include <QCoreApplication>
 #include <QProcess>
 #include <QString>
@@ -15,7 +17,8 @@ class ClipboardOwnerProcess {
         process_.setProgram(QCoreApplication::applicationDirPath() + "/clipboard_owner");
         process_.setArguments({QString::fromLatin1(mode)});
         process_.start();
-        ready_ = process_.waitForReadyRead(10000) && process_.readLine().trimmed() == "ready";
+        ready_ = process_.waitForReadyRead(tests::kStateWaitMs) &&
+                 process_.readLine().trimmed() == "ready";
     }
     ~ClipboardOwnerProcess() {
         process_.kill();

@@ -51,21 +51,21 @@ TEST(PicturePaneOnX, ShowsEachPictureWithoutRepaintingTheWidgetAndKeepsItWhenUnc
     const QPoint inPane = window.geometry().topLeft() + rect.center();
     const QPoint outside = window.geometry().topLeft() + QPoint(5, 5);
     ASSERT_TRUE(tests::waitUntil(
-        [&] { return ScreenPixel(inPane) == 0xC02040u && ScreenPixel(outside) == 0x808080u; }, 3s));
+        [&] { return ScreenPixel(inPane) == 0xC02040u && ScreenPixel(outside) == 0x808080u; }));
 
     const int paints = window.paints;
     pane.show(Filled(rect.size(), 0x10A030));
     pane.send();
-    EXPECT_TRUE(tests::waitUntil([&] { return ScreenPixel(inPane) == 0x10A030u; }, 3s));
+    EXPECT_TRUE(tests::waitUntil([&] { return ScreenPixel(inPane) == 0x10A030u; }));
     EXPECT_EQ(window.paints, paints) << "a new picture repainted the widget";
 
     QRasterWindow cover;
     cover.setFlags(Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
     cover.setGeometry(window.geometry());
     cover.show();
-    ASSERT_TRUE(tests::waitUntil([&] { return ScreenPixel(inPane) != 0x10A030u; }, 3s));
+    ASSERT_TRUE(tests::waitUntil([&] { return ScreenPixel(inPane) != 0x10A030u; }));
     cover.hide();
-    EXPECT_TRUE(tests::waitUntil([&] { return ScreenPixel(inPane) == 0x10A030u; }, 3s))
+    EXPECT_TRUE(tests::waitUntil([&] { return ScreenPixel(inPane) == 0x10A030u; }))
         << "the picture did not come back";
 }
 

@@ -612,7 +612,7 @@ TEST(IniSettingsStore, ABrokenOrDeadLockDoesNotHoldUpASave) {
             store.writeText("Quelo_Clock", "Setting", "FormX", " 7980");
             return store.flush();
         });
-        if (save.wait_for(std::chrono::seconds(5)) != std::future_status::ready) {
+        if (save.wait_for(tests::kStateWait) != std::future_status::ready) {
             ADD_FAILURE() << "a save still waits on " << c.what;
             save.wait();
             continue;

@@ -63,13 +63,11 @@ TEST(QtSoundPlayer, ReportsEachFileItCannotPlayOnce) {
             player.playOnce(c.path);
             player.playLooping(c.path);
             // Each decode is found out before the next start would cut it off.
-            ASSERT_TRUE(tests::waitUntil(
-                [&] {
-                    return std::any_of(failures.begin(), failures.end(),
-                                       [&](const Failure& f) { return f.first == c.path; });
-                },
-                std::chrono::seconds(10)))
-                << c.path.toStdString() << " is not reported";
+            ASSERT_TRUE(tests::waitUntil([&] {
+                return std::any_of(failures.begin(), failures.end(),
+                                   [&](const Failure& f) { return f.first == c.path; });
+            })) << c.path.toStdString()
+                << " is not reported";
         }
     }
     player.stop();

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "platform/sound_player.h"
+#include "tests/support/wait.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -16,7 +17,7 @@
 namespace {
 
 // A chime path that became a FIFO: starting it and running the event loop a while must not hang
-// on the FIFO. A helper thread releases a hung reader after two seconds, so that the test fails
+// on the FIFO. A helper thread releases a hung reader after the state wait, so that the test fails
 // instead of hanging.
 TEST(QtSoundPlayer, AFifoIsNeverReadAndNothingWaitsOnIt) {
     QTemporaryDir dir;
@@ -25,7 +26,8 @@ TEST(QtSoundPlayer, AFifoIsNeverReadAndNothingWaitsOnIt) {
     std::atomic<bool> done = false;
     std::atomic<bool> released = false;
     std::thread watchdog([&] {
-        for (int i = 0; i < 200 && !done; ++i) {
+        const auto deadline = std::chrono::steady_clock::now() + tests::kStateWait;
+        while (!done && std::chrono::steady_clock::now() < deadline) {
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         }
         if (!done) {

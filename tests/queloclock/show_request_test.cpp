@@ -98,7 +98,7 @@ TEST(ShowRequest, TheListeningClockPlaysTheHourItIsHanded) {
 
     std::atomic<int> status = -1;
     std::thread later([&] { status = quelo::HandOverShowRequest(socket, 9); });
-    ASSERT_TRUE(tests::waitUntil([&] { return status != -1 && !played.empty(); }, 10s));
+    ASSERT_TRUE(tests::waitUntil([&] { return status != -1 && !played.empty(); }));
     later.join();
     EXPECT_EQ(status, 0);
     EXPECT_EQ(played, std::vector<int>{9});

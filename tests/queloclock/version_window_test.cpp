@@ -41,7 +41,7 @@ TEST_F(VersionWindowOnScreen, CoversTheScreenAndClosesWhenClickedLeavingTheClipb
         QApplication::sendEvent(window.get(), &press);
         clicked = true;
     });
-    ASSERT_TRUE(tests::waitUntil([this] { return finished; }, 5000ms))
+    ASSERT_TRUE(tests::waitUntil([this] { return finished; }))
         << "a click during the wipe-in closes it";
     EXPECT_TRUE(clicked);
     EXPECT_FALSE(window->isVisible());
@@ -50,7 +50,7 @@ TEST_F(VersionWindowOnScreen, CoversTheScreenAndClosesWhenClickedLeavingTheClipb
 
 TEST_F(VersionWindowOnScreen, RunsToItsEndAndClosesByItself) {
     window->open();
-    ASSERT_TRUE(tests::waitUntil([this] { return finished; }, 15000ms));
+    ASSERT_TRUE(tests::waitUntil([this] { return finished; }));
     EXPECT_FALSE(window->isVisible());
 }
 
@@ -69,7 +69,7 @@ TEST(VersionWindowWithASilentClipboard, OpensAtOnceAndRunsToItsEnd) {
     EXPECT_LT(opening.elapsed(), 2000) << "the window waited on the clipboard";
     bool finished = false;
     QObject::connect(&window, &quelo::VersionWindow::finished, [&finished] { finished = true; });
-    ASSERT_TRUE(tests::waitUntil([&finished] { return finished; }, 15000ms));
+    ASSERT_TRUE(tests::waitUntil([&finished] { return finished; }));
 }
 
 } // namespace

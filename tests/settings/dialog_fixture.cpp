@@ -81,7 +81,7 @@ quelo::SettingsDialog& DialogFixture::open(bool zoomed, Choosers choosers) {
     }
     if (zoomed) {
         dialog_->openZoomed();
-        if (!tests::waitUntil([this] { return dialog_->isVisible(); }, std::chrono::seconds(30))) {
+        if (!tests::waitUntil([this] { return dialog_->isVisible(); })) {
             ADD_FAILURE() << "the settings dialog did not show after its opening animation";
         }
     } else {

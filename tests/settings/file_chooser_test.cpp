@@ -29,7 +29,6 @@
 
 namespace {
 
-using namespace std::chrono_literals;
 // What the chooser answered, if it did.
 using FileAnswer = std::optional<std::optional<QString>>;
 const FileAnswer kCancelled(std::in_place, std::nullopt);
@@ -398,8 +397,8 @@ TEST_F(ChimeChooser, AnOwnerThatGoesTakesTheOpenChooserWithIt) {
             return !goner;
         });
     ASSERT_TRUE(gone);
-    tests::runEventsFor(100ms);
-    EXPECT_TRUE(opened.isNull());
+    EXPECT_TRUE(tests::waitUntil([&] { return opened.isNull(); }))
+        << "the chooser outlived its owner";
     EXPECT_EQ(answers, 0);
 }
 

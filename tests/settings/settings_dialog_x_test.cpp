@@ -26,7 +26,7 @@ TEST(SettingsDialogOnX, DialogAndPreviewOpenCentredAndTopmost) {
     fixture.click("cmd_image");
     auto* preview = dialog.findChild<quelo::ClockImagePreview*>();
     ASSERT_NE(preview, nullptr);
-    EXPECT_TRUE(tests::waitUntil([&] { return preview->isVisible(); }, std::chrono::seconds(30)));
+    EXPECT_TRUE(tests::waitUntil([&] { return preview->isVisible(); }));
     // 3435 x 3915 twips, centred with the frame allowance: (1024 - 237) / 2, (768 - 288) / 2.
     EXPECT_EQ(preview->geometry(), QRect(394, 240, 229, 261));
     EXPECT_TRUE(platform::isInTopMostBand(*preview));

@@ -35,16 +35,15 @@ TEST(SettingsDialogSound, ASetSlotIsHeardAndOneWithoutItsFileIsNot) {
         SCOPED_TRACE(c.slot);
         e2e::SinkRecorder recorder;
         ASSERT_TRUE(recorder.start()) << "could not record the sink";
-        // The recording listened to: a moment before the press and the second after it.
-        tests::runEventsFor(std::chrono::milliseconds(300));
+        const double pressed = recorder.seconds();
         fixture.control<QAbstractButton>(c.slot).click();
-        tests::runEventsFor(std::chrono::milliseconds(900));
-        recorder.stop();
-        const double rms = recorder.rms(0, 1.2);
-        ASSERT_GE(rms, 0) << "could not record the sink";
         if (c.heard) {
-            EXPECT_GT(rms, 0.1);
+            EXPECT_TRUE(recorder.waitForSound(0.1, pressed)) << "the slot's sound is not heard";
         } else {
+            // Nothing may sound in the second after the press: the span is part of the test.
+            ASSERT_TRUE(recorder.recordUntil(pressed + 1.0));
+            const double rms = recorder.rms(0, recorder.seconds());
+            ASSERT_GE(rms, 0) << "could not record the sink";
             EXPECT_LT(rms, 0.01);
         }
     }
@@ -68,14 +67,14 @@ TEST(SettingsDialogSound, AFileThatDoesNotPlayIsRefusedAndASoundIsTaken) {
         fixture.files().answers = {file.path};
         fixture.control<QAbstractButton>("Cmd_Set1").click();
         refused.push_back(file.path);
-        EXPECT_TRUE(tests::waitUntil([&] { return fixture.files().unplayable == refused; }, 10s));
+        EXPECT_TRUE(tests::waitUntil([&] { return fixture.files().unplayable == refused; }));
         EXPECT_FALSE(fixture.dialog().chimes().isSet(1));
         EXPECT_TRUE(fixture.control<QLabel>("wav_path").text().isEmpty());
         EXPECT_EQ(fixture.app().lastWavFolder(), folderBefore);
     }
     fixture.files().answers = {bell};
     fixture.control<QAbstractButton>("Cmd_Set1").click();
-    EXPECT_TRUE(tests::waitUntil([&] { return fixture.dialog().chimes().isSet(1); }, 10s))
+    EXPECT_TRUE(tests::waitUntil([&] { return fixture.dialog().chimes().isSet(1); }))
         << "the sound is not taken";
     EXPECT_EQ(fixture.dialog().chimes().path(1), bell);
     EXPECT_EQ(fixture.control<QAbstractButton>("Cmd_Set1").text(), QStringLiteral("■"));

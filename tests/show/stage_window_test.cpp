@@ -109,7 +109,7 @@ TEST(StageWindow, CoversTheScreenPlaysTheShowUntilAClickAndLeavesTheClipboardAlo
     work.setGeometry(200, 200, 200, 100);
     work.show();
     work.activateWindow();
-    ASSERT_TRUE(tests::waitUntil([&] { return work.isActiveWindow(); }, 5000ms));
+    ASSERT_TRUE(tests::waitUntil([&] { return work.isActiveWindow(); }));
 
     // The show runs inside the event loop from here on: what happens during it is timed.
     bool workKeptFocus = false;
@@ -128,7 +128,7 @@ TEST(StageWindow, CoversTheScreenPlaysTheShowUntilAClickAndLeavesTheClipboardAlo
     stage.open(input);
 
     // Fifty cycles would take far longer than this; the click ends the show within a cycle.
-    ASSERT_TRUE(tests::waitUntil([&] { return closed > 0; }, 20000ms));
+    ASSERT_TRUE(tests::waitUntil([&] { return closed > 0; }));
     EXPECT_LT(sinceOpen.elapsed(), 15000);
     EXPECT_FALSE(stage.isOpen());
     EXPECT_FALSE(stage.isVisible());
@@ -139,7 +139,7 @@ TEST(StageWindow, CoversTheScreenPlaysTheShowUntilAClickAndLeavesTheClipboardAlo
     EXPECT_EQ(differing, 0);
     EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("my copied text"));
 
-    // No second show follows from the second request.
+    // No second show follows from the second request: the span is part of the test.
     EXPECT_FALSE(tests::waitUntil([&] { return stage.isOpen() || closed > 1; }, 500ms));
 }
 
@@ -198,7 +198,7 @@ TEST(StageWindow, ShowFramesReachTheScreenWithoutRepaintsAndAnExposureRepaintsTh
     QTimer::singleShot(4200, [&] { clickedOk = e2e::click({5, 5}); });
 
     stage.open(input);
-    ASSERT_TRUE(tests::waitUntil([&] { return closed > 0; }, 20000ms));
+    ASSERT_TRUE(tests::waitUntil([&] { return closed > 0; }));
     EXPECT_TRUE(clickedOk);
 
     ASSERT_GE(showing.paints, 1) << "the photograph's frames are painted";
@@ -226,7 +226,7 @@ TEST(StageWindow, APressBeforeTheShowDrawsIsLoggedAsAStopBeforeTheFirstFrame) {
     QMouseEvent press(QEvent::MouseButtonPress, at, stage.mapToGlobal(at), Qt::LeftButton,
                       Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(&stage, &press);
-    ASSERT_TRUE(tests::waitUntil([&] { return closed > 0; }, 20000ms));
+    ASSERT_TRUE(tests::waitUntil([&] { return closed > 0; }));
 
     QFile file(traceFile);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly | QIODevice::Text));
@@ -293,8 +293,8 @@ TEST(StageWindow, TheFirstFrameAfterTheIrisShowsNoPhotograph) {
     BufferView view;
     view.setGeometry(QRect(QPoint(0, 0), size));
     view.show();
-    ASSERT_TRUE(tests::waitUntil(
-        [&] { return view.windowHandle() && view.windowHandle()->isExposed(); }, 5000ms));
+    ASSERT_TRUE(
+        tests::waitUntil([&] { return view.windowHandle() && view.windowHandle()->isExposed(); }));
     quelo::StagePresenter presenter(view, size);
     const quelo::StageBackBuffer* shown = nullptr;
     // Colours are blue, green, red: the sprites are red, the photograph green.

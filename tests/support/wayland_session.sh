@@ -25,7 +25,8 @@ if [[ ${3:-} == --inside ]]; then
   export XDG_DATA_HOME=$folder/home/.local/share
   unset DISPLAY WAYLAND_DISPLAY SWAYSOCK I3SOCK XDG_CURRENT_DESKTOP XDG_SESSION_TYPE
   pids=()
-  # Some compositors take their time over SIGTERM, or ignore it while they shut down.
+  # Some compositors take their time over SIGTERM, or ignore it while they shut down: they have
+  # three seconds before they are killed, a span of its own, as no state is waited for.
   finish() {
     local pid
     for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null; done
@@ -57,7 +58,7 @@ if [[ ${3:-} == --inside ]]; then
     >"$folder/dbus.log" 2>&1 &
   pids+=($!)
   export DBUS_SESSION_BUS_ADDRESS=unix:path=$XDG_RUNTIME_DIR/bus
-  for ((i = 0; i < 200; i++)); do
+  for ((i = 0; i < 600; i++)); do
     [[ -S $XDG_RUNTIME_DIR/bus ]] && break
     sleep 0.05
   done
@@ -141,7 +142,7 @@ EOF
   if [[ $kind == sway ]]; then
     plain pipewire >"$folder/pipewire.log" 2>&1 &
     pids+=($!)
-    for ((i = 0; i < 200; i++)); do
+    for ((i = 0; i < 600; i++)); do
       [[ -S $XDG_RUNTIME_DIR/pipewire-0 ]] && break
       sleep 0.05
     done

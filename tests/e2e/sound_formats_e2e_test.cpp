@@ -190,7 +190,7 @@ TEST(ChimeLog, APathWithANewlineStaysOnItsLine) {
     const QString folder = clock.homePath();
     SetChime(clock, 3, folder + QStringLiteral("/bad\nqueloclock: forged line.wav"));
     clock.setEnvironment(QStringLiteral("NO_FAKE_STAT"), QStringLiteral("1"));
-    clock.start(Today() + QStringLiteral(" 14:59:58"));
+    StartIntoTheFullHour(x, clock);
     const QByteArray quoted =
         '"' + QFile::encodeName(folder) + "/bad\\nqueloclock: forged line.wav\"";
     ASSERT_TRUE(clock.waitForErrorLine("queloclock: sound not played: " + quoted + ": missing"))
@@ -222,7 +222,7 @@ TEST(ChimeMemory, AHeaderThatClaimsAHugeSoundIsReportedAndTheClockRuns) {
     clock.setLauncher(launcher);
     SetChime(clock, 3, flac);
     clock.setEnvironment(QStringLiteral("NO_FAKE_STAT"), QStringLiteral("1"));
-    clock.start(Today() + QStringLiteral(" 14:59:58"));
+    StartIntoTheFullHour(x, clock);
     const QByteArray line = "sound not played: " + QFile::encodeName(flac) + ": ";
     ASSERT_TRUE(
         tests::waitUntil([&] { return clock.errorOutput().contains(line) || !clock.running(); }));

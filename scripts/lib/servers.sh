@@ -40,11 +40,14 @@ start_pulseaudio() {
   export PULSE_RUNTIME_PATH=$dir/run PULSE_STATE_PATH=$dir/state PULSE_CONFIG_PATH=$dir/config
   export PULSE_SERVER=unix:$dir/run/native
   mkdir -p "$PULSE_RUNTIME_PATH" "$PULSE_STATE_PATH" "$PULSE_CONFIG_PATH"
-  pulseaudio -n --daemonize=no --exit-idle-time=-1 --disallow-exit --use-pid-file=no \
-    --log-target=file:"$dir/pulse.log" \
-    -L "module-native-protocol-unix socket=$dir/run/native auth-anonymous=1" \
-    -L "module-null-sink sink_name=testsink rate=44100 channels=2" \
-    -L "module-always-sink" >/dev/null 2>&1 &
+  # Without the display and a bus: with a display and no bus, the server has one autolaunched,
+  # which outlives it.
+  env -u DISPLAY DBUS_SESSION_BUS_ADDRESS=disabled: \
+    pulseaudio -n --daemonize=no --exit-idle-time=-1 --disallow-exit --use-pid-file=no \
+      --log-target=file:"$dir/pulse.log" \
+      -L "module-native-protocol-unix socket=$dir/run/native auth-anonymous=1" \
+      -L "module-null-sink sink_name=testsink rate=44100 channels=2" \
+      -L "module-always-sink" >/dev/null 2>&1 &
   server_pids+=($!)
   wait_until pulseaudio_answers
   pactl set-default-sink testsink 2>/dev/null ||

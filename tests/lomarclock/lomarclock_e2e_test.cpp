@@ -51,24 +51,20 @@ void ExpectSilenceAfter(const e2e::SinkRecorder& recorder, double pressed) {
     EXPECT_LT(recorder.rms(*silent, 1.5), kAlarmSilent) << "heard again after Escape";
 }
 
-// Drags the clock's frame edge by the offset once each side is ready for it: the clock shows its
-// resize pointer over the edge, and after the press the window manager shows its own for the
-// resize it has taken over. A window manager that took over late would start from wherever the
-// pointer had got to.
+// Drags the clock's frame edge by the offset once the clock is ready for it: it shows its resize
+// pointer over the edge. The window's size is fixed for the window manager, so the clock resizes
+// it itself, from the positions of the pointer events, however late it takes them.
 bool DragFrameEdgeBy(const e2e::XDisplay& x, QPoint edge, QPoint by) {
     if (!e2e::pointerTo(QPoint(2, 2))) {
         return false;
     }
     const QRect desktops = x.pointerShape();
-    QRect clocks;
-    const bool ready = e2e::pointerTo(edge) && tests::waitUntil([&] {
-                           clocks = x.pointerShape();
-                           return clocks != desktops;
-                       });
+    const bool ready =
+        e2e::pointerTo(edge) && tests::waitUntil([&] { return x.pointerShape() != desktops; });
     if (!ready || !e2e::xdotool({QStringLiteral("mousedown"), QStringLiteral("1")})) {
         return false;
     }
-    bool ok = tests::waitUntil([&] { return x.pointerShape() != clocks; });
+    bool ok = true;
     constexpr int kSteps = 4;
     for (int i = 1; i <= kSteps && ok; ++i) {
         ok = e2e::pointerTo(edge + by * i / kSteps);
@@ -352,8 +348,7 @@ TEST_F(LomarclockWithWindowManager, DraggingTheRightEdgeWidensTheWindow) {
         return still >= 3;
     }));
     const QPoint edge(start.right() - 1, start.top() + 80);
-    ASSERT_TRUE(DragFrameEdgeBy(x, edge, QPoint(30, 0)))
-        << "no resize pointer over the edge, or none of the window manager's after the press";
+    ASSERT_TRUE(DragFrameEdgeBy(x, edge, QPoint(30, 0))) << "no resize pointer over the edge";
     std::optional<e2e::TopWindow> resized;
     EXPECT_TRUE(tests::waitUntil([&] {
         resized = ClockWindowOf(x, clock);

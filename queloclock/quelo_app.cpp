@@ -35,6 +35,7 @@ QueloApp::~QueloApp() {
 
 void QueloApp::start() {
     settings_ = ReadClockSettings(services_.settings, services_.screen, services_.time.now());
+    quiet_ = ReadQuietSettings(services_.settings);
     chimes_.load();
     // The chooser first opens where the shipped chimes are.
     LastWavFolder = ShippedChimeFolder();
@@ -81,7 +82,51 @@ void QueloApp::playChime(int showHour) {
     services_.sound.playOnce(path);
 }
 
+QuietSigns QueloApp::quietSignsNow() const {
+    QuietSigns signs;
+    signs.locked = quietSigns_.locked();
+    signs.doNotDisturb = quiet_.DoNotDisturb && quietSigns_.doNotDisturb();
+    signs.fullScreenOnClockMonitor = quiet_.FullScreen && quietSigns_.fullScreenOn(clockMonitor());
+    return signs;
+}
+
+HourPlan QueloApp::planFullHour(int hourOfDay) {
+    const HourPlan plan = PlanHour(quietSignsNow(), quiet_, HourAsker::FullHour, hourOfDay);
+    if (!plan.chime || !plan.show) {
+        qCInfo(lcQuelo).noquote().nospace()
+            << "full hour kept quiet (" << (plan.chime ? "chime only" : "no chime, no show")
+            << "): " << QuietReasonText(plan.reason);
+    }
+    return plan;
+}
+
+void QueloApp::playHourNow(int hour) {
+    const HourPlan plan =
+        PlanHour(quietSignsNow(), quiet_, HourAsker::Person, services_.time.now().hour());
+    if (!plan.show) {
+        qCInfo(lcQuelo).noquote().nospace()
+            << "hour " << hour << " not shown: " << QuietReasonText(plan.reason);
+    }
+    if (plan.chime) {
+        playChime(hour);
+    }
+    if (plan.show) {
+        openShow(hour);
+    }
+}
+
+void QueloApp::setQuietSettings(const QuietSettings& quiet) {
+    quiet_ = quiet;
+    WriteQuietSettings(services_.settings, quiet_);
+}
+
 void QueloApp::openShow(int showHour) {
+    // A locker may have come since the hour was planned: a stage never covers it.
+    if (quietSigns_.locked()) {
+        qCInfo(lcQuelo).noquote().nospace()
+            << "hour " << showHour << " not shown: " << QuietReasonText(QuietReason::Locked);
+        return;
+    }
     if (!stage_) {
         stage_ = std::make_unique<StageWindow>(services_);
     }
@@ -170,6 +215,10 @@ void QueloApp::toggleTopMost() {
 }
 
 void QueloApp::openVersionWindow() {
+    // It photographs the screen, which over a locker would be the locker's.
+    if (quietSigns_.locked()) {
+        return;
+    }
     if (versionWindow_) {
         versionWindow_->raise();
         return;

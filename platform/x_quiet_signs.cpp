@@ -62,7 +62,8 @@ bool XQuietSigns::lockerWindowOnTop() const {
     }
     const std::span children(xcb_query_tree_children(tree.get()),
                              static_cast<std::size_t>(xcb_query_tree_children_length(tree.get())));
-    // The children come bottom first: the topmost window of another program that shows decides.
+    // The children come bottom first. Above every managed window, among the unmanaged ones of
+    // other programs (a locker's own message boxes, menus), one covers the screen.
     for (auto it = children.rbegin(); it != children.rend(); ++it) {
         const XcbReply<xcb_get_window_attributes_reply_t> attributes(
             xcb_get_window_attributes_reply(connection_,
@@ -74,8 +75,9 @@ bool XQuietSigns::lockerWindowOnTop() const {
         if (!attributes->override_redirect) {
             return false;
         }
-        const QRect covered = rootGeometry(*it);
-        return covered.contains(QRect(0, 0, rootSize->width, rootSize->height));
+        if (rootGeometry(*it).contains(QRect(0, 0, rootSize->width, rootSize->height))) {
+            return true;
+        }
     }
     return false;
 }

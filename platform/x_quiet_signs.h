@@ -14,7 +14,7 @@ class XQuietSigns {
     XQuietSigns(xcb_connection_t* connection, xcb_window_t root, std::uint32_t ownPid);
 
     // The screensaver extension reports the screen saver on, or an unmanaged window that covers
-    // the whole screen is over every other one, as an X screen locker's is.
+    // the whole screen stands over every managed one, as an X screen locker's does.
     bool screenLocked() const;
     // The active window, or the topmost window on the monitor, is another program's in the
     // window manager's full-screen state on that monitor (pixels of the root window).

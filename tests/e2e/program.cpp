@@ -85,6 +85,7 @@ QProcessEnvironment fakedTimeOfDay() {
 
 void Program::start(const QString& fakeTime, const QStringList& arguments) {
     heldTime_.clear();
+    heldClock_ = false;
     QProcessEnvironment faked;
     if (!fakeTime.isEmpty()) {
         faked = fakedTimeOfDay();
@@ -97,16 +98,22 @@ void Program::start(const QString& fakeTime, const QStringList& arguments) {
 void Program::startHeld(const QString& fakeTime, const QStringList& arguments) {
     // A time without '@' stands still. The file is read again at every reading of the clock, so
     // that releaseClock() takes effect at once.
-    QSaveFile clock(clockFile());
-    if (!clock.open(QIODevice::WriteOnly) || clock.write(fakeTime.toLatin1()) < 0 ||
-        !clock.commit()) {
-        ADD_FAILURE() << "clock file not written: " << clockFile().toStdString();
-    }
+    writeClockFile(fakeTime.toLatin1());
     heldTime_ = fakeTime;
+    heldClock_ = true;
     QProcessEnvironment faked = fakedTimeOfDay();
     faked.insert(QStringLiteral("FAKETIME_TIMESTAMP_FILE"), clockFile());
     faked.insert(QStringLiteral("FAKETIME_NO_CACHE"), QStringLiteral("1"));
     launch(faked, arguments);
+}
+
+void Program::holdAt(const QString& fakeTime) {
+    if (!heldClock_) {
+        ADD_FAILURE() << "holdAt() without startHeld()";
+        return;
+    }
+    writeClockFile(fakeTime.toLatin1());
+    heldTime_ = fakeTime;
 }
 
 void Program::releaseClock() {
@@ -114,14 +121,17 @@ void Program::releaseClock() {
         ADD_FAILURE() << "releaseClock() without startHeld()";
         return;
     }
-    // Replaced whole, so that no reading sees half a time. libfaketime starts a '@' time from the
-    // moment it reads it.
+    // libfaketime starts a '@' time from the moment it reads it.
+    writeClockFile('@' + heldTime_.toLatin1());
+    heldTime_.clear();
+}
+
+void Program::writeClockFile(const QByteArray& time) const {
+    // Replaced whole, so that no reading sees half a time.
     QSaveFile clock(clockFile());
-    if (!clock.open(QIODevice::WriteOnly) || clock.write('@' + heldTime_.toLatin1()) < 0 ||
-        !clock.commit()) {
+    if (!clock.open(QIODevice::WriteOnly) || clock.write(time) < 0 || !clock.commit()) {
         ADD_FAILURE() << "clock file not written: " << clockFile().toStdString();
     }
-    heldTime_.clear();
 }
 
 bool Program::waitForErrorLine(const QByteArray& text, std::chrono::milliseconds limit) const {

@@ -49,6 +49,9 @@ class Program {
     void startHeld(const QString& fakeTime, const QStringList& arguments = {});
     // Lets the held clock run on from the time it holds, from now.
     void releaseClock();
+    // Holds the clock of a program started held once more, at another time of day, until the
+    // next releaseClock().
+    void holdAt(const QString& fakeTime);
     // Waits up to the limit for a line on standard error that contains the text. The programs log
     // at info level here: queloclock each full hour's chime ("chime started: <path>", "no chime
     // at the full hour: <hour>"), lomarclock each alarm ("alarm started: <path>").
@@ -72,6 +75,7 @@ class Program {
   private:
     void launch(const QProcessEnvironment& faked, const QStringList& arguments);
     QString clockFile() const { return home_.filePath(QStringLiteral("faketime")); }
+    void writeClockFile(const QByteArray& time) const;
 
     QString executable_;
     QString launcher_;
@@ -81,6 +85,7 @@ class Program {
     QStringList removed_;
     QByteArray output_;
     QString heldTime_;
+    bool heldClock_ = false;
 };
 
 QString executableBeside(const QString& name);

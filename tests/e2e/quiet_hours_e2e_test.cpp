@@ -1,0 +1,211 @@
+// SPDX-License-Identifier: MIT
+#include "tests/e2e/clock_places.h"
+#include "tests/e2e/program.h"
+#include "tests/e2e/session_bus.h"
+#include "tests/e2e/sink_recorder.h"
+#include "tests/e2e/sound_files.h"
+#include "tests/e2e/window_manager.h"
+#include "tests/e2e/x_display.h"
+#include "tests/support/wait.h"
+
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusVirtualObject>
+#include <QDateTime>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <algorithm>
+#include <gtest/gtest.h>
+#include <optional>
+
+namespace {
+
+using namespace std::chrono_literals;
+
+QString today(const char* time) {
+    return QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd ")) +
+           QString::fromLatin1(time);
+}
+
+// How long the sink is listened to once the clock has said what its full hour does: the tone
+// lasts a second and a half, and the first sound also loads the sound module. Over this span the
+// stage must not show where the hour is kept quiet: the span is the subject there.
+constexpr std::chrono::milliseconds kListened = 4s;
+
+// What the screen and the sink showed around one full hour.
+struct HourSeen {
+    bool stage = false;
+    double rms = -1;
+};
+
+// The ball clock with the chimes of 15 and 16 o'clock set to a tone, started held a second before
+// 15 o'clock on the tests' X server, with its sink recorded.
+class FullHour : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        ASSERT_TRUE(x.isOpen()) << "needs the tests' X server";
+        const QString wav = clock.homePath() + QStringLiteral("/bell.wav");
+        ASSERT_TRUE(e2e::makeToneWav(wav, 660, 1.5));
+        clock.writeConfigFile(QStringLiteral("Quelo_Clock/Quelo_T.pth"),
+                              e2e::ChimeTableWith({3, 4}, QFile::encodeName(wav)));
+    }
+
+    void startBeforeThree(const QByteArray& ini = "[Setting]\n") {
+        clock.writeConfigFile(QStringLiteral("Quelo_Clock/Quelo_Clock.ini"), ini);
+        clock.startHeld(today("14:59:59"));
+        ASSERT_TRUE(tests::waitUntil([&] { return e2e::faceReady(x, clock); }))
+            << "the face did not come up";
+    }
+
+    // The stage covers the whole screen.
+    bool stageShown() const {
+        const QRect screen(QPoint(0, 0), x.screenSize());
+        const auto windows = x.windowsOf(clock.pid());
+        return std::any_of(windows.begin(), windows.end(),
+                           [&](const auto& w) { return w.geometry == screen; });
+    }
+
+    // Lets the held hour come and says what it brought: the clock first says in a line what it
+    // does, then the sink and the screen are watched for kListened.
+    HourSeen letTheHourCome(const QByteArray& expectedLine) {
+        const auto before = clock.errorOutput().count(expectedLine);
+        e2e::SinkRecorder recorder;
+        if (!recorder.start()) {
+            ADD_FAILURE() << "could not record the sink";
+            return {};
+        }
+        QElapsedTimer recorded;
+        recorded.start();
+        clock.releaseClock();
+        if (!tests::waitUntil([&] { return clock.errorOutput().count(expectedLine) > before; })) {
+            ADD_FAILURE() << "the clock did not say \"" << expectedLine.constData() << "\"\n"
+                          << clock.errorOutput().constData();
+            return {};
+        }
+        const double said = static_cast<double>(recorded.elapsed()) / 1000;
+        HourSeen seen;
+        QElapsedTimer listened;
+        listened.start();
+        while (listened.elapsed() < kListened.count()) {
+            seen.stage = seen.stage || stageShown();
+            tests::runEventsFor(50ms);
+        }
+        recorder.stop();
+        seen.rms =
+            recorder.rms(std::max(0.0, said - 0.5), static_cast<double>(kListened.count()) / 1000);
+        return seen;
+    }
+
+    // The clock held again a second before 16 o'clock.
+    void holdBeforeFour() { clock.holdAt(today("15:59:59")); }
+
+    e2e::XDisplay x;
+    e2e::Program clock{QStringLiteral("queloclock")};
+};
+
+constexpr double kHeard = 0.05;
+constexpr double kSilent = 0.005;
+
+// A screen locker, started on the tests' X server, and ended as its unlock does.
+struct Locker {
+    const char* name;
+    QStringList start;
+    // A command that locks once it has started; empty when the start locks.
+    QStringList lock;
+};
+
+void PrintTo(const Locker& locker, std::ostream* out) {
+    *out << locker.name;
+}
+
+class LockedScreen : public FullHour, public ::testing::WithParamInterface<Locker> {
+  protected:
+    void TearDown() override { unlock(); }
+
+    void lock() {
+        locker_.setProcessChannelMode(QProcess::ForwardedChannels);
+        const Locker& kind = GetParam();
+        locker_.start(kind.start.front(), kind.start.mid(1));
+        ASSERT_TRUE(locker_.waitForStarted(tests::kStateWaitMs)) << kind.name << " did not start";
+        if (!kind.lock.isEmpty()) {
+            // Its daemon takes commands once it has set itself up.
+            ASSERT_TRUE(tests::waitUntil([&] {
+                return QProcess::execute(kind.lock.front(), kind.lock.mid(1)) == 0;
+            })) << kind.name
+                << " did not take the command";
+        }
+        ASSERT_TRUE(tests::waitUntil([&] { return lockerOnTop(); }))
+            << "no window of " << kind.name << " over the screen";
+    }
+
+    void unlock() {
+        if (locker_.state() != QProcess::NotRunning) {
+            locker_.terminate();
+            locker_.waitForFinished(tests::kStateWaitMs);
+        }
+    }
+
+    // Over every managed window, an unmanaged one of another program covers the whole screen.
+    bool lockerOnTop() const {
+        const auto own = x.windowsOf(clock.pid());
+        const auto stacking = x.stacking();
+        for (auto it = stacking.rbegin(); it != stacking.rend(); ++it) {
+            const bool clocks =
+                std::any_of(own.begin(), own.end(), [&](const auto& w) { return w.id == *it; });
+            if (clocks || !x.viewable(*it)) {
+                continue;
+            }
+            if (!x.overrideRedirect(*it)) {
+                return false;
+            }
+            if (x.geometryOf(*it).contains(QRect(QPoint(0, 0), x.screenSize()))) {
+                return true;
+            }
+        }
+        return false;
+    }
+
+    QProcess locker_;
+};
+
+// Over a locker's window the full hour maps no stage and plays no chime, and a show asked for on
+// the command line maps none either; once unlocked, the next full hour plays.
+TEST_P(LockedScreen, TheFullHourAndAShowAskedForStayHiddenAndTheHourAfterUnlockPlays) {
+    startBeforeThree();
+    lock();
+    const HourSeen locked =
+        letTheHourCome("full hour kept quiet (no chime, no show): the screen is locked");
+    EXPECT_FALSE(locked.stage) << "a stage over the locker";
+    EXPECT_GE(locked.rms, 0);
+    EXPECT_LT(locked.rms, kSilent) << "a chime over the locker";
+    EXPECT_FALSE(clock.errorOutput().contains("chime started"));
+
+    e2e::Program request(QStringLiteral("queloclock"));
+    request.setEnvironment(QStringLiteral("HOME"), clock.homePath());
+    request.setEnvironment(QStringLiteral("XDG_CONFIG_HOME"), clock.configHome());
+    request.setEnvironment(QStringLiteral("XDG_RUNTIME_DIR"), clock.homePath() + "/run");
+    request.start({}, {QStringLiteral("--show"), QStringLiteral("9")});
+    EXPECT_EQ(request.waitForExit(), 0) << request.errorOutput().constData();
+    ASSERT_TRUE(clock.waitForErrorLine("hour 9 not shown: the screen is locked"));
+    EXPECT_FALSE(stageShown());
+
+    unlock();
+    ASSERT_TRUE(tests::waitUntil([&] { return !lockerOnTop(); }));
+    holdBeforeFour();
+    const HourSeen unlocked = letTheHourCome("chime started: ");
+    EXPECT_TRUE(unlocked.stage) << "no stage once unlocked";
+    EXPECT_GT(unlocked.rms, kHeard) << "no chime once unlocked";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lockers, LockedScreen,
+    ::testing::Values(
+        Locker{"i3lock", {QStringLiteral("i3lock"), QStringLiteral("-n")}, {}},
+        // Its lock needs a user it may authenticate; its screensaver covers the screen the same.
+        Locker{"xscreensaver",
+               {QStringLiteral("xscreensaver"), QStringLiteral("-no-splash")},
+               {QStringLiteral("xscreensaver-command"), QStringLiteral("-activate")}}),
+    [](const auto& locker) { return std::string(locker.param.name); });
+
+} // namespace

@@ -67,8 +67,9 @@ class FullHour : public ::testing::Test {
     }
 
     // Lets the held hour come and says what it brought: the clock first says in a line what it
-    // does, then the sink and the screen are watched for kListened.
-    HourSeen letTheHourCome(const QByteArray& expectedLine) {
+    // does, then the sink and the screen are watched for kListened, and where a stage is
+    // expected, until it shows.
+    HourSeen letTheHourCome(const QByteArray& expectedLine, bool stageExpected = false) {
         const auto before = clock.errorOutput().count(expectedLine);
         e2e::SinkRecorder recorder;
         if (!recorder.start()) {
@@ -92,6 +93,9 @@ class FullHour : public ::testing::Test {
             tests::runEventsFor(50ms);
         }
         recorder.stop();
+        if (stageExpected && !seen.stage) {
+            seen.stage = tests::waitUntil([&] { return stageShown(); });
+        }
         seen.rms =
             recorder.rms(std::max(0.0, said - 0.5), static_cast<double>(kListened.count()) / 1000);
         return seen;
@@ -193,7 +197,7 @@ TEST_P(LockedScreen, TheFullHourAndAShowAskedForStayHiddenAndTheHourAfterUnlockP
     unlock();
     ASSERT_TRUE(tests::waitUntil([&] { return !lockerOnTop(); }));
     holdBeforeFour();
-    const HourSeen unlocked = letTheHourCome("chime started: ");
+    const HourSeen unlocked = letTheHourCome("chime started: ", true);
     EXPECT_TRUE(unlocked.stage) << "no stage once unlocked";
     EXPECT_GT(unlocked.rms, kHeard) << "no chime once unlocked";
 }
@@ -207,5 +211,147 @@ INSTANTIATE_TEST_SUITE_P(
                {QStringLiteral("xscreensaver"), QStringLiteral("-no-splash")},
                {QStringLiteral("xscreensaver-command"), QStringLiteral("-activate")}}),
     [](const auto& locker) { return std::string(locker.param.name); });
+
+// A program run to its end with the environment changed; its exit status, -1 when it did not end.
+int RunOnBus(const QStringList& command, const QString& busAddress) {
+    QProcess process;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), busAddress);
+    process.setProcessEnvironment(env);
+    process.setProcessChannelMode(QProcess::ForwardedChannels);
+    process.start(command.front(), command.mid(1));
+    if (!process.waitForFinished(tests::kStateWaitMs)) {
+        process.kill();
+        process.waitForFinished(tests::kStateWaitMs);
+        return -1;
+    }
+    return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+}
+
+// Another program's window in front under a window manager, full screen or not: a full-screen
+// one keeps the full hour's show closed and lets its chime play.
+class WindowInFront : public FullHour, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(WindowInFront, AFullScreenWindowKeepsTheShowClosedAndTheChimePlays) {
+    const bool fullScreen = GetParam();
+    e2e::WindowManager wm;
+    ASSERT_TRUE(wm.waitUntilReady()) << wm.log().constData();
+    startBeforeThree();
+    QProcess xterm;
+    xterm.start(QStringLiteral("xterm"),
+                {QStringLiteral("-geometry"), QStringLiteral("60x10+20+20")});
+    ASSERT_TRUE(xterm.waitForStarted(tests::kStateWaitMs));
+    std::vector<e2e::TopWindow> windows;
+    ASSERT_TRUE(tests::waitUntil([&] {
+        windows = x.windowsOf(xterm.processId());
+        return !windows.empty();
+    })) << "xterm showed no window";
+    const QString id = QStringLiteral("0x%1").arg(windows.front().id, 0, 16);
+    ASSERT_EQ(QProcess::execute(QStringLiteral("wmctrl"),
+                                {QStringLiteral("-i"), QStringLiteral("-a"), id}),
+              0);
+    if (fullScreen) {
+        ASSERT_EQ(QProcess::execute(QStringLiteral("wmctrl"),
+                                    {QStringLiteral("-i"), QStringLiteral("-r"), id,
+                                     QStringLiteral("-b"), QStringLiteral("add,fullscreen")}),
+                  0);
+        ASSERT_TRUE(tests::waitUntil([&] {
+            return x.atomsOf(windows.front().id, "_NET_WM_STATE")
+                .contains(QStringLiteral("_NET_WM_STATE_FULLSCREEN"));
+        })) << "xterm was not made full screen";
+    }
+    ASSERT_TRUE(tests::waitUntil([&] {
+        const auto active = x.rootList("_NET_ACTIVE_WINDOW");
+        return !active.empty() && active.front() == windows.front().id;
+    })) << "xterm is not the active window";
+
+    const HourSeen seen =
+        fullScreen
+            ? letTheHourCome("full hour kept quiet (chime only): a full-screen window is in front")
+            : letTheHourCome("chime started: ", true);
+    EXPECT_EQ(seen.stage, !fullScreen);
+    EXPECT_GT(seen.rms, kHeard);
+    xterm.kill();
+    xterm.waitForFinished(tests::kStateWaitMs);
+}
+
+INSTANTIATE_TEST_SUITE_P(FullScreenOrNot, WindowInFront, ::testing::Bool(), [](const auto& front) {
+    return std::string(front.param ? "full_screen" : "not_full_screen");
+});
+
+// Xfce's notification server in do-not-disturb, as its settings hold it: the full hour is silent
+// and shows nothing; switched off again, the next one plays.
+TEST_F(FullHour, XfceDoNotDisturbKeepsTheFullHourSilent) {
+    e2e::SessionBus bus;
+    ASSERT_FALSE(bus.address().isEmpty()) << "no session bus";
+    const auto setDoNotDisturb = [&](bool on) {
+        return RunOnBus({QStringLiteral("xfconf-query"), QStringLiteral("-c"),
+                         QStringLiteral("xfce4-notifyd"), QStringLiteral("-p"),
+                         QStringLiteral("/do-not-disturb"), QStringLiteral("-n"),
+                         QStringLiteral("-t"), QStringLiteral("bool"), QStringLiteral("-s"),
+                         on ? QStringLiteral("true") : QStringLiteral("false")},
+                        bus.address());
+    };
+    ASSERT_EQ(setDoNotDisturb(true), 0);
+    // The notification server itself, started by the bus as a desktop starts it.
+    ASSERT_EQ(RunOnBus({QStringLiteral("dbus-send"), QStringLiteral("--session"),
+                        QStringLiteral("--print-reply"),
+                        QStringLiteral("--dest=org.freedesktop.Notifications"),
+                        QStringLiteral("/org/freedesktop/Notifications"),
+                        QStringLiteral("org.freedesktop.Notifications.GetServerInformation")},
+                       bus.address()),
+              0);
+    clock.setEnvironment(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), bus.address());
+    startBeforeThree();
+    const HourSeen quiet = letTheHourCome(
+        "full hour kept quiet (no chime, no show): the desktop is in do-not-disturb");
+    EXPECT_FALSE(quiet.stage);
+    EXPECT_GE(quiet.rms, 0);
+    EXPECT_LT(quiet.rms, kSilent);
+
+    ASSERT_EQ(setDoNotDisturb(false), 0);
+    holdBeforeFour();
+    const HourSeen plays = letTheHourCome("chime started: ", true);
+    EXPECT_TRUE(plays.stage);
+    EXPECT_GT(plays.rms, kHeard);
+}
+
+// Takes every call and never answers.
+class SilentObject final : public QDBusVirtualObject {
+  public:
+    QString introspect(const QString&) const override { return {}; }
+    bool handleMessage(const QDBusMessage& message, const QDBusConnection&) override {
+        message.setDelayedReply(true);
+        ++calls;
+        return true;
+    }
+    int calls = 0;
+};
+
+// Every service the clock asks is there and never answers: the full hour plays all the same.
+TEST_F(FullHour, ServicesThatNeverAnswerLeaveTheFullHourToPlay) {
+    e2e::SessionBus bus;
+    ASSERT_FALSE(bus.address().isEmpty()) << "no session bus";
+    QDBusConnection connection =
+        QDBusConnection::connectToBus(bus.address(), QStringLiteral("silent services"));
+    ASSERT_TRUE(connection.isConnected());
+    SilentObject silent;
+    ASSERT_TRUE(
+        connection.registerVirtualObject(QStringLiteral("/"), &silent, QDBusConnection::SubPath));
+    for (const char* name :
+         {"org.freedesktop.ScreenSaver", "org.gnome.ScreenSaver", "org.freedesktop.Notifications",
+          "org.freedesktop.portal.Desktop", "org.xfce.Xfconf"}) {
+        ASSERT_TRUE(connection.registerService(QString::fromLatin1(name))) << name;
+    }
+    clock.setEnvironment(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), bus.address());
+    startBeforeThree();
+    ASSERT_TRUE(tests::waitUntil([&] { return silent.calls >= 5; }))
+        << "the clock did not ask: " << silent.calls;
+    const HourSeen seen = letTheHourCome("chime started: ", true);
+    EXPECT_TRUE(seen.stage);
+    EXPECT_GT(seen.rms, kHeard);
+    EXPECT_FALSE(clock.errorOutput().contains("kept quiet"));
+    QDBusConnection::disconnectFromBus(QStringLiteral("silent services"));
+}
 
 } // namespace

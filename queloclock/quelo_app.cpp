@@ -7,6 +7,7 @@
 #include "platform/log_quote.h"
 #include "queloclock/chime_folder.h"
 #include "queloclock/quelo_log.h"
+#include "queloclock/settings/quiet_dialog.h"
 #include "queloclock/settings/settings_dialog.h"
 
 #include <QApplication>
@@ -29,8 +30,9 @@ QueloApp::QueloApp(platform::Services services, const std::optional<QString>& co
 }
 
 QueloApp::~QueloApp() {
-    // The dialog refers to this object.
+    // The dialogs refer to this object.
     delete settingsDialog_.data();
+    delete quietDialog_.data();
 }
 
 void QueloApp::start() {
@@ -178,6 +180,9 @@ void QueloApp::runMenuCommand(ClockMenu::Command command) {
     case ClockMenu::Command::Settings:
         openSettings();
         break;
+    case ClockMenu::Command::Quiet:
+        openQuietDialog();
+        break;
     case ClockMenu::Command::TopMost:
         toggleTopMost();
         break;
@@ -206,6 +211,16 @@ void QueloApp::openSettings() {
     // The dialog shows the busy cursor while it builds itself.
     settingsDialog_ = new SettingsDialog(*this, services_);
     settingsDialog_->openZoomed();
+}
+
+void QueloApp::openQuietDialog() {
+    if (quietDialog_) {
+        common::BringToFront(*quietDialog_);
+        return;
+    }
+    quietDialog_ =
+        new QuietDialog(quiet_, [this](const QuietSettings& quiet) { setQuietSettings(quiet); });
+    quietDialog_->show();
 }
 
 void QueloApp::toggleTopMost() {

@@ -20,6 +20,7 @@
 
 namespace quelo {
 
+class QuietDialog;
 class SettingsDialog;
 
 // The ball clock program: owns the desktop services, the settings, the chime table and the face.
@@ -66,6 +67,7 @@ class QueloApp final : public ClockFaceHost, public SettingsHost {
 
     // The menu's commands.
     void openSettings();
+    void openQuietDialog();
     void toggleTopMost();
     void openVersionWindow();
     // Keeps the clock's place and the always-on-top choice, as the quit command does.
@@ -98,6 +100,7 @@ class QueloApp final : public ClockFaceHost, public SettingsHost {
     std::unique_ptr<VersionWindow> versionWindow_;
     // Open while not null; the dialog deletes itself when it closes.
     QPointer<SettingsDialog> settingsDialog_;
+    QPointer<QuietDialog> quietDialog_;
     // The hourly show's stage; it closes itself after each show and opens afresh.
     std::unique_ptr<StageWindow> stage_;
     QString showTraceFile_;

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: MIT
+#include "queloclock/face/ring_geometry.h"
 #include "tests/e2e/clock_places.h"
 #include "tests/e2e/program.h"
 #include "tests/e2e/session_bus.h"
@@ -6,6 +7,7 @@
 #include "tests/e2e/sound_files.h"
 #include "tests/e2e/window_manager.h"
 #include "tests/e2e/x_display.h"
+#include "tests/e2e/xdotool.h"
 #include "tests/support/wait.h"
 
 #include <QDBusConnection>
@@ -282,7 +284,7 @@ INSTANTIATE_TEST_SUITE_P(FullScreenOrNot, WindowInFront, ::testing::Bool(), [](c
 // Xfce's notification server in do-not-disturb, as its settings hold it: the full hour is silent
 // and shows nothing; switched off again, the next one plays.
 TEST_F(FullHour, XfceDoNotDisturbKeepsTheFullHourSilent) {
-    e2e::SessionBus bus;
+    e2e::SessionBus bus{clock.homePath()};
     ASSERT_FALSE(bus.address().isEmpty()) << "no session bus";
     const auto setDoNotDisturb = [&](bool on) {
         return RunOnBus({QStringLiteral("xfconf-query"), QStringLiteral("-c"),
@@ -330,7 +332,7 @@ class SilentObject final : public QDBusVirtualObject {
 
 // Every service the clock asks is there and never answers: the full hour plays all the same.
 TEST_F(FullHour, ServicesThatNeverAnswerLeaveTheFullHourToPlay) {
-    e2e::SessionBus bus;
+    e2e::SessionBus bus{clock.homePath()};
     ASSERT_FALSE(bus.address().isEmpty()) << "no session bus";
     QDBusConnection connection =
         QDBusConnection::connectToBus(bus.address(), QStringLiteral("silent services"));
@@ -352,6 +354,62 @@ TEST_F(FullHour, ServicesThatNeverAnswerLeaveTheFullHourToPlay) {
     EXPECT_GT(seen.rms, kHeard);
     EXPECT_FALSE(clock.errorOutput().contains("kept quiet"));
     QDBusConnection::disconnectFromBus(QStringLiteral("silent services"));
+}
+
+// Quiet hours switched on in the window that the clock's menu opens, for the span stored: kept in
+// a group of their own beside the clock's settings, and the full hour within them is silent and
+// shows nothing; the hour after them plays.
+TEST_F(FullHour, QuietHoursSetInTheClocksWindowKeepTheFullHourSilent) {
+    e2e::WindowManager wm;
+    ASSERT_TRUE(wm.waitUntilReady()) << wm.log().constData();
+    const quelo::ClockSettings s = e2e::clockAt(7680, 5760);
+    startBeforeThree(
+        "[Setting]\nFormX=\" 7680\"\nFormY=\" 5760\"\n[Quiet]\nQuietFrom=15\nQuietTo=16\n");
+    // The hour ball at 14:59:59, a hair short of three o'clock.
+    const QPoint hourBall =
+        e2e::pixelsOf(quelo::BallTopLeftTwips(
+            s,
+            quelo::PolarOffset(quelo::HandAnglesAt(14, 59, 59).hour,
+                               static_cast<double>(quelo::HandRadiiOf(s, 15, 15).hour)),
+            375, 375)) +
+        QPoint(12, 12);
+    const std::size_t before = x.windowsOf(clock.pid()).size();
+    ASSERT_TRUE(e2e::click(hourBall, 3));
+    ASSERT_TRUE(tests::waitUntil([&] { return x.windowsOf(clock.pid()).size() > before; }))
+        << "the menu did not open";
+    ASSERT_TRUE(e2e::xdotool({QStringLiteral("key"), QStringLiteral("q")}));
+    // The window, by its title, takes the keys once the keyboard's focus is in it.
+    const QByteArray title = QStringLiteral("静かにする時").toUtf8();
+    ASSERT_TRUE(tests::waitUntil([&] {
+        const unsigned long focus = x.topLevelOf(x.focus());
+        const auto windows = x.windowsOf(clock.pid());
+        return std::any_of(windows.begin(), windows.end(), [&](const auto& w) {
+            return x.topLevelOf(w.id) == focus && x.bytesOf(w.id, "_NET_WM_NAME") == title;
+        });
+    })) << "the quiet settings window did not open";
+    // From the first box to the quiet hours' one, on, and OK.
+    for (const char* key : {"Tab", "Tab", "Tab", "space", "Return"}) {
+        ASSERT_TRUE(e2e::xdotool({QStringLiteral("key"), QString::fromLatin1(key)})) << key;
+    }
+    const QString ini = QStringLiteral("Quelo_Clock/Quelo_Clock.ini");
+    ASSERT_TRUE(tests::waitUntil([&] { return clock.readConfigFile(ini).contains("QuietHours"); }))
+        << "nothing kept";
+    const QByteArray kept = clock.readConfigFile(ini);
+    EXPECT_TRUE(kept.startsWith("[Setting]\nFormX=\" 7680\"\nFormY=\" 5760\"\n"))
+        << kept.constData();
+    EXPECT_TRUE(kept.contains("QuietHours=-1\n")) << kept.constData();
+    EXPECT_TRUE(kept.contains("QuietFrom=\" 15\"\n")) << kept.constData();
+    EXPECT_TRUE(kept.contains("QuietTo=\" 16\"\n")) << kept.constData();
+
+    const HourSeen quiet =
+        letTheHourCome("full hour kept quiet (no chime, no show): it is within the quiet hours");
+    EXPECT_FALSE(quiet.stage);
+    EXPECT_GE(quiet.rms, 0);
+    EXPECT_LT(quiet.rms, kSilent);
+    holdBeforeFour();
+    const HourSeen plays = letTheHourCome("chime started: ", true);
+    EXPECT_TRUE(plays.stage);
+    EXPECT_GT(plays.rms, kHeard);
 }
 
 } // namespace

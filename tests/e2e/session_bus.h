@@ -7,10 +7,11 @@
 namespace e2e {
 
 // A D-Bus session bus of the test's own, for as long as the object lives; the services installed
-// on the system start on it when asked for by name.
+// on the system start on it when asked for by name, with the home given, where they keep their
+// settings.
 class SessionBus {
   public:
-    SessionBus();
+    explicit SessionBus(const QString& home);
     ~SessionBus();
     SessionBus(const SessionBus&) = delete;
     SessionBus& operator=(const SessionBus&) = delete;

@@ -8,6 +8,7 @@
 #include "platform/log_quote.h"
 #include "queloclock/chime_folder.h"
 #include "queloclock/quelo_log.h"
+#include "queloclock/settings/quiet_dialog.h"
 #include "queloclock/settings/settings_dialog.h"
 
 #include <QApplication>
@@ -37,12 +38,14 @@ QueloApp::QueloApp(platform::Services services, const std::optional<QString>& co
 }
 
 QueloApp::~QueloApp() {
-    // The dialog refers to this object.
+    // The dialogs refer to this object.
     delete settingsDialog_.data();
+    delete quietDialog_.data();
 }
 
 void QueloApp::start() {
     settings_ = ReadClockSettings(services_.settings, services_.screen, services_.time.now());
+    quiet_ = ReadQuietSettings(services_.settings);
     chimes_.load();
     // The chooser first opens where the shipped chimes are.
     LastWavFolder = ShippedChimeFolder();
@@ -89,7 +92,51 @@ void QueloApp::playChime(int showHour) {
     services_.sound.playOnce(path);
 }
 
+QuietSigns QueloApp::quietSignsNow() const {
+    QuietSigns signs;
+    signs.locked = quietSigns_.locked();
+    signs.doNotDisturb = quiet_.DoNotDisturb && quietSigns_.doNotDisturb();
+    signs.fullScreenOnClockMonitor = quiet_.FullScreen && quietSigns_.fullScreenOn(clockMonitor());
+    return signs;
+}
+
+HourPlan QueloApp::planFullHour(int hourOfDay) {
+    const HourPlan plan = PlanHour(quietSignsNow(), quiet_, HourAsker::FullHour, hourOfDay);
+    if (!plan.chime || !plan.show) {
+        qCInfo(lcQuelo).noquote().nospace()
+            << "full hour kept quiet (" << (plan.chime ? "chime only" : "no chime, no show")
+            << "): " << QuietReasonText(plan.reason);
+    }
+    return plan;
+}
+
+void QueloApp::playHourNow(int hour) {
+    const HourPlan plan =
+        PlanHour(quietSignsNow(), quiet_, HourAsker::Person, services_.time.now().hour());
+    if (!plan.show) {
+        qCInfo(lcQuelo).noquote().nospace()
+            << "hour " << hour << " not shown: " << QuietReasonText(plan.reason);
+    }
+    if (plan.chime) {
+        playChime(hour);
+    }
+    if (plan.show) {
+        openShow(hour);
+    }
+}
+
+void QueloApp::setQuietSettings(const QuietSettings& quiet) {
+    quiet_ = quiet;
+    WriteQuietSettings(services_.settings, quiet_);
+}
+
 void QueloApp::openShow(int showHour) {
+    // A locker may have come since the hour was planned: a stage never covers it.
+    if (quietSigns_.locked()) {
+        qCInfo(lcQuelo).noquote().nospace()
+            << "hour " << showHour << " not shown: " << QuietReasonText(QuietReason::Locked);
+        return;
+    }
     if (!stage_) {
         stage_ = std::make_unique<StageWindow>(services_);
         // Between two shows there is an hour: the stage's window, its pictures and what the show
@@ -149,6 +196,9 @@ void QueloApp::runMenuCommand(ClockMenu::Command command) {
     case ClockMenu::Command::Settings:
         openSettings();
         break;
+    case ClockMenu::Command::Quiet:
+        openQuietDialog();
+        break;
     case ClockMenu::Command::TopMost:
         toggleTopMost();
         break;
@@ -179,6 +229,16 @@ void QueloApp::openSettings() {
     settingsDialog_->openZoomed();
 }
 
+void QueloApp::openQuietDialog() {
+    if (quietDialog_) {
+        common::BringToFront(*quietDialog_);
+        return;
+    }
+    quietDialog_ =
+        new QuietDialog(quiet_, [this](const QuietSettings& quiet) { setQuietSettings(quiet); });
+    quietDialog_->show();
+}
+
 void QueloApp::toggleTopMost() {
     settings_.TopMost = !settings_.TopMost;
     face_->applyTopMost();
@@ -186,6 +246,10 @@ void QueloApp::toggleTopMost() {
 }
 
 void QueloApp::openVersionWindow() {
+    // It photographs the screen, which over a locker would be the locker's.
+    if (quietSigns_.locked()) {
+        return;
+    }
     if (versionWindow_) {
         versionWindow_->raise();
         return;

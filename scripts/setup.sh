@@ -12,7 +12,7 @@ packages=(
   libsndfile1-dev qt6-translations-l10n qt6-l10n-tools
   gstreamer1.0-plugins-base gstreamer1.0-plugins-good
   fonts-ipafont-gothic fonts-liberation2 libxcb-render0-dev libxcb-shape0-dev
-  libxcb-shm0-dev libxcb-icccm4-dev libxcb-ewmh-dev
+  libxcb-shm0-dev libxcb-icccm4-dev libxcb-ewmh-dev libxcb-screensaver0-dev
   librsvg2-bin
   xvfb xauth x11-apps imagemagick
 )
@@ -31,6 +31,8 @@ if [[ ${1:-} == --tests ]]; then
     dbus libglib2.0-bin libnss-wrapper dbus-x11
     sway swaybg grim mutter kwin-wayland
     pipewire wireplumber xdg-desktop-portal xdg-desktop-portal-wlr xdg-desktop-portal-gtk
+    i3lock xscreensaver xfconf xfce4-notifyd dconf-cli dconf-gsettings-backend
+    gsettings-desktop-schemas xterm
   )
 fi
 

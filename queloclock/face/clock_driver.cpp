@@ -52,7 +52,7 @@ void ClockDriver::tick(QTime now) {
 
     const int m = LastMinute;
     const int s = LastSecond;
-    const int twelveHour = LastHour > 12 ? LastHour - 12 : LastHour;
+    const int h = LastHour;
     // A tick that comes late into a new hour still brings its full hour, once. The first tick after
     // a start brings it only at second 0: a clock started a few seconds past the hour stays quiet.
     if (hourChanged) {
@@ -61,6 +61,10 @@ void ClockDriver::tick(QTime now) {
     if (m != 0 || s >= kFullHourLateness.count()) {
         fullHourDue_ = false;
     }
+    if (m == 59 && s >= 60 - kFullHourAhead.count() && toldComingHour_ != h) {
+        toldComingHour_ = h;
+        host_.fullHourComing();
+    }
     placeHands(now);
     if (minuteWork_ && !minuteWork_->done()) {
         return; // one spin at a time
@@ -68,25 +72,29 @@ void ClockDriver::tick(QTime now) {
     const bool spinMinute = !settings_.Cut[2] && minuteChanged && s == 0;
     const bool fullHour = std::exchange(fullHourDue_, false);
     if (spinMinute || fullHour) {
-        minuteWork_ = newMinute(spinMinute, fullHour, m, twelveHour);
+        minuteWork_ = newMinute(spinMinute, fullHour, m, h);
         // A spin that failed leaves its ball to the ticks again.
         minuteWork_->start(lcQuelo(), "full minute", [this] { spinKind_ = 0; });
     }
 }
 
-Task ClockDriver::newMinute(bool spinMinute, bool fullHour, int m, int twelveHour) {
+Task ClockDriver::newMinute(bool spinMinute, bool fullHour, int m, int hourOfDay) {
     if (spinMinute) {
         co_await spin(kMinuteBall, m, radii_.minute);
     }
     if (!fullHour) {
         co_return;
     }
+    const int twelveHour = hourOfDay > 12 ? hourOfDay - 12 : hourOfDay;
     ShowHour = twelveHour == 0 ? 12 : twelveHour;
-    host_.playChime(ShowHour);
+    const HourPlan plan = host_.planFullHour(hourOfDay);
+    if (plan.chime) {
+        host_.playChime(ShowHour);
+    }
     if (!settings_.Cut[3]) {
         co_await spin(kHourBall, twelveHour * 5, radii_.hour);
     }
-    if (!settings_.Cut[1]) {
+    if (plan.show && !settings_.Cut[1]) {
         host_.openShow(ShowHour);
     }
 }

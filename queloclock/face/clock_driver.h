@@ -4,6 +4,7 @@
 #include "platform/task.h"
 #include "queloclock/clock_settings.h"
 #include "queloclock/face/ring_geometry.h"
+#include "queloclock/quiet_policy.h"
 
 #include <QString>
 #include <QTime>
@@ -22,6 +23,9 @@ using platform::Task;
 inline constexpr std::chrono::milliseconds kSpinStep{12};
 // How far into a new hour a tick that first sees it still brings the chime and the show.
 inline constexpr std::chrono::seconds kFullHourLateness{10};
+// How long before a full hour the host is told that it comes, so that it can ask the desktop
+// without making the hour wait.
+inline constexpr std::chrono::seconds kFullHourAhead{5};
 
 // What the clock driver asks of the face and the program.
 class ClockDriverHost {
@@ -34,11 +38,16 @@ class ClockDriverHost {
     virtual void spinStep(int kind, QPoint offsetTwips) = 0;
     virtual void playChime(int showHour) = 0;
     virtual void openShow(int showHour) = 0;
+    // The full hour comes within kFullHourAhead.
+    virtual void fullHourComing() {}
+    // What the full hour of the hour of day (0 to 23) does; a host that keeps no quiet plays it.
+    virtual HourPlan planFullHour(int /*hourOfDay*/) { return {}; }
 };
 
 // The clock's only timed source: once per change of the second it places the hands, spins the
 // minute ball at a new minute and, at the full hour, sets ShowHour, plays the chime, spins the
-// hour ball and opens the show, each unless its cut flag says otherwise. A busy machine may tick
+// hour ball and opens the show, each unless its cut flag or the host's plan for the hour says
+// otherwise. A busy machine may tick
 // late: the full hour then runs at the first tick of its first seconds. A spin is a task the main
 // loop resumes after each step, through the resumer; what follows it waits for its end.
 class ClockDriver {
@@ -62,7 +71,7 @@ class ClockDriver {
   private:
     // The work of a full minute or hour after the hands are placed: the minute ball's spin, then
     // at the full hour the chime, the hour ball's spin and the show.
-    Task newMinute(bool spinMinute, bool fullHour, int m, int twelveHour);
+    Task newMinute(bool spinMinute, bool fullHour, int m, int hourOfDay);
     Task spin(int kind, int startPos, float radius);
     QPoint handOffset(double angle, float radius) const;
 
@@ -80,6 +89,8 @@ class ClockDriver {
     // The hour changed within its first seconds and its full hour has not run yet: it runs at the
     // first tick that finds no spin running.
     bool fullHourDue_ = false;
+    // The hour of day whose coming full hour the host was last told of (99: none).
+    int toldComingHour_ = 99;
     // The minute's work while it runs, and the hand ball its spin moves (0: none).
     std::optional<Task> minuteWork_;
     int spinKind_ = 0;

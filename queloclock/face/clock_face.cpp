@@ -79,8 +79,7 @@ void ClockFace::onPressed(int number, Qt::MouseButton button, QPoint globalPos) 
                     [&window = ball(number)](QPoint topLeft) { window.moveTo(topLeft); });
         return;
     }
-    host_.playChime(number);
-    host_.openShow(number);
+    host_.playHourNow(number);
 }
 
 void ClockFace::onMoved(int number, QPoint globalPos) {

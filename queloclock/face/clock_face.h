@@ -26,8 +26,14 @@ namespace quelo {
 class ClockFaceHost {
   public:
     virtual ~ClockFaceHost() = default;
+    // The full hour's chime and show, each where the host's plan for it allows.
     virtual void playChime(int showHour) = 0;
     virtual void openShow(int showHour) = 0;
+    // See ClockDriverHost.
+    virtual void fullHourComing() = 0;
+    virtual HourPlan planFullHour(int hourOfDay) = 0;
+    // A person asked for the hour's chime and show, with a press on its numeral.
+    virtual void playHourNow(int hour) = 0;
     // The right button was released over the hour ball.
     virtual void openMenu(QPoint globalPos) = 0;
     // A drag has ended with the clock centre (FormX, FormY) somewhere else.
@@ -80,6 +86,8 @@ class ClockFace final : public QObject, private ClockDriverHost {
     void spinStep(int kind, QPoint offsetTwips) override;
     void playChime(int showHour) override { host_.playChime(showHour); }
     void openShow(int showHour) override { host_.openShow(showHour); }
+    void fullHourComing() override { host_.fullHourComing(); }
+    HourPlan planFullHour(int hourOfDay) override { return host_.planFullHour(hourOfDay); }
 
     ClockSettings& settings_;
     platform::Services& services_;

@@ -5,6 +5,7 @@ namespace quelo {
 
 ClockMenu::ClockMenu() {
     settings_ = addAction(tr("設定変更(&M)..."));
+    quiet_ = addAction(tr("静かにする時(&Q)..."));
     addSeparator();
     topMost_ = addAction(tr("常に手前に表示(&N)"));
     addSeparator();
@@ -14,6 +15,7 @@ ClockMenu::ClockMenu() {
     setTitle(QStringLiteral("PopUp Menu"));
     setObjectName(QStringLiteral("mnuPopUp"));
     settings_->setObjectName(QStringLiteral("mnuSetting"));
+    quiet_->setObjectName(QStringLiteral("mnuQuiet"));
     topMost_->setObjectName(QStringLiteral("mnuTopMost"));
     topMost_->setCheckable(true);
     about_->setObjectName(QStringLiteral("mnuAbout"));
@@ -30,6 +32,9 @@ void ClockMenu::popUp(QPoint globalPos, bool topMost) {
 ClockMenu::Command ClockMenu::commandOf(const QAction* action) const {
     if (action == settings_) {
         return Command::Settings;
+    }
+    if (action == quiet_) {
+        return Command::Quiet;
     }
     if (action == topMost_) {
         return Command::TopMost;

@@ -10,7 +10,7 @@ class ClockMenu final : public QMenu {
     Q_OBJECT
 
   public:
-    enum class Command { None, Settings, TopMost, About, Quit };
+    enum class Command { None, Settings, Quiet, TopMost, About, Quit };
 
     ClockMenu();
 
@@ -25,6 +25,7 @@ class ClockMenu final : public QMenu {
     Command commandOf(const QAction* action) const;
 
     QAction* settings_ = nullptr;
+    QAction* quiet_ = nullptr;
     QAction* topMost_ = nullptr;
     QAction* about_ = nullptr;
     QAction* quit_ = nullptr;

@@ -23,7 +23,8 @@ start_xvfb() {
   local screen=${1:-1024x768x24}
   local fd_file
   fd_file=$(mktemp)
-  Xvfb -displayfd 3 -screen 0 "$screen" -nolisten tcp -noreset -dpi 96 3>"$fd_file" 2>/dev/null &
+  # -s 0: the server never blanks by itself, which a clock takes for a screensaver running.
+  Xvfb -displayfd 3 -screen 0 "$screen" -nolisten tcp -noreset -dpi 96 -s 0 3>"$fd_file" 2>/dev/null &
   server_pids+=($!)
   wait_until test -s "$fd_file"
   export DISPLAY=:$(head -n1 "$fd_file")

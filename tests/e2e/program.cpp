@@ -85,6 +85,7 @@ QProcessEnvironment fakedTimeOfDay() {
 
 void Program::start(const QString& fakeTime, const QStringList& arguments) {
     heldTime_.clear();
+    heldClock_ = false;
     QProcessEnvironment faked;
     if (!fakeTime.isEmpty()) {
         faked = fakedTimeOfDay();
@@ -99,6 +100,7 @@ void Program::startHeld(const QString& fakeTime, const QStringList& arguments) {
     // that holdClockAt() and releaseClock() take effect at once.
     writeClockFile(fakeTime.toLatin1());
     heldTime_ = fakeTime;
+    heldClock_ = true;
     QProcessEnvironment faked = fakedTimeOfDay();
     faked.insert(QStringLiteral("FAKETIME_TIMESTAMP_FILE"), clockFile());
     faked.insert(QStringLiteral("FAKETIME_NO_CACHE"), QStringLiteral("1"));
@@ -106,7 +108,7 @@ void Program::startHeld(const QString& fakeTime, const QStringList& arguments) {
 }
 
 void Program::holdClockAt(const QString& fakeTime) {
-    if (heldTime_.isEmpty()) {
+    if (!heldClock_) {
         ADD_FAILURE() << "holdClockAt() without startHeld()";
         return;
     }

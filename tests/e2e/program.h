@@ -47,8 +47,9 @@ class Program {
     // start takes. For a test about a moment of the day: start safely before the moment, wait
     // until the program is ready (its windows mapped, its first tick done), then release.
     void startHeld(const QString& fakeTime, const QStringList& arguments = {});
-    // Moves the held clock to another time, where it stands still again: the program's next
-    // reading sees that time however busy the machine is.
+    // Moves the clock of a program started held to another time, where it stands still again
+    // (after a releaseClock() too): the program's next reading sees that time however busy the
+    // machine is.
     void holdClockAt(const QString& fakeTime);
     // Lets the held clock run on from the time it holds, from now.
     void releaseClock();
@@ -85,6 +86,7 @@ class Program {
     QStringList removed_;
     QByteArray output_;
     QString heldTime_;
+    bool heldClock_ = false;
 };
 
 QString executableBeside(const QString& name);

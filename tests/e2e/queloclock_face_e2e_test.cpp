@@ -3,6 +3,7 @@
 #include "tests/e2e/clock_places.h"
 #include "tests/e2e/program.h"
 #include "tests/e2e/sink_recorder.h"
+#include "tests/e2e/sound_files.h"
 #include "tests/e2e/x_display.h"
 #include "tests/support/wait.h"
 
@@ -236,15 +237,6 @@ TEST(QueloclockOnScreen, AFolderThatCannotBeMadeIsReportedAndTheClockRuns) {
     EXPECT_TRUE(clock.running());
 }
 
-// A chime table with one hour's entry set to the given file.
-QByteArray chimeRecordFor(int entry, const QByteArray& path) {
-    QByteArray bytes(3341, '\0');
-    bytes[2 * entry] = '\xFF';
-    bytes[2 * entry + 1] = '\xFF';
-    bytes.replace(26 + 255 * entry, 255, path.leftJustified(255, ' '));
-    return bytes;
-}
-
 // Sets one hour's chime to a tone of a second and a half, and turns the show off: it would cover
 // the screen, and the chime tests listen only. False when the tone could not be made.
 bool setChimeTone(const e2e::Program& clock, int chimeEntry) {
@@ -253,7 +245,7 @@ bool setChimeTone(const e2e::Program& clock, int chimeEntry) {
         return false;
     }
     clock.writeConfigFile(QStringLiteral("Quelo_Clock/Quelo_T.pth"),
-                          chimeRecordFor(chimeEntry, QFile::encodeName(wav)));
+                          e2e::ChimeTableWith({chimeEntry}, QFile::encodeName(wav)));
     clock.writeConfigFile(QStringLiteral("Quelo_Clock/Quelo_Clock.ini"), "[Setting]\nCut1=-1\n");
     return true;
 }

@@ -127,4 +127,14 @@ std::vector<UnplayableFile> MakeUnplayableFiles(const QString& folder) {
     return files;
 }
 
+QByteArray ChimeTableWith(std::initializer_list<int> entries, const QByteArray& path) {
+    QByteArray bytes(3341, '\0');
+    for (const int entry : entries) {
+        bytes[2 * entry] = '\xFF';
+        bytes[2 * entry + 1] = '\xFF';
+        bytes.replace(26 + 255 * entry, 255, path.leftJustified(255, ' '));
+    }
+    return bytes;
+}
+
 } // namespace e2e

@@ -3,6 +3,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <initializer_list>
 #include <vector>
 
 namespace e2e {
@@ -32,5 +33,8 @@ struct UnplayableFile {
 };
 // Makes them in the folder: a text file, an empty file, an Ogg file cut short, a folder.
 std::vector<UnplayableFile> MakeUnplayableFiles(const QString& folder);
+
+// The ball clock's chime table (Quelo_T.pth) with the entries of the hours given set to the file.
+QByteArray ChimeTableWith(std::initializer_list<int> entries, const QByteArray& path);
 
 } // namespace e2e

@@ -63,14 +63,15 @@ TwoMonitorServer::~TwoMonitorServer() {
 }
 
 bool TwoMonitorServer::start(QSize screen) {
-    // -noreset: the monitors are the server's state and would go with the last client.
+    // -noreset: the monitors are the server's state and would go with the last client. -s 0:
+    // it never blanks by itself, which the ball clock takes for a screensaver running.
     const QString displayFile = folder_.filePath(QStringLiteral("display"));
     server_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     server_.setStandardOutputFile(QProcess::nullDevice());
     server_.start(QStringLiteral("sh"),
                   {QStringLiteral("-c"),
                    QStringLiteral("exec Xvfb -displayfd 3 -screen 0 %1x%2x24 -nolisten tcp "
-                                  "-noreset -dpi 96 2>/dev/null 3>\"$0\"")
+                                  "-noreset -dpi 96 -s 0 2>/dev/null 3>\"$0\"")
                        .arg(screen.width())
                        .arg(screen.height()),
                    displayFile});

@@ -396,3 +396,61 @@ TEST(ClockDriver, AFailingSpinIsLoggedOnceAndTheClockGoesOn) {
 }
 
 } // namespace
+
+namespace {
+
+// A host that keeps some full hours quiet, as its plan says, and notes when it is told of one
+// coming and which hours it is asked about.
+class PlanningHost final : public quelo::ClockDriverHost {
+  public:
+    void placeHand(int, QPoint, const QString&) override {}
+    void spinStep(int, QPoint) override {}
+    void playChime(int showHour) override { log.push_back("chime " + std::to_string(showHour)); }
+    void openShow(int showHour) override { log.push_back("show " + std::to_string(showHour)); }
+    void fullHourComing() override { log.emplace_back("coming"); }
+    quelo::HourPlan planFullHour(int hourOfDay) override {
+        log.push_back("plan " + std::to_string(hourOfDay));
+        return plan;
+    }
+    quelo::HourPlan plan;
+    std::vector<std::string> log;
+};
+
+// The host hears of a full hour in its last seconds, once, and each full hour plays what the
+// host's plan for that hour of day allows, the hour ball's spin between.
+TEST(ClockDriver, TheHostIsToldAheadOnceAndTheFullHourFollowsItsPlan) {
+    using quelo::QuietReason;
+    struct Case {
+        const char* name;
+        quelo::HourPlan plan;
+        std::vector<std::string> expected;
+    };
+    const Case cases[] = {
+        {"everything",
+         {true, true, QuietReason::None},
+         {"coming", "plan 22", "chime 10", "show 10"}},
+        {"chime only", {true, false, QuietReason::FullScreen}, {"coming", "plan 22", "chime 10"}},
+        {"nothing", {false, false, QuietReason::QuietHours}, {"coming", "plan 22"}},
+    };
+    for (const Case& c : cases) {
+        ClockSettings s = defaults();
+        s.Cut = {false, false, false, true, false};
+        platform::ScriptedRandom random({0.7});
+        platform::ImmediateResumer atOnce;
+        PlanningHost host;
+        host.plan = c.plan;
+        ClockDriver driver(s, quelo::HandRadiiOf(s, 15, 15), random, atOnce, host);
+        driver.start();
+        for (int second = 50; second < 60; ++second) {
+            driver.tick(QTime(21, 59, second));
+            if (second == 54) {
+                EXPECT_TRUE(host.log.empty()) << c.name << ": told too early";
+            }
+        }
+        driver.tick(QTime(22, 0, 0));
+        driver.tick(QTime(22, 0, 1));
+        EXPECT_EQ(host.log, c.expected) << c.name;
+    }
+}
+
+} // namespace

@@ -15,8 +15,9 @@ TEST(ClockMenu, CaptionsSeparatorsAndOrder) {
     for (const QAction* action : menu.actions()) {
         captions << (action->isSeparator() ? QStringLiteral("-") : action->text());
     }
-    EXPECT_EQ(captions, (QStringList{"設定変更(&M)...", "-", "常に手前に表示(&N)", "-",
-                                     "Version情報(&V)", "-", "終了(&E)"}));
+    EXPECT_EQ(captions,
+              (QStringList{"設定変更(&M)...", "静かにする時(&Q)...", "-", "常に手前に表示(&N)", "-",
+                           "Version情報(&V)", "-", "終了(&E)"}));
 }
 
 // The menu pops up and returns; the command chosen comes as a signal.

@@ -370,14 +370,6 @@ bool XDisplay::overrideRedirect(unsigned long window) const {
     return XGetWindowAttributes(display_, window, &attributes) && attributes.override_redirect;
 }
 
-QRect XDisplay::geometryOf(unsigned long window) const {
-    XWindowAttributes attributes;
-    if (!XGetWindowAttributes(display_, window, &attributes)) {
-        return {};
-    }
-    return {attributes.x, attributes.y, attributes.width, attributes.height};
-}
-
 int XDisplay::depthOf(unsigned long window) const {
     XWindowAttributes attributes;
     return XGetWindowAttributes(display_, window, &attributes) ? attributes.depth : 0;

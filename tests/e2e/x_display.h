@@ -65,8 +65,6 @@ class XDisplay {
     // A window's children, bottom to top.
     std::vector<unsigned long> childrenOf(unsigned long window) const;
     bool overrideRedirect(unsigned long window) const;
-    // Where a child of the root window stands, in pixels; empty when it is gone.
-    QRect geometryOf(unsigned long window) const;
     int depthOf(unsigned long window) const;
     bool viewable(unsigned long window) const;
     // A plain dialog window of this connection, shown at the rectangle, for a window manager to

@@ -30,6 +30,53 @@
         <source>終了(&amp;E)</source>
         <translation>&amp;Quit</translation>
     </message>
+    <message>
+        <source>静かにする時(&amp;Q)...</source>
+        <translation>Q&amp;uiet Times...</translation>
+    </message>
+</context>
+<context>
+    <name>quelo::QuietDialog</name>
+    <message>
+        <source>静かにする時</source>
+        <translation>Quiet Times</translation>
+    </message>
+    <message>
+        <source>毎正時の時報とショーを控える時:</source>
+        <translation>Keep the full hour&apos;s chime and show back:</translation>
+    </message>
+    <message>
+        <source>画面がロックされている時は時報を鳴らさない(&amp;L)</source>
+        <translation>No chime while the screen is &amp;locked</translation>
+    </message>
+    <message>
+        <source>全画面のウィンドウが手前にある時はショーを開かない(&amp;F)</source>
+        <translation>No show while a &amp;full-screen window is in front</translation>
+    </message>
+    <message>
+        <source>デスクトップの通知を止めている時は鳴らさない(&amp;D)</source>
+        <translation>Silent while the desktop&apos;s &amp;do-not-disturb is on</translation>
+    </message>
+    <message>
+        <source>静かな時間帯(&amp;Q)</source>
+        <translation>&amp;Quiet hours from</translation>
+    </message>
+    <message>
+        <source>時から</source>
+        <translation>:00 to</translation>
+    </message>
+    <message>
+        <source>時まで</source>
+        <translation>:00</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>キャンセル</source>
+        <translation>Cancel</translation>
+    </message>
 </context>
 <context>
     <name>quelo::SettingsDialog</name>

@@ -202,17 +202,20 @@ TEST_P(InterfaceTexts, BallClockMenuCaptionsAndAccessKeys) {
     };
     const std::vector<Case> cases = english()
                                         ? std::vector<Case>{{Qt::Key_S, "s", Command::Settings},
+                                                            {Qt::Key_U, "u", Command::Quiet},
                                                             {Qt::Key_T, "t", Command::TopMost},
                                                             {Qt::Key_V, "v", Command::About},
                                                             {Qt::Key_Q, "q", Command::Quit}}
                                         : std::vector<Case>{{Qt::Key_M, "m", Command::Settings},
+                                                            {Qt::Key_Q, "q", Command::Quiet},
                                                             {Qt::Key_N, "n", Command::TopMost},
                                                             {Qt::Key_V, "v", Command::About},
                                                             {Qt::Key_E, "e", Command::Quit}};
     EXPECT_EQ(Captions(quelo::ClockMenu()),
-              english() ? QStringList({"&Settings...", "Always on &Top", "&Version Info", "&Quit"})
-                        : QStringList({"設定変更(&M)...", "常に手前に表示(&N)", "Version情報(&V)",
-                                       "終了(&E)"}));
+              english() ? QStringList({"&Settings...", "Q&uiet Times...", "Always on &Top",
+                                       "&Version Info", "&Quit"})
+                        : QStringList({"設定変更(&M)...", "静かにする時(&Q)...",
+                                       "常に手前に表示(&N)", "Version情報(&V)", "終了(&E)"}));
     for (const Case& c : cases) {
         quelo::ClockMenu menu;
         std::vector<Command> chosen;

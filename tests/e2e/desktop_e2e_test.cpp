@@ -18,6 +18,7 @@
 #include <QStandardPaths>
 #include <QSysInfo>
 #include <QTemporaryDir>
+#include <QUuid>
 #include <algorithm>
 #include <csignal>
 #include <functional>
@@ -315,21 +316,22 @@ TEST_P(EachProgram, WithoutItsLockTheRunningClockIsStillFoundByLaterStarts) {
     EXPECT_TRUE(QFile::exists(lock + QStringLiteral("/kept")));
 }
 
-// The pids of the running processes with one of the names that have the X display in their
-// environment: what was started for a program on that display.
-std::vector<qint64> ProcessesOnDisplay(const QStringList& names, const QByteArray& display) {
+// The pids of the running processes with one of the names that have the entry (NAME=value) in
+// their environment: what was started for a program given that entry, which what it starts
+// inherits.
+std::vector<qint64> ProcessesWithEnvironment(const QStringList& names, const QByteArray& entry) {
     std::vector<qint64> found;
     const QStringList entries = QDir(QStringLiteral("/proc")).entryList(QDir::Dirs);
-    for (const QString& entry : entries) {
-        QFile comm(QStringLiteral("/proc/%1/comm").arg(entry));
-        QFile environ(QStringLiteral("/proc/%1/environ").arg(entry));
+    for (const QString& pid : entries) {
+        QFile comm(QStringLiteral("/proc/%1/comm").arg(pid));
+        QFile environ(QStringLiteral("/proc/%1/environ").arg(pid));
         if (!comm.open(QIODevice::ReadOnly) ||
             !names.contains(QString::fromLocal8Bit(comm.readAll().trimmed())) ||
             !environ.open(QIODevice::ReadOnly)) {
             continue;
         }
-        if (environ.readAll().split('\0').contains("DISPLAY=" + display)) {
-            found.push_back(entry.toLongLong());
+        if (environ.readAll().split('\0').contains(entry)) {
+            found.push_back(pid.toLongLong());
         }
     }
     return found;
@@ -342,11 +344,15 @@ TEST_P(EachProgram, WithoutASessionBusNoneIsStartedForTheClock) {
     ASSERT_TRUE(x.isOpen());
     e2e::Program clock(name());
     clock.setEnvironment(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), QString());
+    // A mark of this clock's, which a bus started for it would carry; other tests' buses do not.
+    const QString mark = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    clock.setEnvironment(QStringLiteral("CLOCK_TEST_MARK"), mark);
     clock.start();
     ASSERT_TRUE(tests::waitUntil([&] { return !x.viewableWindowsOf(clock.pid()).empty(); }));
     clock.stop();
-    const std::vector<qint64> started = ProcessesOnDisplay(
-        {QStringLiteral("dbus-launch"), QStringLiteral("dbus-daemon")}, qgetenv("DISPLAY"));
+    const std::vector<qint64> started =
+        ProcessesWithEnvironment({QStringLiteral("dbus-launch"), QStringLiteral("dbus-daemon")},
+                                 "CLOCK_TEST_MARK=" + mark.toLatin1());
     for (const qint64 pid : started) {
         ::kill(static_cast<pid_t>(pid), SIGTERM);
     }

@@ -23,6 +23,15 @@ namespace {
 using namespace std::chrono_literals;
 using lomartest::AppFixture;
 
+// How many top-level windows besides the one given are shown: the opening animation's overlays.
+int VisibleWindowsBesides(const QWidget& window) {
+    int shown = 0;
+    for (const QWidget* top : QApplication::topLevelWidgets()) {
+        shown += top != &window && top->isVisible() ? 1 : 0;
+    }
+    return shown;
+}
+
 QPoint DialMiddle(const lomar::ClockWindow& clock) {
     return clock.frameGeometry().topLeft() + lomar::ClockWindow::kDialRect.center();
 }
@@ -234,13 +243,7 @@ TEST(ZoomOpenEffectOnX, RectanglesGrowFromTheMiddleOfTheWindowsPlaceOnTheScreen)
     // The last rectangle stands until the window is shown, then goes.
     EXPECT_FALSE(window.isVisible());
     window.show();
-    const auto overlaysLeft = [&] {
-        int left = 0;
-        for (const QWidget* top : QApplication::topLevelWidgets()) {
-            left += top != &window && top->isVisible() ? 1 : 0;
-        }
-        return left;
-    };
+    const auto overlaysLeft = [&] { return VisibleWindowsBesides(window); };
     EXPECT_TRUE(tests::waitUntil([&] { return overlaysLeft() == 0; }))
         << overlaysLeft() << " overlays left after the window showed";
 }
@@ -263,13 +266,7 @@ TEST(ZoomOpenEffectOnX, AFailureAtTheEndIsLoggedOnceAndTheOverlayGoes) {
     common::ZoomOpenEffect(window, [] { throw std::runtime_error("no dialog"); });
     ASSERT_TRUE(tests::waitUntil([&] { return !log.lines().isEmpty(); }))
         << "the failure was not logged";
-    const auto overlaysLeft = [&] {
-        int left = 0;
-        for (const QWidget* top : QApplication::topLevelWidgets()) {
-            left += top != &window && top->isVisible() ? 1 : 0;
-        }
-        return left;
-    };
+    const auto overlaysLeft = [&] { return VisibleWindowsBesides(window); };
     EXPECT_TRUE(tests::waitUntil([&] { return overlaysLeft() == 0; }))
         << overlaysLeft() << " overlays left after the failure";
     EXPECT_EQ(log.lines().join('\n').toStdString(), "zoom-open effect failed: no dialog");

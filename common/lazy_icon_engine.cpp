@@ -23,13 +23,9 @@ void LazyIconEngine::paint(QPainter* painter, const QRect& rect, QIcon::Mode mod
     icon().paint(painter, rect, Qt::AlignCenter, mode, state);
 }
 
+// The engine is asked in device pixels; the icon, asked at a ratio of 1, answers in them too.
 QPixmap LazyIconEngine::pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) {
-    return icon().pixmap(size, mode, state);
-}
-
-QPixmap LazyIconEngine::scaledPixmap(const QSize& size, QIcon::Mode mode, QIcon::State state,
-                                     qreal scale) {
-    return icon().pixmap(size, scale, mode, state);
+    return icon().pixmap(size, 1.0, mode, state);
 }
 
 QSize LazyIconEngine::actualSize(const QSize& size, QIcon::Mode mode, QIcon::State state) {

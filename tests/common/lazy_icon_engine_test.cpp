@@ -7,37 +7,55 @@
 #include <QImageReader>
 #include <QPixmap>
 #include <gtest/gtest.h>
+#include <utility>
 
 namespace {
 
-QIcon TwoSizeIcon() {
+QIcon ThreeSizeIcon() {
     QIcon icon;
-    for (const int side : {16, 32}) {
+    for (const auto& [side, colour] :
+         {std::pair{16, Qt::red}, std::pair{32, Qt::blue}, std::pair{64, Qt::green}}) {
         QPixmap pixmap(side, side);
-        pixmap.fill(side == 16 ? Qt::red : Qt::blue);
+        pixmap.fill(colour);
         icon.addPixmap(pixmap);
     }
     return icon;
 }
 
-// Setting an icon makes nothing; the first question makes the pictures once, for every copy, and
-// the icon then answers as the one made.
+// Setting an icon makes nothing; the first question makes the pictures, once for every copy.
 TEST(LazyIcon, MakesItsPicturesOnceOnFirstUse) {
     int made = 0;
     const QIcon lazy(new common::LazyIconEngine([&made] {
         ++made;
-        return TwoSizeIcon();
+        return ThreeSizeIcon();
     }));
     QIcon copy = lazy;
     EXPECT_EQ(made, 0);
 
     EXPECT_FALSE(lazy.isNull());
-    EXPECT_EQ(lazy.availableSizes(), TwoSizeIcon().availableSizes());
-    EXPECT_EQ(lazy.actualSize(QSize(64, 64)), QSize(32, 32));
-    EXPECT_EQ(lazy.pixmap(16).toImage().pixelColor(8, 8), QColor(Qt::red));
     EXPECT_EQ(copy.pixmap(32).toImage().pixelColor(8, 8), QColor(Qt::blue));
-    EXPECT_EQ(copy.pixmap(QSize(32, 32), 2.0).toImage().pixelColor(8, 8), QColor(Qt::blue));
     EXPECT_EQ(made, 1);
+}
+
+// Whatever the size, pixel ratio and mode asked, the pictures are the made icon's: the same
+// pixels at the same ratio, never scaled twice.
+TEST(LazyIcon, AnswersAsTheIconItMakes) {
+    const QIcon lazy(new common::LazyIconEngine(ThreeSizeIcon));
+    const QIcon made = ThreeSizeIcon();
+    EXPECT_EQ(lazy.availableSizes(), made.availableSizes());
+    for (const int side : {12, 16, 24, 32, 48, 100}) {
+        EXPECT_EQ(lazy.actualSize(QSize(side, side)), made.actualSize(QSize(side, side))) << side;
+        for (const qreal ratio : {1.0, 1.5, 2.0, 3.0}) {
+            for (const QIcon::Mode mode : {QIcon::Normal, QIcon::Disabled, QIcon::Selected}) {
+                const QPixmap got = lazy.pixmap(QSize(side, side), ratio, mode);
+                const QPixmap wanted = made.pixmap(QSize(side, side), ratio, mode);
+                EXPECT_EQ(got.devicePixelRatio(), wanted.devicePixelRatio())
+                    << side << " at " << ratio << " mode " << mode;
+                EXPECT_EQ(got.toImage(), wanted.toImage())
+                    << side << " at " << ratio << " mode " << mode;
+            }
+        }
+    }
 }
 
 TEST(LazyIcon, MadeEmptyIsNull) {

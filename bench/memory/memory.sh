@@ -71,7 +71,6 @@ start_figures() {
   echo "$(rss_mb "$program") $(anon_mb "$program")" >"$figures/$name"
   rss_by_file "$program" >"$figures/$name.files"
   stop_servers
-  server_pids=()
 }
 # The files in which a program holds at least 64 kB more than the empty widget, largest first.
 above_anchor_by_file() {
@@ -93,8 +92,9 @@ for name in anchor anchor_text queloclock lomarclock; do
   anchor_text) label="widget with a line of text" ;;
   *) label=$name ;;
   esac
-  awk -v l="$label" -v r="$rss" -v a="$anon" -v base="$anchor_rss" \
-    'BEGIN { printf "%-28s RSS %7.1f MB  anonymous %7.1f MB  %+5.1f MB over the empty widget\n", l, r, a, r - base }'
+  awk -v l="$label" -v r="$rss" -v a="$anon" -v base="$anchor_rss" 'BEGIN {
+    printf "%-28s RSS %7.1f MB  anonymous %7.1f MB  %+5.1f MB over the empty widget\n", l, r, a,
+      r - base }'
 done
 for name in queloclock lomarclock; do
   echo "  $name above the empty widget, by file:"

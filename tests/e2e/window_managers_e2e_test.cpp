@@ -493,7 +493,8 @@ TEST_P(EachWindowManager, AlwaysOnTopSwitchesOnAndOffAgainstOtherWindows) {
 // A clock dragged up towards the top of the screen stays round: where the window manager keeps the
 // balls it manages out of a panel there, the clock stops at the panel's edge as one piece; where
 // the balls are not managed, it goes over the panel. Started again, it comes back round at the
-// same place, and its start leaves the place the drag stored as it was.
+// same place; a start from a place that reaches into the panel shows it round too, and no start
+// rewrites the place stored.
 TEST_P(EachWindowManager, AClockDraggedTowardsTheTopPanelStaysRound) {
     startClock();
     ASSERT_TRUE(tests::waitUntil([&] { return numeralsInPlace() && ballWindows().size() >= 14; }))
@@ -528,23 +529,43 @@ TEST_P(EachWindowManager, AClockDraggedTowardsTheTopPanelStaysRound) {
     const bool managed =
         std::none_of(balls.begin(), balls.end(), [&](auto b) { return x.overrideRedirect(b); });
 
-    const auto quitKeepingThePlace = [&](const char* when) {
+    const auto quitKeepingThePlace = [&](QPoint place, const char* when) {
         ASSERT_TRUE(menuKey("e")) << when;
         ASSERT_EQ(clock.waitForExit(), 0) << when;
-        EXPECT_EQ(storedCentre(), stored) << when << ": the place was rewritten";
+        EXPECT_EQ(storedCentre(), place) << when << ": the place was rewritten";
     };
-    quitKeepingThePlace("quit after the drag");
-    clock.start(threeOClock());
-    // Once the balls are shown as they were before, managed or not.
-    EXPECT_TRUE(tests::waitUntil([&] {
+    // Once the balls are shown as they were before, managed or not, and the ring is round.
+    const auto shownRound = [&] {
         const auto shown = ballWindows();
-        return ringOffset() == QPoint(0, 0) && shown.size() >= 14 &&
+        offset = ringOffset();
+        return offset && shown.size() >= 14 &&
                std::none_of(shown.begin(), shown.end(),
                             [&](auto b) { return x.overrideRedirect(b) == managed; }) &&
                managedBallsInTheWorkArea();
-    })) << "started again, the ring is not round where it was left:"
-        << describe();
-    quitKeepingThePlace("quit after the start");
+    };
+    quitKeepingThePlace(stored, "quit after the drag");
+    clock.start(threeOClock());
+    EXPECT_TRUE(tests::waitUntil([&] { return shownRound() && offset == QPoint(0, 0); }))
+        << "started again, the ring is not round where it was left:" << describe();
+    quitKeepingThePlace(stored, "quit after the start");
+
+    // Started from a stored place that reaches into the panel: shown round, and the place stays.
+    const QPoint intoThePanel(home.FormX, home.FormY - (numeralAt(home, 12).y() - 5) * 15);
+    clock.writeConfigFile(kQueloIni, QStringLiteral("[Setting]\nCut4=-1\nFormX=\" %1\"\n"
+                                                    "FormY=\" %2\"\nTopMost=0\n")
+                                         .arg(intoThePanel.x())
+                                         .arg(intoThePanel.y())
+                                         .toLatin1());
+    home = clockAt(intoThePanel.x(), intoThePanel.y());
+    clock.start(threeOClock());
+    ASSERT_TRUE(tests::waitUntil(shownRound))
+        << "started from a place in the panel, the ring is not round:" << describe();
+    EXPECT_EQ(offset->x(), 0);
+    if (!managed) {
+        EXPECT_EQ(*offset, QPoint(0, 0)) << "balls no window manager moves were moved";
+    }
+    home.FormY += offset->y() * 15;
+    quitKeepingThePlace(intoThePanel, "quit after a start from a place in the panel");
 }
 
 // The stage covers the whole monitor, panels included, above the real balls and every other

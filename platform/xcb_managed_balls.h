@@ -43,9 +43,9 @@ class ManagedBallHints {
 };
 
 // Whether the window manager put a managed ball where it was asked. It reports each place it gives
-// a ball it has framed (ICCCM's synthetic ConfigureNotify), some time after the place was asked:
-// the places asked since the last one reported stand for it. One that keeps the windows it
-// manages out of its panels reports a place never asked.
+// a ball it has framed (ICCCM's synthetic ConfigureNotify), at times a few moves behind: a report
+// of one of the places asked lately is a ball put where it was asked. One that keeps the windows
+// it manages out of its panels reports a place never asked.
 class ManagedBallPlaces {
   public:
     void asked(xcb_window_t ball, QPoint place);

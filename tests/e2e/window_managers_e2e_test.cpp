@@ -490,6 +490,35 @@ TEST_P(EachWindowManager, AlwaysOnTopSwitchesOnAndOffAgainstOtherWindows) {
     EXPECT_TRUE(ballsAboveTheDesktopWindow()) << "after the windows closed";
 }
 
+// In the topmost band a window opened afterwards does not cover the balls, and switching the band
+// on again from the menu brings them up over every window.
+TEST_P(EachWindowManager, InTheBandANewWindowStaysBelowAndTheBandSwitchedOnAgainHolds) {
+    startClock();
+    const QRect box(numeralAt(home, 9).x() - 100, numeralAt(home, 12).y() - 50, 140, 200);
+    OtherWindow before(x, box, GetParam().tiling);
+    ASSERT_TRUE(tests::waitUntil([&] { return x.viewable(before.id()); }))
+        << "the other window was not shown";
+    EXPECT_TRUE(tests::waitUntil([&] { return ballsBelow(before.id()); }))
+        << "outside the band, the window is not above the balls: " << levels(before.id());
+    ASSERT_TRUE(menuKey("n"));
+    EXPECT_TRUE(tests::waitUntil([&] { return ballsAbove(before.id()); }))
+        << "in the band, the balls do not rise above the window: " << levels(before.id());
+    OtherWindow after(x, box.translated(-60, 40), GetParam().tiling);
+    ASSERT_TRUE(tests::waitUntil([&] { return x.viewable(after.id()); }))
+        << "the window opened in the band was not shown";
+    EXPECT_TRUE(tests::waitUntil([&] { return ballsAbove(after.id()); }))
+        << "in the band, a window opened afterwards covers the balls: " << levels(after.id());
+
+    ASSERT_TRUE(menuKey("n"));
+    EXPECT_TRUE(tests::waitUntil([&] { return ballsBelow(after.id()); }))
+        << "out of the band, the window in front is not above the balls: " << levels(after.id());
+    ASSERT_TRUE(menuKey("n"));
+    for (const OtherWindow* window : {&before, &after}) {
+        EXPECT_TRUE(tests::waitUntil([&] { return ballsAbove(window->id()); }))
+            << "in the band again, the balls do not rise above a window: " << levels(window->id());
+    }
+}
+
 // A clock dragged up towards the top of the screen stays round: where the window manager keeps the
 // balls it manages out of a panel there, the clock stops at the panel's edge as one piece; where
 // the balls are not managed, it goes over the panel. Started again, it comes back round at the

@@ -280,8 +280,15 @@ class EachWindowManager : public ::testing::TestWithParam<e2e::WindowManagerKind
     }
 
     ::testing::AssertionResult menuKey(const char* key) {
-        if (!e2e::click(centreOf(hourBallAtThree(home)), 3) ||
-            !tests::waitUntil([&] { return !otherWindowsOfTheClock().empty(); })) {
+        // The right button again while no menu opens: a click can go by while a window manager
+        // takes on the balls, shown again as windows it manages soon after the start.
+        int clicks = 0;
+        if (!tests::waitUntil([&] {
+                if (otherWindowsOfTheClock().empty() && clicks++ % 50 == 0) {
+                    (void)e2e::click(centreOf(hourBallAtThree(home)), 3);
+                }
+                return !otherWindowsOfTheClock().empty();
+            })) {
             auto failure = ::testing::AssertionFailure() << "the menu did not open; windows:";
             for (const auto& w : x.windowsOf(clock.pid())) {
                 failure << ' ' << w.geometry.x() << ',' << w.geometry.y() << ' '
@@ -573,10 +580,16 @@ TEST_P(EachWindowManager, AClockDraggedTowardsTheTopPanelStaysRound) {
                managedBallsInTheWorkArea();
     };
     quitKeepingThePlace(stored, "quit after the drag");
+    if (HasFatalFailure()) {
+        return;
+    }
     clock.start(threeOClock());
     EXPECT_TRUE(tests::waitUntil([&] { return shownRound() && offset == QPoint(0, 0); }))
         << "started again, the ring is not round where it was left:" << describe();
     quitKeepingThePlace(stored, "quit after the start");
+    if (HasFatalFailure()) {
+        return;
+    }
 
     // Started from a stored place that reaches into the panel: shown round, and the place stays.
     const QPoint intoThePanel(home.FormX, home.FormY - (numeralAt(home, 12).y() - 5) * 15);

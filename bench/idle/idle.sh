@@ -4,24 +4,29 @@
 # own, one after the other, so that no program's windows or requests disturb another's: CPU run
 # time (schedstat, all threads), context switches (all threads) and RSS of the program, and the
 # CPU run time of its X server. Each program runs ROUNDS rounds of SECONDS seconds after a warm-up
-# of 5 s; the medians per minute and the ratios of both clocks to xclock come from the one run. The
-# second configuration runs the same with openbox on each server.
-#   bench/idle/idle.sh [--rounds N] [--seconds S] [--only plain|openbox] [--programs a,b,...]
+# of WARMUP seconds (65 by default: both clocks send each of their pictures once in their first
+# minute, and the server keeps it from then on); the medians per minute and the ratios of both
+# clocks to xclock come from the one run. The second configuration runs the same with openbox on
+# each server.
+#   bench/idle/idle.sh [--rounds N] [--seconds S] [--warmup S] [--only plain|openbox]
+#                      [--programs a,b,...]
 # --programs picks some of queloclock, lomarclock and xclock (all three by default); the ratios
 # need xclock among them. Needs build/bin/queloclock, build/bin/lomarclock and xclock (x11-apps);
-# openbox for the second configuration. A full run takes a little over 3 x ROUNDS x SECONDS per
-# configuration.
+# openbox for the second configuration. A full run takes a little over 3 x (WARMUP + ROUNDS x
+# SECONDS) per configuration.
 set -euo pipefail
 top=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
 rounds=5
 seconds=60
+warmup=65
 only=
 programs=queloclock,lomarclock,xclock
-usage="usage: $0 [--rounds N] [--seconds S] [--only plain|openbox] [--programs a,b,...]"
+usage="usage: $0 [--rounds N] [--seconds S] [--warmup S] [--only plain|openbox] [--programs a,b,...]"
 while (($#)); do
   case $1 in
   --rounds) rounds=$2; shift 2 ;;
   --seconds) seconds=$2; shift 2 ;;
+  --warmup) warmup=$2; shift 2 ;;
   --only) only=$2; shift 2 ;;
   --programs) programs=$2; shift 2 ;;
   *) echo "$usage" >&2; exit 2 ;;
@@ -77,7 +82,7 @@ measure_alone() {
   esac
   local pid=$!
   server_pids+=("$pid")
-  sleep 5
+  sleep "$warmup"
 
   local samples_cpu= samples_sw= samples_xcpu= round
   for ((round = 1; round <= rounds; round++)); do
@@ -107,7 +112,7 @@ measure() {
   for name in "${names[@]}"; do
     measure_alone "$config" "$name"
   done
-  echo "== $config: each program alone on its own server; medians of $rounds rounds of $seconds s, per minute"
+  echo "== $config: each program alone on its own server, after $warmup s; medians of $rounds rounds of $seconds s, per minute"
   printf '%-11s %10s %10s %9s %12s\n' program "cpu s" switches "rss MB" "server cpu s"
   for name in "${names[@]}"; do
     printf '%-11s %10.3f %10d %9.1f %12.3f\n' "$name" "${cpu[$name]}" "${sw[$name]}" \

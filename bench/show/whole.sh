@@ -96,6 +96,8 @@ for size in ${sizes//,/ }; do
     wait_for_show_end "$played" || { echo "hour $hour: the show did not end" >&2; exit 1; }
     sleep 1
     c1=$(run_ns "$clock") x1=$(run_ns "$server") t1=$(now_ns)
+    # A clock that ended would count as spending nothing, and the request would start another.
+    kill -0 "$clock" 2>/dev/null || { echo "hour $hour: the clock has ended" >&2; exit 1; }
     frames=$(awk -v n="$played" '/^# showtrace/ { ++shows; next } shows == n + 1 && /^F / { ++f } END { print f + 0 }' "$trace")
     clock_ms=$(ms_between "$c0" "$c1")
     server_ms=$(ms_between "$x0" "$x1")

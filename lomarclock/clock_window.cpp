@@ -43,6 +43,19 @@ qreal PictureRatio(const platform::Services& services) {
     return services.screen.devicePixelRatio(services.screen.primaryPx());
 }
 
+// An area in pixels as the device pixels of a picture of that ratio that it covers.
+QRegion DevicePixels(const QRegion& pixels, qreal ratio) {
+    if (ratio == 1) {
+        return pixels;
+    }
+    QRegion device;
+    for (const QRect& area : pixels) {
+        device +=
+            QRectF(QPointF(area.topLeft()) * ratio, QSizeF(area.size()) * ratio).toAlignedRect();
+    }
+    return device;
+}
+
 } // namespace
 
 ClockWindow::ClockWindow(platform::Services services, const PendulumSettings& settings)
@@ -140,12 +153,13 @@ void ClockWindow::tickSecond() {
         qCInfo(lcLomar).noquote().nospace() << "alarm started: " << platform::LogQuoted(sound);
         services_.sound.playLooping(sound);
     }
-    dial_ = dialBackground_;
-    DrawHands(dial_, dialFrame_, change->hands, colours_);
+    // Only the pixels the hands left and reach are drawn and sent.
+    const QRegion changed =
+        handsRedraw_.redraw(dial_, dialBackground_, dialFrame_, change->hands, colours_);
     if (dialPane_->active()) {
-        dialPane_->show(dial_.image());
+        dialPane_->showChanged(dial_.image(), DevicePixels(changed, dial_.ratio()));
     } else {
-        update(kDialRect);
+        update(changed.translated(kDialRect.topLeft()));
     }
 }
 

@@ -4,6 +4,7 @@
 #include "common/window_drag.h"
 #include "lomarclock/clock_ticker.h"
 #include "lomarclock/dial_geometry.h"
+#include "lomarclock/dial_painter.h"
 #include "lomarclock/pendulum.h"
 #include "lomarclock/pendulum_settings.h"
 #include "platform/picture_pane.h"
@@ -92,6 +93,7 @@ class ClockWindow : public QWidget {
     DialFrame dialFrame_;
     platform::Raster dialBackground_;
     platform::Raster dial_;
+    HandsRedraw handsRedraw_;
     platform::Raster bob_;
     Pendulum pendulum_;
     ClockTicker ticker_;

@@ -43,6 +43,32 @@ QPen HairlinePen(platform::BgrColour colour) {
     return pen;
 }
 
+// One hand in the dial's coordinates: a slim kite of four lines from one unit behind the centre to
+// the tip, or with ring set only a circle about the tip. Returns the pixels it may have touched:
+// the bounds of its points and one pixel more round them, where a hairline may reach.
+QRect DrawHandWith(QPainter& painter, const DialFrame& frame, bool ring, double angle,
+                   double length, int position, platform::BgrColour colour) {
+    const HandOutline hand = HandGeometry(angle, length, position);
+    painter.setPen(HairlinePen(colour));
+    const QPoint tip = frame.toDevice(hand.tip);
+    if (ring) {
+        // Circular on the screen: the radius in pixels is that of the horizontal axis.
+        const double radius = kRingRadius * frame.pixelsPerUnitX();
+        painter.drawEllipse(QPointF(tip), radius, radius);
+        return QRectF(QPointF(tip) - QPointF(radius, radius), QSizeF(2 * radius, 2 * radius))
+            .toAlignedRect()
+            .adjusted(-1, -1, 1, 1);
+    }
+    const QPoint side1 = frame.toDevice(hand.side1);
+    const QPoint side2 = frame.toDevice(hand.side2);
+    const QPoint tail = frame.toDevice(hand.tail);
+    const QLine lines[] = {{side1, tip}, {side2, tip}, {tail, side1}, {tail, side2}};
+    painter.drawLines(lines, 4);
+    const auto [left, right] = std::minmax({tip.x(), side1.x(), side2.x(), tail.x()});
+    const auto [top, bottom] = std::minmax({tip.y(), side1.y(), side2.y(), tail.y()});
+    return QRect(QPoint(left, top), QPoint(right, bottom)).adjusted(-1, -1, 1, 1);
+}
+
 } // namespace
 
 int PaintShadedDiscs(platform::Raster& picture, platform::BgrColour base, int step, double cx,
@@ -83,34 +109,31 @@ void DrawDialNumerals(platform::Raster& dial, const DialFrame& frame, platform::
     }
 }
 
-void DrawHand(platform::Raster& dial, const DialFrame& frame, bool ring, double angle,
-              double length, int position, platform::BgrColour colour) {
-    const HandOutline hand = HandGeometry(angle, length, position);
+QRegion DrawHands(platform::Raster& dial, const DialFrame& frame, const HandSet& hands,
+                  const std::array<platform::BgrColour, 8>& colours) {
+    // One painter for the three: beginning a painter costs more than a hand.
     QPainter painter(&dial.image());
-    painter.setPen(HairlinePen(colour));
     painter.setBrush(Qt::NoBrush);
-    const QPoint tip = frame.toDevice(hand.tip);
-    if (ring) {
-        // Circular on the screen: the radius in pixels is that of the horizontal axis.
-        const double radius = kRingRadius * frame.pixelsPerUnitX();
-        painter.drawEllipse(QPointF(tip), radius, radius);
-        return;
-    }
-    const QPoint side1 = frame.toDevice(hand.side1);
-    const QPoint side2 = frame.toDevice(hand.side2);
-    const QPoint tail = frame.toDevice(hand.tail);
-    const QLine lines[] = {{side1, tip}, {side2, tip}, {tail, side1}, {tail, side2}};
-    painter.drawLines(lines, 4);
+    QRegion drawn;
+    drawn += DrawHandWith(painter, frame, false, hands.hourAngle, kHourHandLength,
+                          hands.hourPosition, colours[kHourHand]);
+    drawn += DrawHandWith(painter, frame, false, hands.minuteAngle, kMinuteHandLength,
+                          hands.minutePosition, colours[kMinuteHand]);
+    drawn += DrawHandWith(painter, frame, true, hands.secondAngle, kMinuteHandLength,
+                          hands.secondPosition, colours[kSecondRing]);
+    return drawn & QRect(QPoint(0, 0), dial.size());
 }
 
-void DrawHands(platform::Raster& dial, const DialFrame& frame, const HandSet& hands,
-               const std::array<platform::BgrColour, 8>& colours) {
-    DrawHand(dial, frame, false, hands.hourAngle, kHourHandLength, hands.hourPosition,
-             colours[kHourHand]);
-    DrawHand(dial, frame, false, hands.minuteAngle, kMinuteHandLength, hands.minutePosition,
-             colours[kMinuteHand]);
-    DrawHand(dial, frame, true, hands.secondAngle, kMinuteHandLength, hands.secondPosition,
-             colours[kSecondRing]);
+QRegion HandsRedraw::redraw(platform::Raster& dial, const platform::Raster& background,
+                            const DialFrame& frame, const HandSet& hands,
+                            const std::array<platform::BgrColour, 8>& colours) {
+    for (const QRect& area : drawn_) {
+        dial.copyFrom(background, area.topLeft(), area.size(), area.topLeft());
+    }
+    const QRegion drawn = DrawHands(dial, frame, hands, colours);
+    const QRegion changed = drawn_ | drawn;
+    drawn_ = drawn;
+    return changed;
 }
 
 void DrawPendulum(platform::Raster& picture, const platform::Raster& bobSprite,

@@ -6,6 +6,7 @@
 #include "platform/raster.h"
 
 #include <QFont>
+#include <QRegion>
 
 namespace lomar {
 
@@ -26,15 +27,26 @@ void PaintBob(platform::Raster& ball, platform::BgrColour base);
 void DrawDialNumerals(platform::Raster& dial, const DialFrame& frame, platform::BgrColour colour,
                       const QFont& font);
 
-// One hand in the dial's coordinates: a slim kite of four lines from one unit behind the centre to
-// the tip, or with ring set only a circle about the tip.
-void DrawHand(platform::Raster& dial, const DialFrame& frame, bool ring, double angle,
-              double length, int position, platform::BgrColour colour);
-
 // The hour hand, the minute hand and the second ring at the given hands, in Color(3..5) of the
-// colours.
-void DrawHands(platform::Raster& dial, const DialFrame& frame, const HandSet& hands,
-               const std::array<platform::BgrColour, 8>& colours);
+// colours. Returns the pixels they may have touched, within the dial: outside it the dial is as
+// it was.
+QRegion DrawHands(platform::Raster& dial, const DialFrame& frame, const HandSet& hands,
+                  const std::array<platform::BgrColour, 8>& colours);
+
+// Moves the hands on a dial picture from one second to the next, touching only the pixels where
+// they stood and stand now: there the background comes back and the new hands are drawn, so that
+// the picture is the background with the new hands and nothing else is copied or drawn.
+class HandsRedraw {
+  public:
+    // The dial is the background or the picture the last redraw left; returns the pixels that
+    // changed.
+    QRegion redraw(platform::Raster& dial, const platform::Raster& background,
+                   const DialFrame& frame, const HandSet& hands,
+                   const std::array<platform::BgrColour, 8>& colours);
+
+  private:
+    QRegion drawn_;
+};
 
 // The pendulum picture: cleared to the back colour, the string from just below the pivot to the
 // bob centre, and the bob sprite ORed over it.

@@ -32,7 +32,9 @@ PicturePane::PicturePane(QWidget& host, QRect rect) : rect_(rect) {
                       static_cast<uint16_t>(rect.height()), 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
                       XCB_COPY_FROM_PARENT, XCB_CW_BORDER_PIXEL | XCB_CW_EVENT_MASK, values.data());
     gc_ = xcb_generate_id(c);
-    xcb_create_gc(c, gc_, window_, 0, nullptr);
+    // A copy between pixmaps would otherwise answer with an event every time.
+    const uint32_t noExposures = 0;
+    xcb_create_gc(c, gc_, window_, XCB_GC_GRAPHICS_EXPOSURES, &noExposures);
     xcb_map_window(c, window_);
     // What was asked goes out before the event loop next waits, with no timer to arm per picture.
     connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock, this,
@@ -43,6 +45,9 @@ PicturePane::PicturePane(QWidget& host, QRect rect) : rect_(rect) {
 PicturePane::~PicturePane() {
     if (active()) {
         forgetKept();
+        if (shown_ != 0) {
+            xcb_free_pixmap(connection_, shown_);
+        }
         xcb_free_gc(connection_, gc_);
         xcb_destroy_window(connection_, window_);
         xcb_flush(connection_);
@@ -53,9 +58,30 @@ void PicturePane::show(const QImage& picture) {
     if (!active() || picture.isNull()) {
         return;
     }
-    const xcb_pixmap_t pixmap = upload(picture);
-    showPixmap(pixmap);
-    xcb_free_pixmap(connection_, pixmap);
+    showOwn(upload(picture));
+}
+
+void PicturePane::showChanged(const QImage& picture, const QRegion& changed) {
+    if (!active() || picture.isNull()) {
+        return;
+    }
+    if (shown_ == 0) {
+        show(picture);
+        return;
+    }
+    const QImage image = picture.convertToFormat(QImage::Format_RGB32);
+    const xcb_pixmap_t pixmap = newPixmap();
+    const auto width = static_cast<uint16_t>(rect_.width());
+    const auto height = static_cast<uint16_t>(rect_.height());
+    xcb_copy_area(connection_, shown_, pixmap, gc_, 0, 0, 0, 0, width, height);
+    for (const QRect& area : changed& QRect(QPoint(0, 0), rect_.size()) & image.rect()) {
+        const QImage part = image.copy(area);
+        xcb_put_image(connection_, XCB_IMAGE_FORMAT_Z_PIXMAP, pixmap, gc_,
+                      static_cast<uint16_t>(part.width()), static_cast<uint16_t>(part.height()),
+                      static_cast<int16_t>(area.x()), static_cast<int16_t>(area.y()), 0, depth_,
+                      static_cast<uint32_t>(part.sizeInBytes()), part.constBits());
+    }
+    showOwn(pixmap);
 }
 
 bool PicturePane::showKept(quint64 key) {
@@ -64,6 +90,7 @@ bool PicturePane::showKept(quint64 key) {
         return false;
     }
     showPixmap(kept->second);
+    forgetShown();
     return true;
 }
 
@@ -80,6 +107,7 @@ void PicturePane::keep(quint64 key, const QImage& picture) {
         at->second = pixmap;
     }
     showPixmap(pixmap);
+    forgetShown();
 }
 
 // A fresh pixmap for each picture: drawing into a window's background pixmap afterwards is not
@@ -88,13 +116,32 @@ xcb_pixmap_t PicturePane::upload(const QImage& picture) const {
     const QImage image =
         (picture.size() == rect_.size() ? picture : picture.copy(QRect(QPoint(0, 0), rect_.size())))
             .convertToFormat(QImage::Format_RGB32);
-    const xcb_pixmap_t pixmap = xcb_generate_id(connection_);
-    xcb_create_pixmap(connection_, depth_, pixmap, window_, static_cast<uint16_t>(image.width()),
-                      static_cast<uint16_t>(image.height()));
+    const xcb_pixmap_t pixmap = newPixmap();
     xcb_put_image(connection_, XCB_IMAGE_FORMAT_Z_PIXMAP, pixmap, gc_,
                   static_cast<uint16_t>(image.width()), static_cast<uint16_t>(image.height()), 0, 0,
                   0, depth_, static_cast<uint32_t>(image.sizeInBytes()), image.constBits());
     return pixmap;
+}
+
+// A pixmap of the pane's size: an upload cuts the picture to it.
+xcb_pixmap_t PicturePane::newPixmap() const {
+    const xcb_pixmap_t pixmap = xcb_generate_id(connection_);
+    xcb_create_pixmap(connection_, depth_, pixmap, window_, static_cast<uint16_t>(rect_.width()),
+                      static_cast<uint16_t>(rect_.height()));
+    return pixmap;
+}
+
+void PicturePane::showOwn(xcb_pixmap_t pixmap) {
+    showPixmap(pixmap);
+    forgetShown();
+    shown_ = pixmap;
+}
+
+void PicturePane::forgetShown() {
+    if (shown_ != 0) {
+        xcb_free_pixmap(connection_, shown_);
+        shown_ = 0;
+    }
 }
 
 void PicturePane::showPixmap(xcb_pixmap_t pixmap) {

@@ -4,6 +4,7 @@
 #include <QImage>
 #include <QObject>
 #include <QRect>
+#include <QRegion>
 #include <map>
 
 class QWidget;
@@ -30,6 +31,10 @@ class PicturePane final : public QObject {
     // Shows the picture, cut to the pane's size; it goes out with everything else asked in this
     // turn of the event loop.
     void show(const QImage& picture);
+    // Shows a picture that differs from the one show() last showed only within the changed
+    // pixels: the server copies the rest, and only the changed pixels are sent. After a kept
+    // picture, or with none shown yet, it shows the whole picture.
+    void showChanged(const QImage& picture, const QRegion& changed);
     // For pictures shown again and again: the server keeps each under the caller's key, and
     // showing a kept one sends no pixels. False when none is kept under the key.
     bool showKept(quint64 key);
@@ -43,7 +48,11 @@ class PicturePane final : public QObject {
 
   private:
     quint32 upload(const QImage& picture) const;
+    quint32 newPixmap() const;
     void showPixmap(quint32 pixmap);
+    // Shows a pixmap of its own and frees the one it showed before, if any.
+    void showOwn(quint32 pixmap);
+    void forgetShown();
     void forgetKept();
 
     xcb_connection_t* connection_ = nullptr;
@@ -52,6 +61,8 @@ class PicturePane final : public QObject {
     quint8 depth_ = 0;
     QRect rect_;
     bool unsent_ = false;
+    // The pixmap show() or showChanged() showed last, while it is the background.
+    quint32 shown_ = 0;
     std::map<quint64, quint32> kept_; // pixmaps by the caller's keys
 };
 

@@ -21,7 +21,7 @@ if [[ ${1:-} == --tests ]]; then
     libgtest-dev googletest libbenchmark-dev libx11-dev libxext-dev libxfixes-dev clang-format-14
     pulseaudio pulseaudio-utils sox libfaketime faketime xdotool x11-utils wmctrl openbox
     desktop-file-utils appstream dpkg-dev file weston xwayland x11-xserver-utils xclip
-    clang-14 libclang-rt-14-dev stress-ng
+    clang-14 libclang-rt-14-dev stress-ng valgrind
     debhelper lintian libsndfile1-dev libsndfile1 qt6-translations-l10n debootstrap
     vorbis-tools opus-tools flac lame
     dbus kwin-x11 mutter xfwm4 xfce4-panel icewm i3-wm fluxbox feh metacity

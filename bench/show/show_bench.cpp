@@ -13,6 +13,7 @@
 #include "queloclock/show/stage_window.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
@@ -83,20 +84,23 @@ Milliseconds ThreadCpuTime() {
     return std::chrono::seconds(now.tv_sec) + std::chrono::nanoseconds(now.tv_nsec);
 }
 
-// CPU time the X server has used so far, from /proc, when its process id is known.
+// CPU time the X server has used so far, from /proc, when its process id is known: the run time
+// of each of its threads in nanoseconds, as a show's few hundred milliseconds need (the clock
+// ticks of /proc/<pid>/stat count in hundredths of a second).
 double ServerCpuSeconds() {
     static const QByteArray pid = qgetenv("XVFB_PID");
     if (pid.isEmpty()) {
         return 0;
     }
-    QFile stat(QStringLiteral("/proc/%1/stat").arg(QString::fromLatin1(pid)));
-    if (!stat.open(QIODevice::ReadOnly)) {
-        return 0;
+    const QString tasks = QStringLiteral("/proc/%1/task").arg(QString::fromLatin1(pid));
+    double seconds = 0;
+    for (const QString& task : QDir(tasks).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile schedstat(tasks + u'/' + task + QStringLiteral("/schedstat"));
+        if (schedstat.open(QIODevice::ReadOnly)) {
+            seconds += schedstat.readAll().split(' ').value(0).toDouble() / 1e9;
+        }
     }
-    const QByteArray line = stat.readAll();
-    const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
-    // Fields 14 and 15 of the line (utime, stime) are 11 and 12 after the command name.
-    return (fields.value(11).toDouble() + fields.value(12).toDouble()) / 100.0;
+    return seconds;
 }
 
 std::array<platform::Raster, quelo::kBallCount + 1> BallSprites(const quelo::ClockSettings& s) {

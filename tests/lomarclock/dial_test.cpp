@@ -5,8 +5,11 @@
 #include "platform/picture_pane.h"
 
 #include <QFont>
+#include <QRegion>
+#include <QTime>
 #include <gtest/gtest.h>
 #include <map>
+#include <vector>
 
 #include <cmath>
 
@@ -225,6 +228,57 @@ TEST(DialPainting, RingStaysCircularOnEllipticDials) {
     EXPECT_NEAR(bounds.width(), 2 * 4.8 + 1, 1.5);
     EXPECT_NEAR(bounds.center().x(), 40, 1);
     EXPECT_NEAR(bounds.center().y(), 8, 1);
+}
+
+// Each second the clock moves the hands on its dial picture in place: the picture must come out
+// as the background with only the new hands, and the pixels said to have changed must hold every
+// pixel that did, on every shape and at two device pixels to the pixel too.
+TEST(DialPainting, HandsMovedInPlaceLeaveTheBackgroundWithOnlyTheNewHands) {
+    std::array<platform::BgrColour, 8> colours{};
+    colours[lomar::kHourHand] = 0x0000FF;
+    colours[lomar::kMinuteHand] = 0x00FF00;
+    colours[lomar::kSecondRing] = 0xFF0000;
+    // Seconds in turn, a minute and an hour passing, and jumps a changed clock makes.
+    std::vector<QTime> times;
+    for (int second = 0; second < 150; ++second) {
+        times.push_back(QTime(10, 9, 0).addSecs(second));
+    }
+    for (const QTime time : {QTime(11, 59, 59), QTime(12, 0, 0), QTime(0, 0, 1), QTime(6, 30, 45),
+                             QTime(6, 30, 44), QTime(17, 45, 30), QTime(23, 59, 59)}) {
+        times.push_back(time);
+    }
+    for (const int shape : {1, 2, 3}) {
+        for (const qreal ratio : {1.0, 2.0}) {
+            const std::string where =
+                "shape " + std::to_string(shape) + " ratio " + std::to_string(ratio);
+            const DialFrame frame = FrameOf(shape);
+            platform::Raster background(QSize(80, 80), 0x202020, ratio);
+            lomar::PaintDial(background, 0x202020);
+            platform::Raster dial = background;
+            lomar::HandsRedraw redraw;
+            for (const QTime time : times) {
+                const QImage before = dial.image();
+                const lomar::HandSet hands = HandsAt(time.hour(), time.minute(), time.second());
+                const QRegion changed = redraw.redraw(dial, background, frame, hands, colours);
+
+                platform::Raster fresh = background;
+                lomar::DrawHands(fresh, frame, hands, colours);
+                ASSERT_EQ(dial.image(), fresh.image())
+                    << where << " at " << time.toString().toStdString();
+                const QImage& after = dial.image();
+                for (int y = 0; y < after.height(); ++y) {
+                    for (int x = 0; x < after.width(); ++x) {
+                        if (after.pixel(x, y) != before.pixel(x, y)) {
+                            ASSERT_TRUE(changed.contains(
+                                QPoint(static_cast<int>(x / ratio), static_cast<int>(y / ratio))))
+                                << where << " at " << time.toString().toStdString()
+                                << ": device pixel " << x << "," << y << " changed outside";
+                        }
+                    }
+                }
+            }
+        }
+    }
 }
 
 TEST(DialPainting, PendulumDrawsStringAndOrsTheBob) {

@@ -8,6 +8,7 @@
 #include <QScreen>
 #include <QWidget>
 #include <gtest/gtest.h>
+#include <optional>
 
 namespace {
 
@@ -67,6 +68,67 @@ TEST(PicturePaneOnX, ShowsEachPictureWithoutRepaintingTheWidgetAndKeepsItWhenUnc
     cover.hide();
     EXPECT_TRUE(tests::waitUntil([&] { return ScreenPixel(inPane) == 0x10A030u; }))
         << "the picture did not come back";
+}
+
+// The pane's pixels on the screen, each as 0xRRGGBB.
+QImage PaneOnScreen(const QWidget& window, QRect rect) {
+    const QRect onScreen = rect.translated(window.geometry().topLeft());
+    return QGuiApplication::primaryScreen()
+        ->grabWindow(0, onScreen.x(), onScreen.y(), onScreen.width(), onScreen.height())
+        .toImage()
+        .convertToFormat(QImage::Format_RGB32);
+}
+
+QImage WithSquare(QImage picture, QRect square, QRgb colour) {
+    for (int y = square.top(); y <= square.bottom(); ++y) {
+        for (int x = square.left(); x <= square.right(); ++x) {
+            picture.setPixel(x, y, colour);
+        }
+    }
+    return picture;
+}
+
+// A changed picture sends only its changed pixels and the server keeps the rest from the one
+// shown before: what the screen shows must be the whole new picture, step after step, and after a
+// kept picture (which is not the one shown before) the whole picture is sent.
+TEST(PicturePaneOnX, ChangedPicturesShowWholeWhereOnlyTheirChangesWereSent) {
+    GreyWindow window;
+    window.setWindowFlags(Qt::FramelessWindowHint);
+    window.setGeometry(100, 100, 60, 60);
+    const QRect rect(10, 20, 30, 20);
+    platform::PicturePane pane(window, rect);
+    ASSERT_TRUE(pane.active()) << "the pane needs X";
+    window.show();
+
+    const QImage red = Filled(rect.size(), 0xC02040);
+    const QImage green = WithSquare(red, QRect(2, 3, 5, 4), 0x10A030);
+    const QImage blue = WithSquare(green, QRect(20, 12, 6, 6), 0x2040C0);
+    const QImage yellow = Filled(rect.size(), 0xE0E020);
+    const QImage marked = WithSquare(Filled(rect.size(), 0x404040), QRect(0, 0, 3, 3), 0xFFFFFF);
+    struct Step {
+        const char* name;
+        std::optional<quint64> keep; // shows the picture as a kept one
+        const QImage* picture;
+        QRegion changed;
+    };
+    const Step steps[] = {
+        {"the first picture, with nothing shown before", {}, &red, QRegion(0, 0, 1, 1)},
+        {"a square changed", {}, &green, QRegion(2, 3, 5, 4)},
+        {"another square, the first kept", {}, &blue, QRegion(20, 12, 6, 6)},
+        {"nothing changed", {}, &blue, QRegion()},
+        {"a kept picture", 7, &yellow, QRegion()},
+        {"a change after the kept picture", {}, &marked, QRegion(0, 0, 3, 3)},
+    };
+    for (const Step& step : steps) {
+        if (step.keep) {
+            pane.keep(*step.keep, *step.picture);
+        } else {
+            pane.showChanged(*step.picture, step.changed);
+        }
+        pane.send();
+        EXPECT_TRUE(tests::waitUntil([&] { return PaneOnScreen(window, rect) == *step.picture; }))
+            << step.name;
+    }
 }
 
 } // namespace

@@ -82,6 +82,12 @@ bool XcbBallStacker::prepareToMap(XcbBallSurface& surface) {
     const uint32_t overrideRedirect = managed_ ? 0 : 1;
     xcb_change_window_attributes(c_, surface.window(), XCB_CW_OVERRIDE_REDIRECT, &overrideRedirect);
     if (!managed_) {
+        // Some window managers list unmanaged windows among their clients too: the states keep
+        // a ball out of any taskbar or pager that reads that list.
+        std::array<xcb_atom_t, 2> states{ewmh_._NET_WM_STATE_SKIP_TASKBAR,
+                                         ewmh_._NET_WM_STATE_SKIP_PAGER};
+        xcb_ewmh_set_wm_state(&ewmh_, surface.window(), static_cast<uint32_t>(states.size()),
+                              states.data());
         return true;
     }
     managedHints_.set(surface.window(), surface.inTopMostBand());

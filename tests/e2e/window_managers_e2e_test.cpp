@@ -459,6 +459,12 @@ TEST_P(EachWindowManager, AlwaysOnTopSwitchesOnAndOffAgainstOtherWindows) {
 // window.
 TEST_P(EachWindowManager, TheStageCoversTheWholeMonitorAboveEverything) {
     startClock(true);
+    // The pendulum clock beside it, which a window manager could give the focus to as the stage
+    // closes.
+    pendulum.writeConfigFile(kLomarIni, "[Setting]\nFormX=\" 1500\"\nFormY=\" 3000\"\n");
+    pendulum.start();
+    ASSERT_TRUE(tests::waitUntil([&] { return x.windowsOf(pendulum.pid()).size() == 1; }))
+        << "the pendulum clock shows no window";
     const QSize screen = x.screenSize();
     // A window the user types in, clear of the clock; the show leaves the keyboard with it.
     OtherWindow typing(x, QRect(numeralAt(home, 9).x() - 300, numeralAt(home, 12).y(), 160, 120),

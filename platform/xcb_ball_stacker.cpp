@@ -85,6 +85,12 @@ bool XcbBallStacker::prepareToMap(XcbBallSurface& surface) {
     // The window manager reports where it puts a ball it manages.
     surface.watchPlace(managed_);
     if (!managed_) {
+        // Some window managers list unmanaged windows among their clients too: the states keep
+        // a ball out of any taskbar or pager that reads that list.
+        std::array<xcb_atom_t, 2> states{ewmh_._NET_WM_STATE_SKIP_TASKBAR,
+                                         ewmh_._NET_WM_STATE_SKIP_PAGER};
+        xcb_ewmh_set_wm_state(&ewmh_, surface.window(), static_cast<uint32_t>(states.size()),
+                              states.data());
         return true;
     }
     managedHints_.set(surface.window(), surface.inTopMostBand());

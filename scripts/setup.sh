@@ -27,7 +27,7 @@ if [[ ${1:-} == --tests ]]; then
     dbus kwin-x11 mutter xfwm4 xfce4-panel icewm i3-wm fluxbox feh metacity
     bspwm xmonad dwm herbstluftwm spectrwm awesome
     plasma-desktop xfdesktop4 marco mate-panel caja mate-settings-daemon-common lxqt-panel
-    pcmanfm-qt gnome-panel tint2
+    pcmanfm-qt gnome-panel tint2 enlightenment
     dbus libglib2.0-bin libnss-wrapper dbus-x11
     sway swaybg grim mutter kwin-wayland
     pipewire wireplumber xdg-desktop-portal xdg-desktop-portal-wlr xdg-desktop-portal-gtk

@@ -2,11 +2,13 @@
 #include "tests/e2e/window_manager.h"
 
 #include "tests/e2e/x_display.h"
+#include "tests/e2e/xdotool.h"
 #include "tests/support/wait.h"
 
 #include <QFile>
 #include <algorithm>
 #include <csignal>
+#include <optional>
 #include <unistd.h>
 
 namespace e2e {
@@ -93,6 +95,18 @@ const std::vector<WindowManagerKind>& WindowManagerKinds() {
          true,
          {},
          "_NET_WM_WINDOW_TYPE_DESKTOP"},
+        // Its standard profile, given by name, skips the first-start wizard. Its shelf is drawn
+        // by its compositor and takes no strip of the work area; it publishes no current
+        // workspace, and its key for the next one switches.
+        {"enlightenment",
+         args("enlightenment_start -profile standard"),
+         true,
+         {},
+         false,
+         {QStringLiteral("xdotool"), QStringLiteral("key"), QStringLiteral("ctrl+alt+Right")},
+         nullptr,
+         false,
+         "ACPI Error"},
         {"openbox_tint2",
          args("openbox --sm-disable"),
          false,
@@ -220,6 +234,9 @@ bool WindowManager::waitUntilReady(std::chrono::milliseconds timeout) {
             return false;
         }
     }
+    if (!closeAcpiNotice(timeout)) {
+        return false;
+    }
     if (!kind_.withPanel) {
         return true;
     }
@@ -228,6 +245,37 @@ bool WindowManager::waitUntilReady(std::chrono::milliseconds timeout) {
         [&] {
             const QRect area = x.workArea();
             return area.isValid() && area != screen;
+        },
+        timeout);
+}
+
+bool WindowManager::closeAcpiNotice(std::chrono::milliseconds timeout) {
+    if (kind_.acpiNotice == nullptr || !QFile::exists(QStringLiteral("/proc/acpi")) ||
+        QFile::exists(QStringLiteral("/var/run/acpid.socket"))) {
+        return true;
+    }
+    const XDisplay x;
+    const QByteArray title(kind_.acpiNotice);
+    const auto notice = [&]() -> unsigned long {
+        for (const unsigned long client : x.rootList("_NET_CLIENT_LIST")) {
+            if (x.bytesOf(client, "WM_NAME") == title) {
+                return client;
+            }
+        }
+        return 0;
+    };
+    if (!tests::waitUntil([&] { return notice() != 0; }, timeout)) {
+        return false;
+    }
+    int polls = 0;
+    return tests::waitUntil(
+        [&] {
+            const unsigned long shown = notice();
+            if (shown != 0 && polls++ % 20 == 0) {
+                x.activate(shown);
+                (void)key(QStringLiteral("Return"));
+            }
+            return shown == 0;
         },
         timeout);
 }
@@ -246,6 +294,20 @@ bool WindowManager::switchToSecondWorkspace() {
                x.bytesOf(0, "_NET_DESKTOP_NAMES");
     };
     const QByteArray before = shown();
+    // Where the window manager publishes no current workspace, a window of the first one it
+    // hides tells that it has switched.
+    std::optional<unsigned long> marker;
+    if (!x.cardinal(0, "_NET_CURRENT_DESKTOP").has_value()) {
+        marker = x.showWindow(QRect(0, 0, 40, 40), "_NET_WM_WINDOW_TYPE_NORMAL");
+        if (!tests::waitUntil([&] { return x.viewable(*marker); })) {
+            x.closeWindow(*marker);
+            return false;
+        }
+    }
+    const auto hidden = [&] {
+        return !x.viewable(*marker) ||
+               x.atomsOf(*marker, "_NET_WM_STATE").contains(QStringLiteral("_NET_WM_STATE_HIDDEN"));
+    };
     QStringList command = kind_.secondWorkspace;
     if (command.isEmpty()) {
         if (x.cardinal(0, "_NET_NUMBER_OF_DESKTOPS").value_or(0) < 2 &&
@@ -255,6 +317,11 @@ bool WindowManager::switchToSecondWorkspace() {
             return false;
         }
         command = {QStringLiteral("wmctrl"), QStringLiteral("-s"), QStringLiteral("1")};
+    }
+    if (marker) {
+        const bool switched = run(command) && tests::waitUntil(hidden);
+        x.closeWindow(*marker);
+        return switched;
     }
     return run(command) && tests::waitUntil([&] { return shown() != before; });
 }

@@ -28,14 +28,18 @@ struct WindowManagerKind {
     const char* readyWithType = nullptr;
     // Tiles normal windows over the whole screen, and floats dialogs.
     bool tiling = false;
+    // The title of a message it shows as it starts on a machine with ACPI but no acpid, which
+    // would stand over the clocks: closed as a user closes it, with the key that presses its
+    // button.
+    const char* acpiNotice = nullptr;
 };
 
 // Names the window manager in test output.
 void PrintTo(const WindowManagerKind& kind, std::ostream* out);
 
 // The desktops people run, each as its users run it (its window manager with its own panel, bar
-// and desktop window): KDE Plasma, Xfce, MATE, LXQt, GNOME Flashback, openbox with tint2 and i3
-// with i3bar; and mutter, openbox, icewm and fluxbox on their own.
+// and desktop window): KDE Plasma, Xfce, MATE, LXQt, GNOME Flashback, Enlightenment, openbox with
+// tint2 and i3 with i3bar; and mutter, openbox, icewm and fluxbox on their own.
 const std::vector<WindowManagerKind>& WindowManagerKinds();
 
 // A window manager on the tests' X server, for as long as the object lives; openbox when none is
@@ -59,6 +63,7 @@ class WindowManager {
 
   private:
     void start(QProcess& process, const QString& program, const QStringList& arguments);
+    [[nodiscard]] bool closeAcpiNotice(std::chrono::milliseconds timeout);
 
     WindowManagerKind kind_;
     QTemporaryDir folder_;

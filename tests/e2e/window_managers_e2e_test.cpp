@@ -267,7 +267,6 @@ class EachWindowManager : public ::testing::TestWithParam<e2e::WindowManagerKind
         return text;
     }
 
-    // Opens the menu over the hour ball and presses an access key in it.
     // The clock's windows other than its balls: its menu while that is open.
     std::vector<e2e::TopWindow> otherWindowsOfTheClock() const {
         std::vector<e2e::TopWindow> others;
@@ -279,6 +278,7 @@ class EachWindowManager : public ::testing::TestWithParam<e2e::WindowManagerKind
         return others;
     }
 
+    // Opens the menu over the hour ball and presses an access key in it.
     ::testing::AssertionResult menuKey(const char* key) {
         // The right button again while no menu opens: a click can go by while a window manager
         // takes on the balls, shown again as windows it manages soon after the start.
@@ -324,9 +324,9 @@ std::string NameOf(const ::testing::TestParamInfo<e2e::WindowManagerKind>& info)
 INSTANTIATE_TEST_SUITE_P(Desktops, EachWindowManager,
                          ::testing::ValuesIn(e2e::WindowManagerKinds()), NameOf);
 
-// The balls stand exactly where the clock puts them, in no list of the window manager's, and
-// both clocks stay on the screen on the second workspace.
-TEST_P(EachWindowManager, TheClocksStandExactlyInNoListAndOnEveryWorkspace) {
+// The balls stand exactly where the clock puts them, in no taskbar or pager of the window
+// manager's, and both clocks stay on the screen on the second workspace.
+TEST_P(EachWindowManager, TheClocksStandExactlyInNoTaskbarAndOnEveryWorkspace) {
     startClock();
     // A window manager seen lifting the balls over its own windows gets them as managed
     // windows instead, shown again once. The second ball, cut here, waits out of sight, unmapped
@@ -345,27 +345,40 @@ TEST_P(EachWindowManager, TheClocksStandExactlyInNoListAndOnEveryWorkspace) {
     })) << "the pendulum clock shows no window";
 
     // A window manager that lets no unmanaged window stay below its own gets managed balls:
-    // listed, but kept out of its taskbar and pager (and so out of its switcher).
+    // listed, but kept out of its taskbar and pager (and so out of its switcher). One that lists
+    // unmanaged windows among its clients too finds the same states on them.
+    const auto skipsTaskbarAndPager = [&](unsigned long ball) {
+        const QStringList states = x.atomsOf(ball, "_NET_WM_STATE");
+        return states.contains(QStringLiteral("_NET_WM_STATE_SKIP_TASKBAR")) &&
+               states.contains(QStringLiteral("_NET_WM_STATE_SKIP_PAGER"));
+    };
+    std::vector<unsigned long> inTaskbar;
+    EXPECT_TRUE(tests::waitUntil([&] {
+        const auto clients = x.rootList("_NET_CLIENT_LIST");
+        const auto stacking = x.rootList("_NET_CLIENT_LIST_STACKING");
+        const auto listed = [&](unsigned long ball) {
+            return std::count(clients.begin(), clients.end(), ball) != 0 ||
+                   std::count(stacking.begin(), stacking.end(), ball) != 0;
+        };
+        inTaskbar.clear();
+        for (const unsigned long ball : balls) {
+            // A managed ball out of sight is withdrawn.
+            if (x.viewable(ball) && (!x.overrideRedirect(ball) || listed(ball)) &&
+                !skipsTaskbarAndPager(ball)) {
+                inTaskbar.push_back(ball);
+            }
+        }
+        return inTaskbar.empty();
+    })) << inTaskbar.size()
+        << " balls listed for the taskbar and pager, the first with states: "
+        << (inTaskbar.empty()
+                ? std::string()
+                : x.atomsOf(inTaskbar.front(), "_NET_WM_STATE").join(u' ').toStdString());
+    const auto oldList = x.rootList("_WIN_CLIENT_LIST");
     for (const unsigned long ball : balls) {
-        if (!x.overrideRedirect(ball)) {
-            QStringList ballStates;
-            EXPECT_TRUE(tests::waitUntil([&] {
-                if (!x.viewable(ball)) {
-                    return true; // withdrawn while out of sight
-                }
-                ballStates = x.atomsOf(ball, "_NET_WM_STATE");
-                return ballStates.contains(QStringLiteral("_NET_WM_STATE_SKIP_TASKBAR")) &&
-                       ballStates.contains(QStringLiteral("_NET_WM_STATE_SKIP_PAGER"));
-            })) << "a managed ball is in the taskbar or pager: "
-                << ballStates.join(u' ').toStdString();
-            continue;
-        }
-        for (const char* list :
-             {"_NET_CLIENT_LIST", "_NET_CLIENT_LIST_STACKING", "_WIN_CLIENT_LIST"}) {
-            const auto listed = x.rootList(list);
-            EXPECT_EQ(std::count(listed.begin(), listed.end(), ball), 0)
-                << "a ball is listed in " << list;
-        }
+        EXPECT_TRUE(!x.overrideRedirect(ball) ||
+                    std::count(oldList.begin(), oldList.end(), ball) == 0)
+            << "an unmanaged ball is listed in _WIN_CLIENT_LIST";
     }
     for (const unsigned long w : x.viewableWindowsOf(clock.pid())) {
         EXPECT_FALSE(x.atomsOf(w, "_NET_WM_STATE")
@@ -383,6 +396,10 @@ TEST_P(EachWindowManager, TheClocksStandExactlyInNoListAndOnEveryWorkspace) {
     EXPECT_TRUE(tests::waitUntil([&] { return numeralsInPlace() && ballWindows().size() >= 14; }))
         << numeralsInPlace().message() << ", " << ballWindows().size() << " balls shown";
     EXPECT_EQ(x.windowsOf(pendulum.pid()).size(), 1u) << "the pendulum clock is not shown";
+    // A window manager may keep the windows of another workspace mapped, but hidden.
+    EXPECT_FALSE(
+        x.atomsOf(pendulumWindow, "_NET_WM_STATE").contains(QStringLiteral("_NET_WM_STATE_HIDDEN")))
+        << "the pendulum clock is hidden on the second workspace";
 }
 
 // In the topmost band the balls come back above other windows that are raised; outside it every
@@ -614,6 +631,12 @@ TEST_P(EachWindowManager, AClockDraggedTowardsTheTopPanelStaysRound) {
 // window.
 TEST_P(EachWindowManager, TheStageCoversTheWholeMonitorAboveEverything) {
     startClock(true);
+    // The pendulum clock beside it, which a window manager could give the focus to as the stage
+    // closes.
+    pendulum.writeConfigFile(kLomarIni, "[Setting]\nFormX=\" 1500\"\nFormY=\" 3000\"\n");
+    pendulum.start();
+    ASSERT_TRUE(tests::waitUntil([&] { return x.windowsOf(pendulum.pid()).size() == 1; }))
+        << "the pendulum clock shows no window";
     const QSize screen = x.screenSize();
     // A window the user types in, clear of the clock; the show leaves the keyboard with it.
     OtherWindow typing(x, QRect(numeralAt(home, 9).x() - 300, numeralAt(home, 12).y(), 160, 120),
@@ -642,8 +665,9 @@ TEST_P(EachWindowManager, TheStageCoversTheWholeMonitorAboveEverything) {
     for (const unsigned long ball : ballWindows()) {
         EXPECT_LT(levelOf(ball), stageLevel) << "a real ball stands above the stage";
     }
+    // Some window managers list unmanaged windows, the stage among them, as clients.
     for (const unsigned long client : x.rootList("_NET_CLIENT_LIST")) {
-        if (x.viewable(x.topLevelOf(client))) {
+        if (x.viewable(x.topLevelOf(client)) && !x.overrideRedirect(client)) {
             EXPECT_LT(levelOf(client), stageLevel) << "a managed window stands above the stage";
         }
     }

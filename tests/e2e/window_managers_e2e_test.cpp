@@ -227,10 +227,26 @@ class EachWindowManager : public ::testing::TestWithParam<e2e::WindowManagerKind
         return others;
     }
 
+    // Who has the keyboard, for a failure's message.
+    std::string keyboardHolder() const {
+        const unsigned long focus = x.focus();
+        const unsigned long top = x.topLevelOf(focus);
+        std::string text = "focus " + std::to_string(focus) + " in " + std::to_string(top);
+        for (const auto& w : x.windowsOf(clock.pid())) {
+            if (x.topLevelOf(w.id) == top) {
+                text += " (the clock's)";
+            }
+        }
+        const auto active = x.rootList("_NET_ACTIVE_WINDOW");
+        text += ", active " + std::to_string(active.empty() ? 0 : active.front());
+        return text;
+    }
+
     ::testing::AssertionResult menuKey(const char* key) {
         if (!e2e::click(centreOf(hourBallAtThree(home)), 3) ||
             !tests::waitUntil([&] { return !otherWindowsOfTheClock().empty(); })) {
-            auto failure = ::testing::AssertionFailure() << "the menu did not open; windows:";
+            auto failure = ::testing::AssertionFailure()
+                           << "the menu did not open; " << keyboardHolder() << "; windows:";
             for (const auto& w : x.windowsOf(clock.pid())) {
                 failure << ' ' << w.geometry.x() << ',' << w.geometry.y() << ' '
                         << w.geometry.width() << 'x' << w.geometry.height();
@@ -246,7 +262,7 @@ class EachWindowManager : public ::testing::TestWithParam<e2e::WindowManagerKind
                 }
                 return otherWindowsOfTheClock().empty();
             })) {
-            return ::testing::AssertionFailure() << "the menu did not close";
+            return ::testing::AssertionFailure() << "the menu did not close; " << keyboardHolder();
         }
         return ::testing::AssertionSuccess();
     }
@@ -384,6 +400,14 @@ TEST_P(EachWindowManager, AlwaysOnTopSwitchesOnAndOffAgainstOtherWindows) {
         }
         return otherWindowsOfTheClock().empty();
     })) << "the settings dialog did not close";
+    // The keyboard goes back to a window of the user's. Until the window manager has given it
+    // back, it may hold the keyboard while the next menu opens, and the menu gets no keys.
+    EXPECT_TRUE(tests::waitUntil([&] {
+        const auto top = x.topLevelOf(x.focus());
+        return top == x.topLevelOf(first.id()) || top == x.topLevelOf(second.id());
+    })) << "the closed settings dialog left the keyboard with no window of the user's: "
+        << keyboardHolder() << ", the user's " << x.topLevelOf(first.id()) << " and "
+        << x.topLevelOf(second.id());
 
     ASSERT_TRUE(menuKey("n"));
     expectBallsBelow(first, "out of the band again, the window in front is not above the balls");

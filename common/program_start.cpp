@@ -2,6 +2,7 @@
 #include "common/program_start.h"
 
 #include "common/instance_lock.h"
+#include "common/lazy_icon_engine.h"
 #include "platform/log_quote.h"
 #include "platform/settings_store.h"
 
@@ -211,15 +212,17 @@ StartResult PrepareStart(int argc, char** argv, const ProgramIdentity& id,
 }
 
 QIcon ProgramIcon(const QString& name) {
-    QIcon icon;
-    for (const int size : {16, 32, 48}) {
-        // Read as the PNGs they are: a reader left to guess the format loads every image format
-        // plugin installed to ask it, which the clock then carries all day.
-        QImageReader reader(QStringLiteral(":/icons/%1/%2.png").arg(name).arg(size), "png");
-        reader.setAutoDetectImageFormat(false);
-        icon.addPixmap(QPixmap::fromImage(reader.read()));
-    }
-    return icon;
+    return QIcon(new LazyIconEngine([name] {
+        QIcon icon;
+        for (const int size : {16, 32, 48}) {
+            // Read as the PNGs they are: a reader left to guess the format loads every image
+            // format plugin installed to ask it, which the clock then carries all day.
+            QImageReader reader(QStringLiteral(":/icons/%1/%2.png").arg(name).arg(size), "png");
+            reader.setAutoDetectImageFormat(false);
+            icon.addPixmap(QPixmap::fromImage(reader.read()));
+        }
+        return icon;
+    }));
 }
 
 std::optional<QString> AutostartEntryPath(const QString& name) {

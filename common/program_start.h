@@ -63,7 +63,7 @@ StartResult PrepareStart(int argc, char** argv, const ProgramIdentity& id,
 // $XDG_RUNTIME_DIR/bus, where a session keeps it, or none at all.
 void SessionBusOnlyIfRunning();
 
-// The program's icon for its windows, in the sizes built into it.
+// The program's icon for its windows, in the sizes built into it; read on its first use.
 QIcon ProgramIcon(const QString& name);
 
 // The XDG autostart entry's path, <config home>/autostart/<name>.desktop, in the config home

@@ -6,7 +6,10 @@
 #include <QPoint>
 #include <QRect>
 #include <QSize>
+#include <functional>
 #include <memory>
+#include <optional>
+#include <utility>
 
 namespace platform {
 
@@ -63,6 +66,24 @@ class BallWindowSystem {
     // Sends what the windows were asked so far at once, without waiting for the turn of the
     // event loop to end.
     virtual void send() = 0;
+    // Where every ball can stand, in pixels, under a window manager seen moving a ball it
+    // manages from where it was asked, as one that keeps its windows out of its panels does.
+    // None while the balls stand wherever they are put.
+    virtual std::optional<QRect> standingArea() const { return std::nullopt; }
+    // Called each time the area where every ball can stand changes.
+    void onStandingAreaChanged(std::function<void()> changed) {
+        standingAreaChanged_ = std::move(changed);
+    }
+
+  protected:
+    void standingAreaChanged() const {
+        if (standingAreaChanged_) {
+            standingAreaChanged_();
+        }
+    }
+
+  private:
+    std::function<void()> standingAreaChanged_;
 };
 
 // Ball windows on an X connection of the program's own when the program runs on X: a move is one

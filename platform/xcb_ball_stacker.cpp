@@ -43,6 +43,7 @@ void XcbBallStacker::add(XcbBallSurface* surface) {
 
 void XcbBallStacker::forget(XcbBallSurface* surface) {
     std::erase(order_, surface);
+    places_.forget(surface->window());
 }
 
 void XcbBallStacker::raise(XcbBallSurface* surface) {
@@ -81,11 +82,14 @@ bool XcbBallStacker::prepareToMap(XcbBallSurface& surface) {
     }
     const uint32_t overrideRedirect = managed_ ? 0 : 1;
     xcb_change_window_attributes(c_, surface.window(), XCB_CW_OVERRIDE_REDIRECT, &overrideRedirect);
+    // The window manager reports where it puts a ball it manages.
+    surface.watchPlace(managed_);
     if (!managed_) {
         return true;
     }
     managedHints_.set(surface.window(), surface.inTopMostBand());
     managedHints_.setSize(surface.window(), surface.placeOnScreen(), surface.deviceSize());
+    places_.asked(surface.window(), surface.placeOnScreen());
     return QRect(surface.placeOnScreen(), surface.deviceSize()).intersects(rootArea_);
 }
 
@@ -93,6 +97,39 @@ void XcbBallStacker::mapped(XcbBallSurface& surface) {
     if (managed_) {
         managedHints_.askOnceMapped(surface.window(), surface.inTopMostBand());
     }
+}
+
+void XcbBallStacker::placeSent(const XcbBallSurface& surface) {
+    if (managed_) {
+        places_.asked(surface.window(), surface.placeOnScreen());
+    }
+}
+
+bool XcbBallStacker::movedElsewhere(xcb_window_t ball, QPoint reported) {
+    return managed_ && places_.movedElsewhere(ball, reported);
+}
+
+std::optional<QRect> XcbBallStacker::workArea() const {
+    uint32_t desktop = 0;
+    if (!xcb_ewmh_get_current_desktop_reply(&ewmh_, xcb_ewmh_get_current_desktop(&ewmh_, 0),
+                                            &desktop, nullptr)) {
+        desktop = 0;
+    }
+    xcb_ewmh_get_workarea_reply_t areas{};
+    if (!xcb_ewmh_get_workarea_reply(&ewmh_, xcb_ewmh_get_workarea(&ewmh_, 0), &areas, nullptr)) {
+        return std::nullopt;
+    }
+    std::optional<QRect> area;
+    if (desktop < areas.workarea_len) {
+        const xcb_ewmh_geometry_t& g = areas.workarea[desktop];
+        area = QRect(static_cast<int>(g.x), static_cast<int>(g.y), static_cast<int>(g.width),
+                     static_cast<int>(g.height));
+    }
+    xcb_ewmh_get_workarea_reply_wipe(&areas);
+    if (area && area->isEmpty()) {
+        return std::nullopt;
+    }
+    return area;
 }
 
 void XcbBallStacker::sizeChanged(XcbBallSurface& surface) {

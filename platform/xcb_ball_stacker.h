@@ -8,6 +8,7 @@
 #include <QRect>
 #include <QTimer>
 #include <functional>
+#include <optional>
 #include <utility>
 #include <vector>
 #include <xcb/xcb.h>
@@ -47,6 +48,15 @@ class XcbBallStacker : public QObject {
         XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_PROPERTY_CHANGE;
     // Whether the root's events are asked for now.
     bool watchingRoot() const { return watchingRoot_; }
+    // Whether the balls shown now are windows the window manager manages.
+    bool managed() const { return managed_; }
+    // The ball's place was sent to the server.
+    void placeSent(const XcbBallSurface& surface);
+    // Takes the place the window manager reports for a ball it manages; true where it put the
+    // ball elsewhere than it was asked.
+    [[nodiscard]] bool movedElsewhere(xcb_window_t ball, QPoint reported);
+    // The work area of the workspace shown, in device pixels, where the window manager gives one.
+    std::optional<QRect> workArea() const;
 
   private:
     void restack();
@@ -65,6 +75,7 @@ class XcbBallStacker : public QObject {
     xcb_window_t root_;
     QRect rootArea_;
     ManagedBallHints managedHints_;
+    ManagedBallPlaces places_;
     std::function<void()> requested_;
     std::vector<XcbBallSurface*> order_; // bottom to top, shown or not
     bool watchingRoot_ = false;

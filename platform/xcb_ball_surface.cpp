@@ -141,6 +141,7 @@ void XcbBallSurface::sendPlace() {
                                         static_cast<uint32_t>(placeDue_->y())};
     xcb_configure_window(c_, window_, XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y, place.data());
     placeDue_.reset();
+    system_.placeSent(*this);
     if (mapped_ && !onServer_) {
         mapOnServer(); // moved onto the screen
         system_.stackingChanged();
@@ -170,6 +171,12 @@ void XcbBallSurface::remap() {
     xcb_unmap_window(c_, window_);
     onServer_ = false;
     mapOnServer();
+}
+
+void XcbBallSurface::watchPlace(bool on) {
+    const uint32_t mask =
+        EventMaskOf(input_) | (on ? uint32_t{XCB_EVENT_MASK_STRUCTURE_NOTIFY} : uint32_t{0});
+    xcb_change_window_attributes(c_, window_, XCB_CW_EVENT_MASK, &mask);
 }
 
 void XcbBallSurface::hide() {

@@ -36,6 +36,8 @@ class XcbBallSurface final : public BallSurface {
     QSize deviceSize() const { return size_; }
     // Maps the window again, as a managed window or an unmanaged one as the system now wants.
     void remap();
+    // Hears of the window's own structure or not: where the window manager puts a managed ball.
+    void watchPlace(bool on);
 
     void setPicture(const QImage& picture) override;
     void moveTo(QPoint topLeft) override;

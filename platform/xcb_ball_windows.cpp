@@ -360,8 +360,19 @@ void XcbBallWindows::dispatch(const xcb_generic_event_t& event) {
         }
         return;
     }
+    case XCB_CONFIGURE_NOTIFY: {
+        const auto& e = reinterpret_cast<const xcb_configure_notify_event_t&>(event);
+        if (e.event != screen_->root) {
+            // Only the window manager's own report of a framed ball names a place on the screen.
+            if ((event.response_type & 0x80) != 0) {
+                takeReportedPlace(e);
+            }
+            return;
+        }
+        stacker_->take(event);
+        return;
+    }
     case XCB_MAP_NOTIFY:
-    case XCB_CONFIGURE_NOTIFY:
     case XCB_CIRCULATE_NOTIFY:
     case XCB_PROPERTY_NOTIFY:
         // Seen on the root while a ball is shown: a window was shown or restacked, or the list
@@ -371,6 +382,30 @@ void XcbBallWindows::dispatch(const xcb_generic_event_t& event) {
     default:
         return; // errors of requests that failed change nothing
     }
+}
+
+void XcbBallWindows::takeReportedPlace(const xcb_configure_notify_event_t& event) {
+    if (!surfaceOf(event.window) ||
+        !stacker_->movedElsewhere(event.window, QPoint(event.x, event.y))) {
+        return;
+    }
+    // It keeps the windows it manages out of some strip of the screen, which it names as the
+    // work area's edge.
+    const std::optional<QRect> device = stacker_->workArea();
+    takeQueuedEvents();
+    std::optional<QRect> area;
+    if (device) {
+        area = QRect(ToLogicalPixels(device->topLeft()),
+                     ToLogicalPixels(device->bottomRight() + QPoint(1, 1)) - QPoint(1, 1));
+    }
+    if (area != standingArea_) {
+        standingArea_ = area;
+        standingAreaChanged();
+    }
+}
+
+std::optional<QRect> XcbBallWindows::standingArea() const {
+    return stacker_->managed() ? standingArea_ : std::nullopt;
 }
 
 std::unique_ptr<BallWindowSystem> OpenXcbBallWindows() {

@@ -61,6 +61,8 @@ class XcbBallWindows final : public QObject, public BallWindowSystem {
     void sizeChanged(XcbBallSurface& surface) { stacker_->sizeChanged(surface); }
     void stackingChanged() { stacker_->shownOrHidden(); }
     void bandChanged(XcbBallSurface& surface) { stacker_->bandChanged(surface); }
+    void placeSent(const XcbBallSurface& surface) { stacker_->placeSent(surface); }
+    std::optional<QRect> standingArea() const override;
 
   private:
     XcbBallWindows(xcb_connection_t* connection, xcb_screen_t* screen);
@@ -73,6 +75,8 @@ class XcbBallWindows final : public QObject, public BallWindowSystem {
     void dispatchPending();
     void dispatch(const xcb_generic_event_t& event);
     XcbBallSurface* surfaceOf(xcb_window_t window) const;
+    // Takes the place the window manager reports for a ball it manages.
+    void takeReportedPlace(const xcb_configure_notify_event_t& event);
 
     xcb_connection_t* connection_;
     xcb_screen_t* screen_;
@@ -93,6 +97,9 @@ class XcbBallWindows final : public QObject, public BallWindowSystem {
     std::deque<XcbReply<xcb_generic_event_t>> pending_;
     std::vector<XcbBallSurface*> surfaces_;
     bool flushDue_ = false;
+    // Where the window manager lets managed balls stand, in logical pixels, once it was seen
+    // moving one from where it was asked.
+    std::optional<QRect> standingArea_;
 };
 
 } // namespace platform

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "platform/xcb_managed_balls.h"
 
+#include <algorithm>
 #include <array>
 #include <vector>
 #include <xcb/xcb_icccm.h>
@@ -85,6 +86,49 @@ void ManagedBallHints::requestRestack(const Restack& restack) const {
     xcb_send_event(ewmh_.connection, 0, root_,
                    XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
                    reinterpret_cast<const char*>(&message));
+}
+
+namespace {
+// The places asked of a ball kept unreported: a hand ball is moved once a second, and the window
+// manager reports each move within a moment.
+constexpr std::size_t kAsksKept = 8;
+} // namespace
+
+std::deque<QPoint>* ManagedBallPlaces::asksOf(xcb_window_t ball) {
+    const auto at = std::find_if(asks_.begin(), asks_.end(),
+                                 [&](const auto& entry) { return entry.first == ball; });
+    return at == asks_.end() ? nullptr : &at->second;
+}
+
+void ManagedBallPlaces::asked(xcb_window_t ball, QPoint place) {
+    std::deque<QPoint>* asks = asksOf(ball);
+    if (!asks) {
+        asks = &asks_.emplace_back(ball, std::deque<QPoint>{}).second;
+    }
+    asks->push_back(place);
+    if (asks->size() > kAsksKept) {
+        asks->pop_front();
+    }
+}
+
+bool ManagedBallPlaces::movedElsewhere(xcb_window_t ball, QPoint reported) {
+    std::deque<QPoint>* asks = asksOf(ball);
+    if (!asks || asks->empty()) {
+        return false; // reported again, or before any place was asked
+    }
+    const auto at = std::find(asks->begin(), asks->end(), reported);
+    if (at == asks->end()) {
+        asks->clear();
+        return true;
+    }
+    // The places asked before were passed over; this one may be reported again, as the window
+    // manager restacks the ball or answers a later request.
+    asks->erase(asks->begin(), at);
+    return false;
+}
+
+void ManagedBallPlaces::forget(xcb_window_t ball) {
+    std::erase_if(asks_, [&](const auto& entry) { return entry.first == ball; });
 }
 
 } // namespace platform

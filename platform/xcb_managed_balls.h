@@ -5,6 +5,9 @@
 
 #include <QPoint>
 #include <QSize>
+#include <deque>
+#include <utility>
+#include <vector>
 #include <xcb/xcb.h>
 #include <xcb/xcb_ewmh.h>
 
@@ -37,6 +40,24 @@ class ManagedBallHints {
     xcb_ewmh_connection_t& ewmh_;
     xcb_window_t root_;
     xcb_atom_t motifHints_;
+};
+
+// Whether the window manager put a managed ball where it was asked. It reports each place it gives
+// a ball it has framed (ICCCM's synthetic ConfigureNotify), at times a few moves behind: a report
+// of one of the places asked lately is a ball put where it was asked. One that keeps the windows
+// it manages out of its panels reports a place never asked.
+class ManagedBallPlaces {
+  public:
+    void asked(xcb_window_t ball, QPoint place);
+    // True where the window manager put the ball elsewhere than it was asked.
+    [[nodiscard]] bool movedElsewhere(xcb_window_t ball, QPoint reported);
+    void forget(xcb_window_t ball);
+
+  private:
+    std::deque<QPoint>* asksOf(xcb_window_t ball);
+
+    // The places asked of each ball and not yet reported, oldest first.
+    std::vector<std::pair<xcb_window_t, std::deque<QPoint>>> asks_;
 };
 
 } // namespace platform

@@ -4,11 +4,13 @@
 #include "common/monitors.h"
 #include "platform/services.h"
 #include "queloclock/face/ball_picture.h"
+#include "queloclock/face/face_geometry.h"
 #include "queloclock/face/hour_pointer.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
 #include <algorithm>
+#include <optional>
 #include <vector>
 
 namespace quelo {
@@ -42,6 +44,7 @@ ClockFace::ClockFace(ClockSettings& settings, platform::Services& services, Cloc
         connect(window.get(), &BallWindow::released, this, &ClockFace::onReleased);
     }
     ball(kHourBallNumber).setPointer(HourBallPointer(), kHourBallPointerHotSpot);
+    windows_->onStandingAreaChanged([this] { keepInStandingArea(); });
 }
 
 ClockFace::~ClockFace() = default;
@@ -106,6 +109,9 @@ void ClockFace::finishDrag(int k) {
     // The clock's places are twips; the pointer moved the window by whole pixels.
     BallWindow& dragged = ball(k);
     const QPoint movedPx = dragged.position() - dragStartPx_;
+    if (movedPx.isNull() && !shift_.isNull()) {
+        return; // a click: the clock stays shown where it can stand, its stored place unchanged
+    }
     const int tppX = services_.screen.twipsPerPixelX();
     const int tppY = services_.screen.twipsPerPixelY();
     const QPoint released = DragStartTopLeft + QPoint(movedPx.x() * tppX, movedPx.y() * tppY);
@@ -144,8 +150,58 @@ void ClockFace::finishDrag(int k) {
     if (k % 3 != 0) {
         centreFrom(ball(12), {0, ring});
     }
+    // The centre is now where the clock is shown, and that is where it stops as one piece where
+    // the window manager would keep some balls out of its panels.
+    shift_ = {};
+    placedByDrag_ = true;
+    const QPoint intoArea = shiftIntoStandingArea();
+    if (!intoArea.isNull()) {
+        settings_.FormX += intoArea.x();
+        settings_.FormY += intoArea.y();
+        moveNumeralsBy(intoArea);
+    }
     if (QPoint(settings_.FormX, settings_.FormY) != centreBefore) {
         host_.clockMoved();
+    }
+}
+
+QPoint ClockFace::shiftIntoStandingArea() const {
+    const std::optional<QRect> area = windows_->standingArea();
+    if (!area) {
+        return {};
+    }
+    const int tppX = services_.screen.twipsPerPixelX();
+    const int tppY = services_.screen.twipsPerPixelY();
+    const QRect areaTwips(area->x() * tppX, area->y() * tppY, area->width() * tppX,
+                          area->height() * tppY);
+    return ShiftIntoArea(ClockBoundsTwips(settings_, tppX, tppY), areaTwips);
+}
+
+void ClockFace::keepInStandingArea() {
+    if (draggedNumeral_ != 0) {
+        return; // the drag's end places the clock
+    }
+    const QPoint shift = shiftIntoStandingArea();
+    moveNumeralsBy(shift - shift_);
+    shift_ = shift;
+    if (placedByDrag_ && !shift_.isNull()) {
+        // The window manager answered the drag's end: the place stored is where the clock stops.
+        settings_.FormX += shift.x();
+        settings_.FormY += shift.y();
+        shift_ = {};
+        host_.clockMoved();
+    }
+    driver_.placeHands(services_.time.now());
+    windows_->send();
+}
+
+void ClockFace::moveNumeralsBy(QPoint twips) {
+    if (twips.isNull()) {
+        return;
+    }
+    for (int k = 1; k <= kNumeralCount; ++k) {
+        BallWindow& numeral = ball(k);
+        numeral.moveToTwips(numeral.topLeftTwips() + twips);
     }
 }
 
@@ -215,13 +271,15 @@ void ClockFace::placeHand(int kind, QPoint offsetTwips, const QString& text) {
     const auto at = static_cast<std::size_t>(kind);
     window.showText(settings_.Moji[at] ? text : QString(), settings_.M_Color_J[at], font_);
     const QSize size = window.sizeTwips();
-    window.moveToTwips(BallTopLeftTwips(settings_, offsetTwips, size.width(), size.height()));
+    window.moveToTwips(BallTopLeftTwips(settings_, offsetTwips, size.width(), size.height()) +
+                       shift_);
 }
 
 void ClockFace::spinStep(int kind, QPoint offsetTwips) {
     BallWindow& window = ball(HandBallNumber(kind));
     const QSize size = window.sizeTwips();
-    window.moveToTwips(BallTopLeftTwips(settings_, offsetTwips, size.width(), size.height()));
+    window.moveToTwips(BallTopLeftTwips(settings_, offsetTwips, size.width(), size.height()) +
+                       shift_);
 }
 
 } // namespace quelo

@@ -75,6 +75,13 @@ class ClockFace final : public QObject, private ClockDriverHost {
     // numerals by the same offset and takes the new clock centre from the ring; tells the host
     // when the centre moved.
     void finishDrag(int k);
+    // Where the window manager lets the balls stand only in an area: how far the clock round its
+    // stored centre is to move to lie wholly in it, in twips.
+    QPoint shiftIntoStandingArea() const;
+    // Shows the clock as a whole where every ball can stand, after the window manager has moved
+    // a ball from where it was asked.
+    void keepInStandingArea();
+    void moveNumeralsBy(QPoint twips);
 
     // The device pixels to the pixel at which the balls are painted.
     qreal pictureRatio() const;
@@ -103,6 +110,11 @@ class ClockFace final : public QObject, private ClockDriverHost {
     common::WindowDrag drag_;
     QPoint DragStartTopLeft;
     QPoint dragStartPx_;
+    // How far the clock is shown from its stored centre, in twips, to stand where the window
+    // manager lets every ball stand; the stored centre stays the place a person chose.
+    QPoint shift_;
+    // A person has dragged the clock in this run: the place stored is where it is shown.
+    bool placedByDrag_ = false;
 };
 
 } // namespace quelo

@@ -3,6 +3,9 @@
 
 #include "queloclock/face/ring_geometry.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace quelo {
 
 GripBallCentres GripBallCentresAt(const ClockSettings& s, int twipsPerPixelX, int twipsPerPixelY,
@@ -23,6 +26,37 @@ GripBallCentres GripBallCentresAt(const ClockSettings& s, int twipsPerPixelX, in
     const double radius = HandRadiiOf(s, twipsPerPixelX, twipsPerPixelY).hour;
     centres.hourBall = centreOf(BallTopLeftTwips(s, PolarOffset(angle, radius), width, height));
     return centres;
+}
+
+QRect ClockBoundsTwips(const ClockSettings& s, int twipsPerPixelX, int twipsPerPixelY) {
+    const QSize ball(BallTwips(s, twipsPerPixelX), BallTwips(s, twipsPerPixelY));
+    QRect bounds;
+    for (int k = 1; k <= 12; ++k) {
+        bounds |= QRect(NumeralTopLeftTwips(s, k, twipsPerPixelX, twipsPerPixelY), ball);
+    }
+    // A hand ball's centre lies within its radius of the clock centre, rounded down to the twip,
+    // and its corner a rounded half of the ball from there.
+    const HandRadii radii = HandRadiiOf(s, twipsPerPixelX, twipsPerPixelY);
+    const int reach =
+        static_cast<int>(std::ceil(
+            std::max({std::abs(radii.hour), std::abs(radii.minute), std::abs(radii.second)}))) +
+        1;
+    const QPoint from(s.FormX - reach - (ball.width() + 1) / 2,
+                      s.FormY - reach - (ball.height() + 1) / 2);
+    bounds |= QRect(from, QSize(2 * reach + ball.width() + 1, 2 * reach + ball.height() + 1));
+    return bounds;
+}
+
+QPoint ShiftIntoArea(const QRect& clock, const QRect& area) {
+    // Along one axis: the clock's start and length, the area's start and length.
+    const auto along = [](int start, int length, int areaStart, int areaLength) {
+        if (length > areaLength || start < areaStart) {
+            return areaStart - start;
+        }
+        return std::min(0, areaStart + areaLength - (start + length));
+    };
+    return {along(clock.x(), clock.width(), area.x(), area.width()),
+            along(clock.y(), clock.height(), area.y(), area.height())};
 }
 
 } // namespace quelo

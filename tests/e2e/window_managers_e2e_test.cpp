@@ -124,6 +124,58 @@ class EachWindowManager : public ::testing::TestWithParam<e2e::WindowManagerKind
         return ::testing::AssertionSuccess();
     }
 
+    // The offset in pixels by which the twelve numerals and the hour ball all stand moved from
+    // their places round home, where they do: a ring that is round.
+    std::optional<QPoint> ringOffset() const {
+        const auto windows = x.windowsOf(clock.pid());
+        const auto ballAt = [&](QPoint topLeft) {
+            return std::any_of(windows.begin(), windows.end(), [&](const auto& w) {
+                return w.geometry == QRect(topLeft, QSize(25, 25));
+            });
+        };
+        for (const auto& w : windows) {
+            const QPoint offset = w.geometry.topLeft() - numeralAt(home, 6);
+            // The hour ball is placed from the centre the drag stored, rounded to twips.
+            const QPoint hour = hourBallAtThree(home) + offset;
+            bool round = std::any_of(windows.begin(), windows.end(), [&](const auto& b) {
+                return b.geometry.size() == QSize(25, 25) &&
+                       (b.geometry.topLeft() - hour).manhattanLength() <= 1;
+            });
+            for (int k = 1; k <= 12 && round; ++k) {
+                round = ballAt(numeralAt(home, k) + offset);
+            }
+            if (round) {
+                return offset;
+            }
+        }
+        return std::nullopt;
+    }
+
+    // Where the window manager moves managed balls, every ball stands in its work area.
+    bool managedBallsInTheWorkArea() const {
+        const QRect area = x.workArea();
+        const auto windows = x.windowsOf(clock.pid());
+        return std::all_of(windows.begin(), windows.end(), [&](const auto& w) {
+            return x.overrideRedirect(w.id) || !area.isValid() || area.contains(w.geometry);
+        });
+    }
+
+    // The balls' places and whether each is managed, for a failure to show.
+    std::string describe() const {
+        std::string text;
+        for (const auto& w : x.windowsOf(clock.pid())) {
+            text += ' ' + std::to_string(w.geometry.x()) + ',' + std::to_string(w.geometry.y()) +
+                    (x.overrideRedirect(w.id) ? "" : "m");
+        }
+        return text;
+    }
+
+    QPoint storedCentre() const {
+        QSettings ini(clock.configHome() + u'/' + kQueloIni, QSettings::IniFormat);
+        return {ini.value(QStringLiteral("Setting/FormX")).toString().toInt(),
+                ini.value(QStringLiteral("Setting/FormY")).toString().toInt()};
+    }
+
     std::vector<unsigned long> ballWindows() const {
         std::vector<unsigned long> out;
         for (const auto& w : x.windowsOf(clock.pid())) {
@@ -215,7 +267,6 @@ class EachWindowManager : public ::testing::TestWithParam<e2e::WindowManagerKind
         return text;
     }
 
-    // Opens the menu over the hour ball and presses an access key in it.
     // The clock's windows other than its balls: its menu while that is open.
     std::vector<e2e::TopWindow> otherWindowsOfTheClock() const {
         std::vector<e2e::TopWindow> others;
@@ -227,11 +278,31 @@ class EachWindowManager : public ::testing::TestWithParam<e2e::WindowManagerKind
         return others;
     }
 
+    // A top-level window's id, place and kind, for a failure's message.
+    std::string describeWindow(unsigned long window) const {
+        const QRect at = x.geometryOf(window);
+        return std::to_string(window) + " " + std::to_string(at.width()) + "x" +
+               std::to_string(at.height()) + "+" + std::to_string(at.x()) + "+" +
+               std::to_string(at.y()) + (x.viewable(window) ? "" : " not viewable") +
+               (x.overrideRedirect(window) ? " unmanaged" : "");
+    }
+
+    // The topmost window that shows at the point, for a failure's message.
+    std::string windowAt(QPoint point) const {
+        unsigned long under = 0;
+        for (const unsigned long w : x.stacking()) {
+            if (x.viewable(w) && x.geometryOf(w).contains(point)) {
+                under = w;
+            }
+        }
+        return describeWindow(under);
+    }
+
     // Who has the keyboard, for a failure's message.
     std::string keyboardHolder() const {
         const unsigned long focus = x.focus();
         const unsigned long top = x.topLevelOf(focus);
-        std::string text = "focus " + std::to_string(focus) + " in " + std::to_string(top);
+        std::string text = "focus " + std::to_string(focus) + " in " + describeWindow(top);
         for (const auto& w : x.windowsOf(clock.pid())) {
             if (x.topLevelOf(w.id) == top) {
                 text += " (the clock's)";
@@ -242,11 +313,20 @@ class EachWindowManager : public ::testing::TestWithParam<e2e::WindowManagerKind
         return text;
     }
 
+    // Opens the menu over the hour ball and presses an access key in it.
     ::testing::AssertionResult menuKey(const char* key) {
-        if (!e2e::click(centreOf(hourBallAtThree(home)), 3) ||
-            !tests::waitUntil([&] { return !otherWindowsOfTheClock().empty(); })) {
+        // The right button again while no menu opens: a click can go by while a window manager
+        // takes on the balls, shown again as windows it manages soon after the start.
+        int clicks = 0;
+        if (!tests::waitUntil([&] {
+                if (otherWindowsOfTheClock().empty() && clicks++ % 50 == 0) {
+                    (void)e2e::click(centreOf(hourBallAtThree(home)), 3);
+                }
+                return !otherWindowsOfTheClock().empty();
+            })) {
             auto failure = ::testing::AssertionFailure()
-                           << "the menu did not open; " << keyboardHolder() << "; windows:";
+                           << "the menu did not open; " << keyboardHolder() << "; at the ball "
+                           << windowAt(centreOf(hourBallAtThree(home))) << "; windows:";
             for (const auto& w : x.windowsOf(clock.pid())) {
                 failure << ' ' << w.geometry.x() << ',' << w.geometry.y() << ' '
                         << w.geometry.width() << 'x' << w.geometry.height();
@@ -460,6 +540,119 @@ TEST_P(EachWindowManager, AlwaysOnTopSwitchesOnAndOffAgainstOtherWindows) {
         });
     })) << "the other windows did not close";
     EXPECT_TRUE(ballsAboveTheDesktopWindow()) << "after the windows closed";
+}
+
+// In the topmost band a window opened afterwards does not cover the balls, and switching the band
+// on again from the menu brings them up over every window.
+TEST_P(EachWindowManager, InTheBandANewWindowStaysBelowAndTheBandSwitchedOnAgainHolds) {
+    startClock();
+    const QRect box(numeralAt(home, 9).x() - 100, numeralAt(home, 12).y() - 50, 140, 200);
+    OtherWindow before(x, box, GetParam().tiling);
+    ASSERT_TRUE(tests::waitUntil([&] { return x.viewable(before.id()); }))
+        << "the other window was not shown";
+    EXPECT_TRUE(tests::waitUntil([&] { return ballsBelow(before.id()); }))
+        << "outside the band, the window is not above the balls: " << levels(before.id());
+    ASSERT_TRUE(menuKey("n"));
+    EXPECT_TRUE(tests::waitUntil([&] { return ballsAbove(before.id()); }))
+        << "in the band, the balls do not rise above the window: " << levels(before.id());
+    OtherWindow after(x, box.translated(-60, 40), GetParam().tiling);
+    ASSERT_TRUE(tests::waitUntil([&] { return x.viewable(after.id()); }))
+        << "the window opened in the band was not shown";
+    EXPECT_TRUE(tests::waitUntil([&] { return ballsAbove(after.id()); }))
+        << "in the band, a window opened afterwards covers the balls: " << levels(after.id());
+
+    ASSERT_TRUE(menuKey("n"));
+    EXPECT_TRUE(tests::waitUntil([&] { return ballsBelow(after.id()); }))
+        << "out of the band, the window in front is not above the balls: " << levels(after.id());
+    ASSERT_TRUE(menuKey("n"));
+    for (const OtherWindow* window : {&before, &after}) {
+        EXPECT_TRUE(tests::waitUntil([&] { return ballsAbove(window->id()); }))
+            << "in the band again, the balls do not rise above a window: " << levels(window->id());
+    }
+}
+
+// A clock dragged up towards the top of the screen stays round: where the window manager keeps the
+// balls it manages out of a panel there, the clock stops at the panel's edge as one piece; where
+// the balls are not managed, it goes over the panel. Started again, it comes back round at the
+// same place; a start from a place that reaches into the panel shows it round too, and no start
+// rewrites the place stored.
+TEST_P(EachWindowManager, AClockDraggedTowardsTheTopPanelStaysRound) {
+    startClock();
+    ASSERT_TRUE(tests::waitUntil([&] { return numeralsInPlace() && ballWindows().size() >= 14; }))
+        << numeralsInPlace().message();
+    // Numeral 6 taken up until numeral 12 would stand 5 pixels below the top of the screen;
+    // taken again where the clock stayed round where it was: a window manager that learns to
+    // manage the balls shows them again soon after the start, which ends a drag begun before.
+    const QPoint by(0, 5 - numeralAt(home, 12).y());
+    std::optional<QPoint> offset;
+    int polls = 0;
+    const auto movedRound = [&] {
+        offset = ringOffset();
+        if (offset == QPoint(0, 0) && polls++ % 20 == 0 &&
+            !e2e::dragBy(centreOf(numeralAt(home, 6)), by)) {
+            return false;
+        }
+        return offset && *offset != QPoint(0, 0) && managedBallsInTheWorkArea();
+    };
+    ASSERT_TRUE(tests::waitUntil(movedRound))
+        << "the ring is not round after the drag, or not in the work area: " << describe();
+    EXPECT_EQ(offset->x(), 0);
+    EXPECT_LE(offset->y(), by.y() / 2) << "the clock did not go up";
+    const auto balls = ballWindows();
+    if (std::all_of(balls.begin(), balls.end(), [&](auto b) { return x.overrideRedirect(b); })) {
+        EXPECT_EQ(*offset, by) << "balls no window manager moves did not go where they were put";
+    }
+    const QPoint stored = storedCentre();
+    EXPECT_EQ(stored.x(), home.FormX);
+    EXPECT_LE(std::abs(stored.y() - (home.FormY + offset->y() * 15)), 15)
+        << "the drag stored another place than where the clock stands";
+    home = clockAt(stored.x(), stored.y());
+    const bool managed =
+        std::none_of(balls.begin(), balls.end(), [&](auto b) { return x.overrideRedirect(b); });
+
+    const auto quitKeepingThePlace = [&](QPoint place, const char* when) {
+        ASSERT_TRUE(menuKey("e")) << when;
+        ASSERT_EQ(clock.waitForExit(), 0) << when;
+        EXPECT_EQ(storedCentre(), place) << when << ": the place was rewritten";
+    };
+    // Once the balls are shown as they were before, managed or not, and the ring is round.
+    const auto shownRound = [&] {
+        const auto shown = ballWindows();
+        offset = ringOffset();
+        return offset && shown.size() >= 14 &&
+               std::none_of(shown.begin(), shown.end(),
+                            [&](auto b) { return x.overrideRedirect(b) == managed; }) &&
+               managedBallsInTheWorkArea();
+    };
+    quitKeepingThePlace(stored, "quit after the drag");
+    if (HasFatalFailure()) {
+        return;
+    }
+    clock.start(threeOClock());
+    EXPECT_TRUE(tests::waitUntil([&] { return shownRound() && offset == QPoint(0, 0); }))
+        << "started again, the ring is not round where it was left:" << describe();
+    quitKeepingThePlace(stored, "quit after the start");
+    if (HasFatalFailure()) {
+        return;
+    }
+
+    // Started from a stored place that reaches into the panel: shown round, and the place stays.
+    const QPoint intoThePanel(home.FormX, home.FormY - (numeralAt(home, 12).y() - 5) * 15);
+    clock.writeConfigFile(kQueloIni, QStringLiteral("[Setting]\nCut4=-1\nFormX=\" %1\"\n"
+                                                    "FormY=\" %2\"\nTopMost=0\n")
+                                         .arg(intoThePanel.x())
+                                         .arg(intoThePanel.y())
+                                         .toLatin1());
+    home = clockAt(intoThePanel.x(), intoThePanel.y());
+    clock.start(threeOClock());
+    ASSERT_TRUE(tests::waitUntil(shownRound))
+        << "started from a place in the panel, the ring is not round:" << describe();
+    EXPECT_EQ(offset->x(), 0);
+    if (!managed) {
+        EXPECT_EQ(*offset, QPoint(0, 0)) << "balls no window manager moves were moved";
+    }
+    home.FormY += offset->y() * 15;
+    quitKeepingThePlace(intoThePanel, "quit after a start from a place in the panel");
 }
 
 // The stage covers the whole monitor, panels included, above the real balls and every other

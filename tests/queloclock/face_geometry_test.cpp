@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "queloclock/face/ball_picture.h"
+#include "queloclock/face/face_geometry.h"
 #include "queloclock/face/ring_geometry.h"
 
 #include <QFont>
@@ -34,6 +35,63 @@ TEST(RingGeometry, NumeralPlacesRoundHalvesToEven) {
 TEST(RingGeometry, CentreBeyond16BitsStillPlacesTheRing) {
     const auto s = clockAt(40000, 5760);
     EXPECT_EQ(quelo::NumeralTopLeftTwips(s, 3, 15, 15).x(), 40612);
+}
+
+// The clock's bounds hold every ball wherever its hand stands, for rings of several sizes and
+// balls of several sizes, on screens of 15 and of 12 twips per pixel.
+TEST(ClockBounds, HoldEveryNumeralAndEveryPlaceOfTheHands) {
+    struct Case {
+        int hankei;
+        int ballSize;
+        int tpp;
+    };
+    for (const Case c : {Case{800, 25, 15}, Case{300, 40, 15}, Case{1500, 20, 12}}) {
+        auto s = clockAt(7681, 5760);
+        s.Hankei = c.hankei;
+        s.Ball_Size = c.ballSize;
+        const QRect bounds = quelo::ClockBoundsTwips(s, c.tpp, c.tpp);
+        const QSize ball(quelo::BallTwips(s, c.tpp), quelo::BallTwips(s, c.tpp));
+        for (int k = 1; k <= 12; ++k) {
+            EXPECT_TRUE(
+                bounds.contains(QRect(quelo::NumeralTopLeftTwips(s, k, c.tpp, c.tpp), ball)))
+                << "ring " << c.hankei << ", numeral " << k;
+        }
+        const quelo::HandRadii radii = quelo::HandRadiiOf(s, c.tpp, c.tpp);
+        for (int pos = 0; pos < 60; ++pos) {
+            for (const float radius : {radii.hour, radii.minute, radii.second}) {
+                const QPoint offset = quelo::PolarOffset(quelo::DialAngle(pos), radius);
+                const QRect hand(quelo::BallTopLeftTwips(s, offset, ball.width(), ball.height()),
+                                 ball);
+                EXPECT_TRUE(bounds.contains(hand))
+                    << "ring " << c.hankei << ", hand of radius " << radius << " at " << pos;
+            }
+        }
+        // No wider than the minute ball's turn and one twip either side.
+        EXPECT_LE(bounds.width(), 2 * static_cast<int>(radii.minute) + ball.width() + 5);
+    }
+}
+
+TEST(ClockBounds, ShiftIntoAnAreaMovesTheClockToTheNearestEdgesOnly) {
+    const QRect area(0, 360, 28800, 15840); // a panel 24 pixels high at the top
+    struct Case {
+        const char* what;
+        QRect clock;
+        QPoint shift;
+    };
+    const Case cases[] = {
+        {"inside", {1000, 1000, 2700, 2700}, {0, 0}},
+        {"at the edges", {0, 360, 2700, 2700}, {0, 0}},
+        {"into the panel", {1000, 100, 2700, 2700}, {0, 260}},
+        {"above the screen", {1000, -5000, 2700, 2700}, {0, 5360}},
+        {"past the bottom-right corner", {27000, 15000, 2700, 2700}, {-900, -1500}},
+        {"past the left", {-30, 1000, 2700, 2700}, {30, 0}},
+        {"taller than the area", {1000, 5000, 2700, 20000}, {0, -4640}},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(quelo::ShiftIntoArea(c.clock, area), c.shift) << c.what;
+        EXPECT_TRUE(area.contains(c.clock.translated(c.shift)) || c.clock.height() > area.height())
+            << c.what;
+    }
 }
 
 TEST(PaintBall, DiscCountsAndClamping) {

@@ -464,7 +464,10 @@ TEST_P(EachWindowManager, AlwaysOnTopSwitchesOnAndOffAgainstOtherWindows) {
     std::optional<unsigned long> dialog;
     ASSERT_TRUE(tests::waitUntil([&] {
         for (const auto& w : otherWindowsOfTheClock()) {
-            if (w.geometry.width() > 250 && w.geometry.height() > 250) {
+            // The dialog itself, not the unmanaged picture of its opening that stands in its
+            // place until it has been shown.
+            if (w.geometry.width() > 250 && w.geometry.height() > 250 &&
+                !x.overrideRedirect(w.id)) {
                 dialog = w.id;
             }
         }

@@ -316,13 +316,20 @@ class EachWindowManager : public ::testing::TestWithParam<e2e::WindowManagerKind
     // Opens the menu over the hour ball and presses an access key in it.
     ::testing::AssertionResult menuKey(const char* key) {
         // The right button again while no menu opens: a click can go by while a window manager
-        // takes on the balls, shown again as windows it manages soon after the start.
+        // takes on the balls, shown again as windows it manages soon after the start. Each click
+        // goes to the hour ball where the ring stands round now: while a window manager moves the
+        // balls one by one, a click at a place worked out before could press a numeral, which
+        // plays its show.
         int clicks = 0;
         if (!tests::waitUntil([&] {
-                if (otherWindowsOfTheClock().empty() && clicks++ % 50 == 0) {
-                    (void)e2e::click(centreOf(hourBallAtThree(home)), 3);
+                if (!otherWindowsOfTheClock().empty()) {
+                    return true;
                 }
-                return !otherWindowsOfTheClock().empty();
+                const std::optional<QPoint> offset = ringOffset();
+                if (offset && clicks++ % 50 == 0) {
+                    (void)e2e::click(centreOf(hourBallAtThree(home) + *offset), 3);
+                }
+                return false;
             })) {
             auto failure = ::testing::AssertionFailure()
                            << "the menu did not open; " << keyboardHolder() << "; at the ball "

@@ -278,18 +278,62 @@ class EachWindowManager : public ::testing::TestWithParam<e2e::WindowManagerKind
         return others;
     }
 
+    // A top-level window's id, place and kind, for a failure's message.
+    std::string describeWindow(unsigned long window) const {
+        const QRect at = x.geometryOf(window);
+        return std::to_string(window) + " " + std::to_string(at.width()) + "x" +
+               std::to_string(at.height()) + "+" + std::to_string(at.x()) + "+" +
+               std::to_string(at.y()) + (x.viewable(window) ? "" : " not viewable") +
+               (x.overrideRedirect(window) ? " unmanaged" : "");
+    }
+
+    // The topmost window that shows at the point, for a failure's message.
+    std::string windowAt(QPoint point) const {
+        unsigned long under = 0;
+        for (const unsigned long w : x.stacking()) {
+            if (x.viewable(w) && x.geometryOf(w).contains(point)) {
+                under = w;
+            }
+        }
+        return describeWindow(under);
+    }
+
+    // Who has the keyboard, for a failure's message.
+    std::string keyboardHolder() const {
+        const unsigned long focus = x.focus();
+        const unsigned long top = x.topLevelOf(focus);
+        std::string text = "focus " + std::to_string(focus) + " in " + describeWindow(top);
+        for (const auto& w : x.windowsOf(clock.pid())) {
+            if (x.topLevelOf(w.id) == top) {
+                text += " (the clock's)";
+            }
+        }
+        const auto active = x.rootList("_NET_ACTIVE_WINDOW");
+        text += ", active " + std::to_string(active.empty() ? 0 : active.front());
+        return text;
+    }
+
     // Opens the menu over the hour ball and presses an access key in it.
     ::testing::AssertionResult menuKey(const char* key) {
         // The right button again while no menu opens: a click can go by while a window manager
-        // takes on the balls, shown again as windows it manages soon after the start.
+        // takes on the balls, shown again as windows it manages soon after the start. Each click
+        // goes to the hour ball where the ring stands round now: while a window manager moves the
+        // balls one by one, a click at a place worked out before could press a numeral, which
+        // plays its show.
         int clicks = 0;
         if (!tests::waitUntil([&] {
-                if (otherWindowsOfTheClock().empty() && clicks++ % 50 == 0) {
-                    (void)e2e::click(centreOf(hourBallAtThree(home)), 3);
+                if (!otherWindowsOfTheClock().empty()) {
+                    return true;
                 }
-                return !otherWindowsOfTheClock().empty();
+                const std::optional<QPoint> offset = ringOffset();
+                if (offset && clicks++ % 50 == 0) {
+                    (void)e2e::click(centreOf(hourBallAtThree(home) + *offset), 3);
+                }
+                return false;
             })) {
-            auto failure = ::testing::AssertionFailure() << "the menu did not open; windows:";
+            auto failure = ::testing::AssertionFailure()
+                           << "the menu did not open; " << keyboardHolder() << "; at the ball "
+                           << windowAt(centreOf(hourBallAtThree(home))) << "; windows:";
             for (const auto& w : x.windowsOf(clock.pid())) {
                 failure << ' ' << w.geometry.x() << ',' << w.geometry.y() << ' '
                         << w.geometry.width() << 'x' << w.geometry.height();
@@ -305,7 +349,7 @@ class EachWindowManager : public ::testing::TestWithParam<e2e::WindowManagerKind
                 }
                 return otherWindowsOfTheClock().empty();
             })) {
-            return ::testing::AssertionFailure() << "the menu did not close";
+            return ::testing::AssertionFailure() << "the menu did not close; " << keyboardHolder();
         }
         return ::testing::AssertionSuccess();
     }
@@ -444,7 +488,10 @@ TEST_P(EachWindowManager, AlwaysOnTopSwitchesOnAndOffAgainstOtherWindows) {
     std::optional<unsigned long> dialog;
     ASSERT_TRUE(tests::waitUntil([&] {
         for (const auto& w : otherWindowsOfTheClock()) {
-            if (w.geometry.width() > 250 && w.geometry.height() > 250) {
+            // The dialog itself, not the unmanaged picture of its opening that stands in its
+            // place until it has been shown.
+            if (w.geometry.width() > 250 && w.geometry.height() > 250 &&
+                !x.overrideRedirect(w.id)) {
                 dialog = w.id;
             }
         }
@@ -460,6 +507,14 @@ TEST_P(EachWindowManager, AlwaysOnTopSwitchesOnAndOffAgainstOtherWindows) {
         }
         return otherWindowsOfTheClock().empty();
     })) << "the settings dialog did not close";
+    // The keyboard goes back to a window of the user's. Until the window manager has given it
+    // back, it may hold the keyboard while the next menu opens, and the menu gets no keys.
+    EXPECT_TRUE(tests::waitUntil([&] {
+        const auto top = x.topLevelOf(x.focus());
+        return top == x.topLevelOf(first.id()) || top == x.topLevelOf(second.id());
+    })) << "the closed settings dialog left the keyboard with no window of the user's: "
+        << keyboardHolder() << ", the user's " << x.topLevelOf(first.id()) << " and "
+        << x.topLevelOf(second.id());
 
     ASSERT_TRUE(menuKey("n"));
     expectBallsBelow(first, "out of the band again, the window in front is not above the balls");

@@ -31,10 +31,8 @@ trap stop_servers EXIT
 
 unset DISPLAY
 start_xvfb 1024x768x24
-home=$(mktemp -d)
-server_dirs+=("$home")
-mkdir -p "$home/.config/Quelo_Clock" "$home/run"
-chmod 700 "$home/run"
+fresh_home
+mkdir -p "$home/.config/Quelo_Clock"
 # The show is cut, so that a full hour does not disturb.
 printf '[Setting]\nCut1=-1\n' >"$home/.config/Quelo_Clock/Quelo_Clock.ini"
 HOME=$home XDG_CONFIG_HOME=$home/.config XDG_RUNTIME_DIR=$home/run \

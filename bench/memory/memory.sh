@@ -43,12 +43,6 @@ rss_by_file() {
        END { for (n in kb) print n, kb[n] }' /proc/"$1"/smaps | sort
 }
 
-fresh_home() {
-  home=$(mktemp -d)
-  server_dirs+=("$home")
-  mkdir -p "$home/.config" "$home/run"
-  chmod 700 "$home/run"
-}
 # Runs a command in the clock's home; in the background, its pid is the command's own.
 run_clock() {
   HOME=$home XDG_CONFIG_HOME=$home/.config XDG_RUNTIME_DIR=$home/run "$@"

@@ -64,10 +64,7 @@ for size in ${sizes//,/ }; do
   unset DISPLAY
   start_xvfb "${size}x24"
   server=${server_pids[-1]}
-  home=$(mktemp -d)
-  server_dirs+=("$home")
-  mkdir -p "$home/.config" "$home/run"
-  chmod 700 "$home/run"
+  fresh_home
   trace=$home/shows.trace
   times_file=$home/times
   clock_env=(env HOME="$home" XDG_CONFIG_HOME="$home/.config" XDG_RUNTIME_DIR="$home/run")

@@ -18,10 +18,8 @@ trap stop_servers EXIT
 unset DISPLAY
 start_xvfb 1024x768x24
 
-home=$(mktemp -d)
-server_dirs+=("$home")
-mkdir -p "$home/.config/Quelo_Clock" "$home/run"
-chmod 700 "$home/run"
+fresh_home
+mkdir -p "$home/.config/Quelo_Clock"
 # The shortest show, so that each hour's show is over well before the next.
 printf '[Setting]\nM_Loop=" 5"\n' >"$home/.config/Quelo_Clock/Quelo_Clock.ini"
 

@@ -68,6 +68,15 @@ null_sink_settled() {
   pactl list sinks 2>/dev/null | grep -qE 'Latency: [0-9]{1,4} usec'
 }
 
+# A home of its own for a clock, with its settings and runtime folders; sets `home`, and
+# stop_servers removes it.
+fresh_home() {
+  home=$(mktemp -d)
+  server_dirs+=("$home")
+  mkdir -p "$home/.config" "$home/run"
+  chmod 700 "$home/run"
+}
+
 stop_servers() {
   local pid
   for pid in "${server_pids[@]}"; do

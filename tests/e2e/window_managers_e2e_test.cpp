@@ -308,6 +308,11 @@ class EachWindowManager : public ::testing::TestWithParam<e2e::WindowManagerKind
                 text += " (the clock's)";
             }
         }
+        for (const auto& w : x.windowsOf(pendulum.pid())) {
+            if (x.topLevelOf(w.id) == top) {
+                text += " (the pendulum clock's)";
+            }
+        }
         const auto active = x.rootList("_NET_ACTIVE_WINDOW");
         text += ", active " + std::to_string(active.empty() ? 0 : active.front());
         return text;
@@ -749,7 +754,8 @@ TEST_P(EachWindowManager, TheStageCoversTheWholeMonitorAboveEverything) {
                             [&](const auto& w) { return w.geometry.size() == screen; });
     })) << "the stage did not close";
     EXPECT_TRUE(tests::waitUntil(typingInIt))
-        << "after the show the keyboard is not back with the window it was in";
+        << "after the show the keyboard is not back with the window it was in: "
+        << keyboardHolder();
 }
 
 // The pendulum clock comes back where it was left, whatever the window manager did to it.

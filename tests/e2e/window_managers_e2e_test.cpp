@@ -697,6 +697,13 @@ TEST_P(EachWindowManager, TheStageCoversTheWholeMonitorAboveEverything) {
     pendulum.start();
     ASSERT_TRUE(tests::waitUntil([&] { return x.windowsOf(pendulum.pid()).size() == 1; }))
         << "the pendulum clock shows no window";
+    // Started by the user, it takes the keyboard; on a loaded machine the window manager may hand
+    // it over only after the window the user types in below has had it.
+    EXPECT_TRUE(tests::waitUntil([&] {
+        const auto shown = x.windowsOf(pendulum.pid());
+        return !shown.empty() && x.topLevelOf(x.focus()) == x.topLevelOf(shown.front().id);
+    })) << "the pendulum clock did not take the keyboard at its start: "
+        << keyboardHolder();
     const QSize screen = x.screenSize();
     // A window the user types in, clear of the clock; the show leaves the keyboard with it.
     OtherWindow typing(x, QRect(numeralAt(home, 9).x() - 300, numeralAt(home, 12).y(), 160, 120),

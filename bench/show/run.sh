@@ -15,9 +15,6 @@ trap stop_servers EXIT
 unset DISPLAY
 start_xvfb 3840x2160x24
 export XVFB_PID=${server_pids[-1]}
-# Qt talks to X without shared-memory images in the program (queloclock/desktop_setup.cpp), and
-# so in the benchmark; the stage's frames go from a shared-memory image of their own in both.
-export QT_XCB_NO_MITSHM=1
 args=()
 for arg in "$@"; do
   if [[ $arg == --paced ]]; then

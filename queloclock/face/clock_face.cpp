@@ -11,6 +11,7 @@
 #include <QElapsedTimer>
 #include <algorithm>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace quelo {
@@ -71,6 +72,12 @@ void ClockFace::build() {
 }
 
 void ClockFace::onPressed(int number, Qt::MouseButton button, QPoint globalPos) {
+    if (button == Qt::LeftButton && draggedNumeral_ != 0) {
+        // The left button pressed again: the drag's release never came (its ball was shown
+        // again, which ends the pointer's grab), so the drag ends where the ball stands.
+        drag_ = {};
+        endDrag(std::exchange(draggedNumeral_, 0));
+    }
     if (number > kNumeralCount || draggedNumeral_ != 0) {
         return; // the hand balls answer no press; a drag takes no second button
     }
@@ -99,9 +106,13 @@ void ClockFace::onReleased(int number, Qt::MouseButton button, QPoint globalPos)
     if (button == Qt::LeftButton && number != 0 && number == draggedNumeral_) {
         drag_.release(globalPos);
         draggedNumeral_ = 0;
-        finishDrag(number);
-        ball(kSecondBallNumber).show();
+        endDrag(number);
     }
+}
+
+void ClockFace::endDrag(int k) {
+    finishDrag(k);
+    ball(kSecondBallNumber).show();
 }
 
 void ClockFace::finishDrag(int k) {

@@ -74,6 +74,8 @@ class ClockFace final : public QObject, private ClockDriverHost {
     // After the dragged numeral k was let go: keeps it on the monitors, moves the other
     // numerals by the same offset and takes the new clock centre from the ring; tells the host
     // when the centre moved.
+    // The drag of numeral k has ended: the ring follows it and the second ball shows again.
+    void endDrag(int k);
     void finishDrag(int k);
     // Where the window manager lets the balls stand only in an area: how far the clock round its
     // stored centre is to move to lie wholly in it, in twips.

@@ -40,14 +40,23 @@ QImage Filled(QSize size, QRgb colour) {
     return picture;
 }
 
-TEST(PicturePaneOnX, ShowsEachPictureWithoutRepaintingTheWidgetAndKeepsItWhenUncovered) {
+// A frameless grey window on the screen with a picture pane in it.
+class PicturePaneOnX : public ::testing::Test {
+  protected:
+    PicturePaneOnX() {
+        window.setWindowFlags(Qt::FramelessWindowHint);
+        window.setGeometry(100, 100, 60, 60);
+        pane.emplace(window, rect);
+    }
+
     GreyWindow window;
-    window.setWindowFlags(Qt::FramelessWindowHint);
-    window.setGeometry(100, 100, 60, 60);
-    const QRect rect(10, 20, 30, 20);
-    platform::PicturePane pane(window, rect);
-    ASSERT_TRUE(pane.active()) << "the pane needs X";
-    pane.show(Filled(rect.size(), 0xC02040));
+    const QRect rect{10, 20, 30, 20};
+    std::optional<platform::PicturePane> pane;
+};
+
+TEST_F(PicturePaneOnX, ShowsEachPictureWithoutRepaintingTheWidgetAndKeepsItWhenUncovered) {
+    ASSERT_TRUE(pane->active()) << "the pane needs X";
+    pane->show(Filled(rect.size(), 0xC02040));
     window.show();
     const QPoint inPane = window.geometry().topLeft() + rect.center();
     const QPoint outside = window.geometry().topLeft() + QPoint(5, 5);
@@ -55,8 +64,8 @@ TEST(PicturePaneOnX, ShowsEachPictureWithoutRepaintingTheWidgetAndKeepsItWhenUnc
         [&] { return ScreenPixel(inPane) == 0xC02040u && ScreenPixel(outside) == 0x808080u; }));
 
     const int paints = window.paints;
-    pane.show(Filled(rect.size(), 0x10A030));
-    pane.send();
+    pane->show(Filled(rect.size(), 0x10A030));
+    pane->send();
     EXPECT_TRUE(tests::waitUntil([&] { return ScreenPixel(inPane) == 0x10A030u; }));
     EXPECT_EQ(window.paints, paints) << "a new picture repainted the widget";
 
@@ -91,13 +100,8 @@ QImage WithSquare(QImage picture, QRect square, QRgb colour) {
 // A changed picture sends only its changed pixels and the server keeps the rest from the one
 // shown before: what the screen shows must be the whole new picture, step after step, and after a
 // kept picture (which is not the one shown before) the whole picture is sent.
-TEST(PicturePaneOnX, ChangedPicturesShowWholeWhereOnlyTheirChangesWereSent) {
-    GreyWindow window;
-    window.setWindowFlags(Qt::FramelessWindowHint);
-    window.setGeometry(100, 100, 60, 60);
-    const QRect rect(10, 20, 30, 20);
-    platform::PicturePane pane(window, rect);
-    ASSERT_TRUE(pane.active()) << "the pane needs X";
+TEST_F(PicturePaneOnX, ChangedPicturesShowWholeWhereOnlyTheirChangesWereSent) {
+    ASSERT_TRUE(pane->active()) << "the pane needs X";
     window.show();
 
     const QImage red = Filled(rect.size(), 0xC02040);
@@ -121,11 +125,11 @@ TEST(PicturePaneOnX, ChangedPicturesShowWholeWhereOnlyTheirChangesWereSent) {
     };
     for (const Step& step : steps) {
         if (step.keep) {
-            pane.keep(*step.keep, *step.picture);
+            pane->keep(*step.keep, *step.picture);
         } else {
-            pane.showChanged(*step.picture, step.changed);
+            pane->showChanged(*step.picture, step.changed);
         }
-        pane.send();
+        pane->send();
         EXPECT_TRUE(tests::waitUntil([&] { return PaneOnScreen(window, rect) == *step.picture; }))
             << step.name;
     }

@@ -697,8 +697,15 @@ TEST_P(EachWindowManager, TheStageCoversTheWholeMonitorAboveEverything) {
     pendulum.start();
     ASSERT_TRUE(tests::waitUntil([&] { return x.windowsOf(pendulum.pid()).size() == 1; }))
         << "the pendulum clock shows no window";
-    // Started by the user, it takes the keyboard; on a loaded machine the window manager may hand
-    // it over only after the window the user types in below has had it.
+    // Started by the user, it takes the keyboard. It asks for it once its window is first shown,
+    // which a loaded machine may answer only after the window the user types in below has had it:
+    // the pendulum swinging tells that the clock has got that far.
+    const e2e::TopWindow pendulumWindow = x.windowsOf(pendulum.pid()).front();
+    const QRect inside(QPoint(0, 0), x.geometryOf(pendulumWindow.id).size());
+    const QImage firstSeen = x.grabWindow(pendulumWindow.id, inside);
+    EXPECT_TRUE(tests::waitUntil([&] {
+        return x.grabWindow(pendulumWindow.id, inside) != firstSeen;
+    })) << "the pendulum clock does not swing";
     EXPECT_TRUE(tests::waitUntil([&] {
         const auto shown = x.windowsOf(pendulum.pid());
         return !shown.empty() && x.topLevelOf(x.focus()) == x.topLevelOf(shown.front().id);

@@ -74,7 +74,8 @@ void PicturePane::showChanged(const QImage& picture, const QRegion& changed) {
     const auto width = static_cast<uint16_t>(rect_.width());
     const auto height = static_cast<uint16_t>(rect_.height());
     xcb_copy_area(connection_, shown_, pixmap, gc_, 0, 0, 0, 0, width, height);
-    for (const QRect& area : changed& QRect(QPoint(0, 0), rect_.size()) & image.rect()) {
+    const QRegion sent = changed.intersected(QRect(QPoint(0, 0), rect_.size()) & image.rect());
+    for (const QRect& area : sent) {
         const QImage part = image.copy(area);
         xcb_put_image(connection_, XCB_IMAGE_FORMAT_Z_PIXMAP, pixmap, gc_,
                       static_cast<uint16_t>(part.width()), static_cast<uint16_t>(part.height()),

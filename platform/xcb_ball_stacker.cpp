@@ -116,13 +116,15 @@ bool XcbBallStacker::movedElsewhere(xcb_window_t ball, QPoint reported) {
 }
 
 std::optional<QRect> XcbBallStacker::workArea() const {
+    // Both asked at once: one round trip.
+    const xcb_get_property_cookie_t desktopCookie = xcb_ewmh_get_current_desktop(&ewmh_, 0);
+    const xcb_get_property_cookie_t areasCookie = xcb_ewmh_get_workarea(&ewmh_, 0);
     uint32_t desktop = 0;
-    if (!xcb_ewmh_get_current_desktop_reply(&ewmh_, xcb_ewmh_get_current_desktop(&ewmh_, 0),
-                                            &desktop, nullptr)) {
+    if (!xcb_ewmh_get_current_desktop_reply(&ewmh_, desktopCookie, &desktop, nullptr)) {
         desktop = 0;
     }
     xcb_ewmh_get_workarea_reply_t areas{};
-    if (!xcb_ewmh_get_workarea_reply(&ewmh_, xcb_ewmh_get_workarea(&ewmh_, 0), &areas, nullptr)) {
+    if (!xcb_ewmh_get_workarea_reply(&ewmh_, areasCookie, &areas, nullptr)) {
         return std::nullopt;
     }
     std::optional<QRect> area;

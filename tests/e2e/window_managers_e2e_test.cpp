@@ -303,14 +303,12 @@ class EachWindowManager : public ::testing::TestWithParam<e2e::WindowManagerKind
         const unsigned long focus = x.focus();
         const unsigned long top = x.topLevelOf(focus);
         std::string text = "focus " + std::to_string(focus) + " in " + describeWindow(top);
-        for (const auto& w : x.windowsOf(clock.pid())) {
-            if (x.topLevelOf(w.id) == top) {
-                text += " (the clock's)";
-            }
-        }
-        for (const auto& w : x.windowsOf(pendulum.pid())) {
-            if (x.topLevelOf(w.id) == top) {
-                text += " (the pendulum clock's)";
+        for (const auto& [program, whose] : {std::pair{&clock, " (the clock's)"},
+                                             std::pair{&pendulum, " (the pendulum clock's)"}}) {
+            for (const auto& w : x.windowsOf(program->pid())) {
+                if (x.topLevelOf(w.id) == top) {
+                    text += whose;
+                }
             }
         }
         const auto active = x.rootList("_NET_ACTIVE_WINDOW");
